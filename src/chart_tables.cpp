@@ -1,1 +1,2 @@
-// placeholder
+// chart_tables: the tables are plain data; see chart_tables.h.
+#include "chart_tables.h"

@@ -1,0 +1,93 @@
+// utils: the small pieces every step of a run shares.
+//
+// The name tables that translate between the numbers of the chart tables and
+// the texts of an Astrolog 5.40 listing (sign abbreviations, body labels,
+// cusp labels), rounding half away from zero, the help text, and the one
+// text-line reader through which every file of a run is read.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Sign number 1 (Aries) to 12 (Pisces) for a three-letter abbreviation
+// ("Ari" ... "Pis", case-sensitive, whole text); 0 for any other text.
+int zsign2number(std::string_view zsign);
+
+// When `planet` holds one of the decimal texts "1" to "11", replaces it by
+// the body's four-character label ("Sun ", "Moon", ... "Chir") and returns 0.
+// Any other text is left as it is and the result is 1.
+int number2planet(std::string& planet);
+
+// The same for cusps: "1" to "12" become "cusp  1" ... "cusp  9",
+// "cusp 10" ... "cusp 12".
+int number2house(std::string& house);
+
+// Rounds to the nearest integer, halves away from zero (2.5 gives 3, -2.5
+// gives -3).  The half is added exactly, so the largest double below 0.5
+// gives 0.  Values beyond the range of long long are clamped to it.
+long long rounded(double input);
+
+// Prints the help text to standard output.
+void display_help();
+
+// The address of the program's web page, named by the help text.
+inline constexpr std::string_view homepage = "https://vemta.example.org/";
+
+// An owned file descriptor, closed when it goes out of scope.
+class FileHandle {
+public:
+    FileHandle() = default;
+    explicit FileHandle(int fd) : fd_(fd) {}
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    FileHandle(FileHandle&& other) noexcept : fd_(other.release()) {}
+    FileHandle& operator=(FileHandle&& other) noexcept;
+    ~FileHandle() { reset(); }
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    int release();
+    // Closes the descriptor; returns false when close() reported an error.
+    bool reset();
+
+private:
+    int fd_ = -1;
+};
+
+// Opens `path` for reading.  A directory does not count as a readable file.
+// Returns an invalid handle on failure.
+FileHandle open_text_for_reading(const std::string& path);
+
+// Reads a file as text lines, the way every file of a run is read: one line
+// per read of at most 254 characters, so a longer line arrives as several
+// pieces.  Each line keeps its line end ("\n"); a carriage return right
+// before a line end is dropped; the character Ctrl-Z (code 26) ends the file.
+// Any byte, NUL included, is otherwise an ordinary character.
+class LineReader {
+public:
+    static constexpr std::size_t max_line = 254;
+
+    // Reads from `fd`, which stays owned by the caller.
+    explicit LineReader(int fd);
+
+    // The next line, valid until the next call; false at the end of the file.
+    bool next(std::string_view& line);
+
+    // True when reading stopped at an error rather than at the end.
+    bool failed() const { return failed_; }
+
+private:
+    bool refill();
+
+    int fd_;
+    std::string buffer_;
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+    bool done_ = false;
+    bool failed_ = false;
+    std::string line_;
+};
+
+// Writes all of `text` to `fd`, retrying short writes; false on failure.
+bool write_all(int fd, std::string_view text);
