@@ -1,0 +1,56 @@
+// e2e_support: running the built vemta in a scratch directory.
+//
+// End-to-end tests create the files of a case in a fresh directory, run the
+// real binary there, and look at its whole standard output, its exit status
+// and the files it leaves behind.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct RunResult {
+    std::string out;
+    std::string err;
+    int status = -1;  // exit status, or 128 + signal number
+};
+
+// Runs `argv` (argv[0] is the program path) in `dir`, with `stdout_path`
+// as standard output instead of a pipe when it is given.
+RunResult run_program(const std::vector<std::string>& argv, const std::filesystem::path& dir,
+                      const std::optional<std::string>& stdout_path = std::nullopt);
+
+// A fresh directory that is removed with everything in it at the end.
+class Scratch {
+public:
+    Scratch();
+    ~Scratch();
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    const std::filesystem::path& dir() const { return dir_; }
+    std::filesystem::path path(const std::string& name) const { return dir_ / name; }
+
+    void write(const std::string& name, const std::string& content) const;
+    // The file's bytes, or nothing when it does not exist.
+    std::optional<std::string> read(const std::string& name) const;
+    bool exists(const std::string& name) const;
+
+    // Puts the fake Astrolog into the directory under `name`: it records the
+    // arguments it gets, one per line, in "args.txt" and prints the file
+    // "listing.txt" of the directory, when there is one.
+    void install_fake_astrolog(const std::string& name = "astrolog") const;
+
+    // A vemta.sys whose three paths point into the scratch directory.
+    void write_local_config() const;
+
+    // Runs vemta with `args` in the directory.
+    RunResult vemta(const std::vector<std::string>& args) const;
+
+private:
+    std::filesystem::path dir_;
+};
+
+// The bytes of a file of tests/data.
+std::string fixture(const std::string& name);

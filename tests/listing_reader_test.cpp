@@ -1,0 +1,173 @@
+// Tests of the fixed-column scan of chart listings.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "listing_reader.h"
+
+namespace {
+
+// A cusp line with its label at column 57 and its position at column 72.
+std::string cusp_line(const std::string& left, int cusp, const std::string& position)
+{
+    std::string line = left;
+    line.resize(56, ' ');
+    char label[32];
+    std::snprintf(label, sizeof label, "House cusp %2d: ", cusp);
+    return line + label + position + "\n";
+}
+
+ScanVariables vars_of(int degree, const char* sign, int minutes, int house)
+{
+    ScanVariables v;
+    v.degree = degree;
+    v.zodiac_sign = sign;
+    v.minutes = minutes;
+    v.house = house;
+    return v;
+}
+
+void expect_vars(const ScanVariables& v, int degree, const char* sign, int minutes, int house,
+                 const std::string& context)
+{
+    EXPECT_EQ(v.degree, degree) << context;
+    EXPECT_EQ(v.zodiac_sign, sign) << context;
+    EXPECT_EQ(v.minutes, minutes) << context;
+    EXPECT_EQ(v.house, house) << context;
+}
+
+}  // namespace
+
+TEST(ListingReader, BodyScan)
+{
+    // Each scan starts from the stale values 9, "Old", 99, 7: a field the
+    // scan does not reach keeps them.
+    const struct {
+        const char* line;
+        int degree;
+        const char* sign;
+        int minutes;
+        int house;
+    } cases[] = {
+        {"Sun : 12Tau04   +12:34        3rd house]\n", 12, "Tau", 4, 3},
+        {"Moon:  3Ari38 R -27:03       11th house]\n", 3, "Ari", 38, 11},
+        {"Mars:  0Pis00                 -2\n", 0, "Pis", 0, -2},
+        {"Mars: -5Leo-7                 +4\n", -5, "Leo", -7, 4},
+        // The sign takes up to three characters up to a blank.
+        {"Venu: 12Ta 04                 5\n", 12, "Ta", 4, 5},
+        {"Venu: 12Ta04                  5\n", 12, "Ta0", 4, 5},
+        // The house field is missing: the earlier house stays.
+        {"Satu: 14Vir07   + 9:44\n", 14, "Vir", 7, 7},
+        {"Satu: 14Vir07   + 9:44        xx\n", 14, "Vir", 7, 7},
+        // The scan stops at the degrees.
+        {"Uran: --\n", 9, "Old", 99, 7},
+        {"Uran: \n", 9, "Old", 99, 7},
+        {"Sun\n", 9, "Old", 99, 7},
+        // Numbers beyond an int do not match.
+        {"Nept: 2147483648Ari01         1\n", 9, "Old", 99, 7},
+        {"Nept: 2147483647Ari-2147483648 1\n", 2147483647, "Ari", -2147483648, 7},
+        {"Nept: 2147483647Ari-2147483649 1\n", 2147483647, "Ari", 99, 7},
+        // Blanks of every kind are skipped before a number.
+        {"Plut:\t\v 7Cap15\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\n 12\n", 7, "Cap", 15, 12},
+    };
+    for (const auto& c : cases) {
+        ScanVariables v = vars_of(9, "Old", 99, 7);
+        scan_body_line(c.line, v);
+        expect_vars(v, c.degree, c.sign, c.minutes, c.house, c.line);
+    }
+}
+
+TEST(ListingReader, CuspScan)
+{
+    ScanVariables v = vars_of(9, "Old", 99, 7);
+    scan_cusp_line(cusp_line("", 10, " 1Tau30"), v);
+    expect_vars(v, 1, "Tau", 30, 7, "cusp 10");
+
+    // A line of 71 characters or fewer is not scanned at all.
+    v = vars_of(9, "Old", 99, 7);
+    scan_cusp_line(std::string(70, ' ') + "\n", v);
+    expect_vars(v, 9, "Old", 99, 7, "short line");
+
+    // The position need not start at column 72 exactly: blanks are skipped.
+    v = vars_of(9, "Old", 99, 7);
+    scan_cusp_line(std::string(71, '#') + "   29Pis59\n", v);
+    expect_vars(v, 29, "Pis", 59, 7, "blanks before the position");
+}
+
+TEST(ListingReader, LabelsFoundAsSubstrings)
+{
+    const struct {
+        const char* line;
+        std::uint32_t bodies;
+        std::uint32_t cusps;
+    } cases[] = {
+        {"Sun : 1Ari00", 1u << 1, 0},
+        {"Sun: 1Ari00", 0, 0},  // the label "Sun " needs its blank
+        {"Sunday, Sun.", 0, 0},
+        {"the Sun rises", 1u << 1, 0},
+        {"Sun \n", 1u << 1, 0},
+        {"a Moon, Merc and Venu line", (1u << 2) | (1u << 3) | (1u << 4), 0},
+        {"MarsJupiSatuUranNeptPlutChir", 0xFE0u, 0},
+        {"moon MOON Mon", 0, 0},
+        {"House cusp  1: ", 0, 1u << 1},
+        {"House cusp 10: ", 0, 1u << 10},  // "cusp  1" is not inside "cusp 10"
+        {"cusp 11 cusp 12 cusp  9", 0, (1u << 11) | (1u << 12) | (1u << 9)},
+        {"cusp 13 cusp 1 cusp  0 cusp   1 Cusp  2 cusp  ", 0, 0},
+        {"cusp cusp  3", 0, 1u << 3},
+    };
+    for (const auto& c : cases) {
+        LabelHits hits = find_labels(c.line);
+        EXPECT_EQ(hits.bodies, c.bodies) << c.line;
+        EXPECT_EQ(hits.cusps, c.cusps) << c.line;
+    }
+}
+
+TEST(ListingReader, StoresIntoTables)
+{
+    ChartTables t;
+    ScanVariables v;
+    int placidus = 1;
+
+    // A body and a cusp on one line: both scans, each stored in its column.
+    read_listing_line(cusp_line("Sun : 12Tau04   +12:34        3rd house]", 1, "17Can45"), v, t,
+                      placidus);
+    EXPECT_EQ(t.planet_position[0][1], 2);
+    EXPECT_EQ(t.planet_position[1][1], 12 * 60 + 4);
+    EXPECT_EQ(t.planet_position[2][1], 3);
+    EXPECT_EQ(t.house_position[0][1], 4);
+    EXPECT_EQ(t.house_position[1][1], 17 * 60 + 45);
+    EXPECT_EQ(placidus, 1);
+
+    // A later line for the same body wins; its missing house field keeps
+    // the house of the scan before.  An unknown sign stores 0.
+    read_listing_line("Sun : 20Xyz10\n", v, t, placidus);
+    EXPECT_EQ(t.planet_position[0][1], 0);
+    EXPECT_EQ(t.planet_position[1][1], 20 * 60 + 10);
+    EXPECT_EQ(t.planet_position[2][1], 3);
+
+    // Two labels on one short line: both bodies get the values of the one
+    // scan, and the cusp on it gets the stale values of the body scan.
+    read_listing_line("Moon: 5Gem07 Mars cusp  2\n", v, t, placidus);
+    for (int k : {2, 5}) {
+        EXPECT_EQ(t.planet_position[0][k], 3);
+        EXPECT_EQ(t.planet_position[1][k], 5 * 60 + 7);
+        EXPECT_EQ(t.planet_position[2][k], 3);
+    }
+    EXPECT_EQ(t.house_position[0][2], 3);
+    EXPECT_EQ(t.house_position[1][2], 5 * 60 + 7);
+
+    // The marker needs its two blanks.
+    read_listing_line("Koch Placidus Houses.\n", v, t, placidus);
+    EXPECT_EQ(placidus, 1);
+    read_listing_line("Body Locat.   Placidus Houses.\n", v, t, placidus);
+    EXPECT_EQ(placidus, 0);
+
+    // Nothing else was touched.
+    for (int k = 3; k <= 11; ++k) {
+        if (k != 5) {
+            EXPECT_EQ(t.planet_position[2][k], 0) << k;
+        }
+    }
+    for (int c = 3; c <= 14; ++c)
+        EXPECT_EQ(t.house_position[0][c], 0) << c;
+}
