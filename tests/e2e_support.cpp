@@ -137,7 +137,7 @@ void Scratch::install_fake_astrolog(const std::string& name) const
     write(name,
           "#!/bin/sh\n"
           "# Records its arguments and prints the prepared listing.\n"
-          ": > args.txt\n"
+          "printf '%s\\n' \"$0\" > args.txt\n"
           "for arg in \"$@\"; do printf '%s\\n' \"$arg\" >> args.txt; done\n"
           "[ -f listing.txt ] && cat listing.txt\n"
           "exit 0\n");

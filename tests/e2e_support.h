@@ -38,7 +38,8 @@ public:
     bool exists(const std::string& name) const;
 
     // Puts the fake Astrolog into the directory under `name`: it records the
-    // arguments it gets, one per line, in "args.txt" and prints the file
+    // path it was started by and its arguments, one per line, in "args.txt"
+    // and prints the file
     // "listing.txt" of the directory, when there is one.
     void install_fake_astrolog(const std::string& name = "astrolog") const;
 
