@@ -400,6 +400,32 @@ TEST(Report, WholeRuns)
     for (int k = 2; k < 11; ++k)
         halves_out += halfway_line(k, 7);
 
+    // The worked examples: a house of 1500' with the Sun 900' before its
+    // end, and a first house of 1890' with the Sun 1020' before its end.
+    std::string first_example = chart([](Chart& c) {
+        c.cusps[3] = "10Can00";
+        c.cusps[4] = " 5Leo00";
+        c.bodies[0] = "20Can00";
+        c.houses[0] = 4;
+    });
+    std::string first_example_out = header("x1.txt", 7) +
+        "Sun :  4Y 2M  H 4 1500': [ 4]  <- 900'(60.0%)->  Sun   <- 600'(40.0%)->  [ 3]\n" +
+        halfway_line(1, 7) +
+        "Merc:  4Y 5M  H 3 2400': [ 3]  <-1500'(62.5%)->  Merc  <- 900'(37.5%)->  [ 2]\n"
+        "Venu:  5Y 7M  H 4 1500': [ 4]  <-1200'(80.0%)->  Venu  <- 300'(20.0%)->  [ 3]\n"
+        "Mars:  4Y 2M  H 5 1500': [ 5]  <- 900'(60.0%)->  Mars  <- 600'(40.0%)->  [ 4]\n";
+    std::string second_example = chart([](Chart& c) {
+        c.cusps[1] = " 1Tau30";
+        c.bodies[0] = "14Ari30";
+    });
+    std::string second_example_out = header("x2.txt", 5) +
+        "Sun :  2Y 8M  H 1 1890': [ 1]  <-1020'(54.0%)->  Sun   <- 870'(46.0%)->  [12]\n"
+        "Moon:  2Y 8M  H 2 1710': [ 2]  <- 900'(52.6%)->  Moon  <- 810'(47.4%)->  [ 1]\n";
+    for (int k = 5; k < 11; ++k)
+        first_example_out += halfway_line(k, 7);
+    for (int k = 2; k < 11; ++k)
+        second_example_out += halfway_line(k, 5);
+
     std::string out_of_order = chart([](Chart& c) { c.cusps[5] = " 0Ari00"; });
     std::string empty_house = chart([](Chart& c) { c.cusps[2] = " 0Tau00"; });
     std::string no_chiron = chart([](Chart& c) { c.bodies[10].clear(); });
@@ -434,6 +460,9 @@ TEST(Report, WholeRuns)
 
     run_cases({
         {"the halves case", {{"h.txt", halves}}, {"h.txt"}, halves_out, 0, {{"vemta.tmp", gone}}},
+        {"the first worked example", {{"x1.txt", first_example}}, {"x1.txt"}, first_example_out, 0, {}},
+        {"the second worked example", {{"x2.txt", second_example}}, {"x2.txt", "-o", "5"},
+         second_example_out, 0, {}},
         {"Chiron missing", {{"c.txt", no_chiron}}, {"c.txt"},
          halfway_report("c.txt", 7, 10) + "\aChiron was not found!\n", 0, {{"vemta.tmp", gone}}},
         {"a body too far from its cusp", {{"f.txt", far_body}}, {"f.txt"}, far_out, 0, {}},
