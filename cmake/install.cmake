@@ -81,15 +81,18 @@ install(CODE "
   endforeach()
   list(GET vemta_dirs 0 VEMTA_CALCULATOR_DIR)
   list(GET vemta_dirs 1 VEMTA_SETTINGS_DIR)
-  configure_file(\"${VEMTA_DOC_DIR}/examples/vemta.sys.in\"
-                 \"${CMAKE_CURRENT_BINARY_DIR}/doc/install/vemta.sys\" @ONLY)
+  # Installs into different places can run at once (a DESTDIR install and
+  # CPack, say): each writes its own copy.
+  string(MD5 vemta_key \"\$ENV{DESTDIR}|\${CMAKE_INSTALL_PREFIX}\")
+  set(vemta_sys \"${CMAKE_CURRENT_BINARY_DIR}/doc/install/\${vemta_key}/vemta.sys\")
+  configure_file(\"${VEMTA_DOC_DIR}/examples/vemta.sys.in\" \"\${vemta_sys}\" @ONLY)
   set(dest \"${VEMTA_EXAMPLES_SUBDIR}\")
   if(NOT IS_ABSOLUTE \"\${dest}\")
     set(dest \"\${CMAKE_INSTALL_PREFIX}/\${dest}\")
   endif()
   file(INSTALL DESTINATION \"\${dest}\" TYPE FILE
        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
-       FILES \"${CMAKE_CURRENT_BINARY_DIR}/doc/install/vemta.sys\")
+       FILES \"\${vemta_sys}\")
 ")
 
 # The Debian package: cpack -G DEB in the build directory.

@@ -43,7 +43,7 @@ if dpkg-deb -c "$deb" | awk '$2 != "root/root" || $6 !~ /^\.\/usr(\/|$)/' | grep
 fi
 
 echo "lintian:"
-lintian --no-tag-display-limit --fail-on error "$deb" >"$scratch/lintian" 2>&1
+lintian --info --tag-display-limit 0 --fail-on error "$deb" >"$scratch/lintian" 2>&1
 status=$?
 sed 's/^/    /' "$scratch/lintian"
 [ "$status" -eq 0 ] || fail "lintian finds errors (status $status)"
@@ -58,7 +58,8 @@ for dep in $(printf '%s\n' "$depends" | tr ',|' '\n\n' | sed 's/^ *//; s/[ (].*/
     dpkg-query -s "$dep" >>"$admin/status" 2>/dev/null && echo >>"$admin/status"
 done
 dpkg_scratch() {
-    dpkg --force-not-root --instdir="$root" --admindir="$admin" --log=/dev/null "$@"
+    PATH=$PATH:/usr/sbin:/sbin dpkg --force-not-root --instdir="$root" --admindir="$admin" \
+        --log=/dev/null "$@"
 }
 if ! dpkg_scratch -i "$deb" >"$scratch/dpkg.log" 2>&1; then
     fail "dpkg -i failed:"
