@@ -1,0 +1,68 @@
+// run_support: running vemta under guard, and what it leaves on disk.
+//
+// A run here has a hang guard (the child and everything it started are
+// killed when it outlives its time), starts with exactly the standard three
+// file descriptors, can drop root's privileges (so that permission bits
+// mean something when the tests run as root), and can be wrapped in another
+// program such as valgrind.  A snapshot records every entry of a directory
+// tree, so that a test can say exactly what a run may change and nothing
+// else.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+
+struct GuardedRun {
+    std::vector<std::string> args;            // arguments after the program
+    std::optional<std::string> stdout_path;   // standard output into this file
+    bool unprivileged = false;                // as user nobody when root
+    std::vector<std::string> wrapper;         // e.g. {"valgrind", ...}
+    std::string program = VEMTA_BINARY;
+    int timeout_seconds = 120;
+};
+
+struct GuardedResult {
+    std::string out;
+    std::string err;
+    int status = -1;         // exit status, or 128 + signal number
+    bool timed_out = false;  // killed by the hang guard
+};
+
+GuardedResult run_guarded(const GuardedRun& run, const std::filesystem::path& dir);
+
+// Lets user nobody work in `dir` when the tests run as root: the directory
+// becomes writable for everyone and vemta is copied into it, since the
+// build tree may not be reachable for other users.  Returns the program
+// path to use.
+std::string open_up_for_nobody(const Scratch& dir);
+
+// True when the tests run as root.
+bool running_as_root();
+
+// One entry of a directory tree.
+struct Entry {
+    char kind = 'f';         // 'f' file, 'd' directory, 'l' symlink, 'o' other
+    std::string content;     // a file's bytes, a symlink's target
+    int perms = -1;          // permission bits; -1: not compared
+
+    bool operator==(const Entry& other) const;
+};
+
+using Tree = std::map<std::string, Entry>;
+
+// Every entry below `dir` by its relative path.  Symlinks are not followed.
+Tree snapshot(const std::filesystem::path& dir);
+
+// The entries that differ between two trees, one per line; empty if none.
+std::string tree_difference(const Tree& expected, const Tree& actual);
+
+// A regular file with these bytes, whatever its permission bits.
+Entry file_entry(const std::string& content);
+
+// Makes `path` executable by everyone.
+void make_executable(const std::filesystem::path& path);
