@@ -25,9 +25,13 @@ const std::array<Key, 3> keys = {{
     {"tempdir", "vemta.tmp", &ConfigPaths::tempdir},
 }};
 
+// A NUL byte separates words as a blank does: were it part of a value, the
+// system would end the path there, without the file name appended to it,
+// and the run would write to and delete whatever file the text before the
+// NUL happens to name.
 bool is_space(char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == '\0';
 }
 
 // The n-th word (from 0) of a line, words being runs of non-blanks.
