@@ -185,6 +185,11 @@ bool reopen_temporary(const ConfigPaths& paths, TemporaryFile& temp)
     // earlier run would give a report of the wrong chart.
     if (temp.writer.valid())
         temp.reader = open_text_for_reading(paths.tempdir);
+    // Only a file is a listing: a device or a pipe in its place may never
+    // end (/dev/zero, /dev/full) and would keep the run reading for ever.
+    struct stat st {};
+    if (temp.reader.valid() && (::fstat(temp.reader.get(), &st) != 0 || !S_ISREG(st.st_mode)))
+        temp.reader.reset();
     if (temp.reader.valid())
         return true;
     std::fputs("vemta: An error occured when I tried to open the temporary file!\n"
