@@ -123,6 +123,10 @@ int main(int argc, char** argv)
         return finish(1);
     print_report(tables, input_name, rhythm, chiron_missing);
 
+    // A report that could not be written is a failed run, and a failed run
+    // leaves the temporary file in place.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        return finish(1);
     remove_temporary(paths, temp);
     return finish(0);
 }
