@@ -1,6 +1,7 @@
 // utils: name tables, rounding, the help text and the text-line reader.
 #include "utils.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -147,24 +148,23 @@ FileHandle open_text_for_reading(const std::string& path)
     return file;
 }
 
-LineReader::LineReader(int fd) : fd_(fd), buffer_(64 * 1024, '\0')
-{
-    line_.reserve(max_line);
-}
+LineReader::LineReader(int fd) : fd_(fd), buffer_(new char[buffer_size]) {}
 
-// Moves what is left of the buffer to its front and reads more behind it.
-// Returns false when nothing more could be read (end of file or error).
+// Moves the current line (from pos_) to the front of the buffer and reads
+// more behind it.  Returns false when nothing more could be read (end of
+// file or error).
 bool LineReader::refill()
 {
+    next_cr_ = next_eof_ = unknown;
     if (done_)
         return false;
     std::size_t left = end_ - pos_;
     if (left > 0 && pos_ > 0)
-        std::memmove(buffer_.data(), buffer_.data() + pos_, left);
+        std::memmove(buffer_.get(), buffer_.get() + pos_, left);
     pos_ = 0;
     end_ = left;
     for (;;) {
-        ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+        ssize_t n = ::read(fd_, buffer_.get() + end_, buffer_size - end_);
         if (n > 0) {
             end_ += static_cast<std::size_t>(n);
             return true;
@@ -178,52 +178,84 @@ bool LineReader::refill()
     }
 }
 
+// The position of the first `c` at or after `from` in the buffer, or end_.
+std::size_t LineReader::find_from(std::size_t& cached, char c, std::size_t from)
+{
+    if (cached == unknown || cached < from) {
+        const void* at = std::memchr(buffer_.get() + from, c, end_ - from);
+        cached = at ? static_cast<std::size_t>(static_cast<const char*>(at) - buffer_.get()) : end_;
+    }
+    return cached;
+}
+
 bool LineReader::next(std::string_view& line)
 {
-    line_.clear();
-    while (line_.size() < max_line) {
-        if (pos_ == end_ && !refill())
-            break;
-        const char* data = buffer_.data();
-        std::size_t start = pos_;
-        std::size_t stop = std::min(end_, pos_ + (max_line - line_.size()));
-        while (pos_ < stop) {
-            char c = data[pos_];
-            if (c == '\n' || c == '\r' || c == '\x1a')
-                break;
-            ++pos_;
+    if (pos_ == end_ && !refill())
+        return false;
+    // The line is buffer_[pos_, ...); `from` is the first byte not yet
+    // searched.  pos_ moves only when the line is handed out, so a refill
+    // keeps the whole line in the buffer.
+    std::size_t from = pos_;
+    for (;;) {
+        char* data = buffer_.get();
+        std::size_t full = pos_ + max_line;
+        std::size_t window = std::min(end_, full);
+        std::size_t special = std::min(find_from(next_cr_, '\r', from),
+                                       find_from(next_eof_, '\x1a', from));
+        std::size_t stop = std::min(window, special);
+        if (const void* lf = std::memchr(data + from, '\n', stop - from)) {
+            std::size_t start = pos_;
+            pos_ = static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 1;
+            line = std::string_view(data + start, pos_ - start);
+            return true;
         }
-        line_.append(data + start, pos_ - start);
-        if (pos_ == stop)
-            continue;  // the line is full, or the buffer needs refilling
-
-        char c = data[pos_];
-        if (c == '\n') {
-            line_.push_back('\n');
-            ++pos_;
-            break;
-        }
-        if (c == '\x1a') {
+        if (stop < window && data[stop] == '\x1a') {
             // Ctrl-Z ends the file: nothing behind it is ever read.
+            std::size_t start = pos_;
+            pos_ = end_ = stop;
             done_ = true;
-            pos_ = end_ = 0;
-            break;
+            line = std::string_view(data + start, stop - start);
+            return stop > start;
         }
-        // A carriage return: dropped when a line end follows, else kept.
-        if (pos_ + 1 == end_ && !refill()) {
-            line_.push_back('\r');
+        if (stop < window) {
+            // A carriage return: dropped when a line end follows, else an
+            // ordinary character.
+            if (stop + 1 == end_) {
+                std::size_t shift = pos_;
+                if (refill()) {
+                    from = stop - shift;
+                    continue;
+                }
+                from = end_;  // the last byte of the file: kept
+                continue;
+            }
+            if (data[stop + 1] == '\n') {
+                // The CR becomes the line end; the LF behind it is skipped.
+                data[stop] = '\n';
+                std::size_t start = pos_;
+                pos_ = stop + 2;
+                line = std::string_view(data + start, stop + 1 - start);
+                return true;
+            }
+            from = stop + 1;
+            continue;
+        }
+        if (window == full) {
+            std::size_t start = pos_;
+            pos_ = full;
+            line = std::string_view(data + start, max_line);
+            return true;
+        }
+        // The line goes on past the bytes read so far.
+        std::size_t shift = pos_;
+        if (!refill()) {
+            std::size_t start = pos_;
             pos_ = end_;
-            continue;
+            line = std::string_view(buffer_.get() + start, end_ - start);
+            return end_ > start;
         }
-        if (buffer_[pos_ + 1] == '\n') {
-            ++pos_;
-            continue;
-        }
-        line_.push_back('\r');
-        ++pos_;
+        from = window - shift;
     }
-    line = line_;
-    return !line_.empty();
 }
 
 bool write_all(int fd, std::string_view text)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -78,15 +79,24 @@ public:
     bool failed() const { return failed_; }
 
 private:
+    static constexpr std::size_t buffer_size = 64 * 1024;
+    static constexpr std::size_t unknown = static_cast<std::size_t>(-1);
+
     bool refill();
+    std::size_t find_from(std::size_t& cached, char c, std::size_t from);
 
     int fd_;
-    std::string buffer_;
-    std::size_t pos_ = 0;
-    std::size_t end_ = 0;
+    // Lines are handed out as views into the buffer, which is read into
+    // only when the current line needs more bytes.
+    std::unique_ptr<char[]> buffer_;
+    std::size_t pos_ = 0;  // start of the next line
+    std::size_t end_ = 0;  // end of the bytes read
+    // Where the next CR and the next Ctrl-Z stand in the buffer (end_ when
+    // there is none), so that the buffer is searched for them only once.
+    std::size_t next_cr_ = unknown;
+    std::size_t next_eof_ = unknown;
     bool done_ = false;
     bool failed_ = false;
-    std::string line_;
 };
 
 // Writes all of `text` to `fd`, retrying short writes; false on failure.
