@@ -1,8 +1,15 @@
 // listing_reader: the fixed-column scan of the chart listing.
 #include "listing_reader.h"
 
+#include <array>
+#include <bit>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "utils.h"
 
@@ -88,31 +95,118 @@ constexpr std::string_view body_labels[body_count + 1] = {
     "", "Sun ", "Moon", "Merc", "Venu", "Mars", "Jupi",
     "Satu", "Uran", "Nept", "Plut", "Chir"};
 
+constexpr std::string_view cusp_word = "cusp ";
 constexpr std::string_view placidus_marker = "  Placidus Houses.";
+// The marker is looked for where its first letter stands.
+constexpr std::size_t placidus_letter = placidus_marker.find('P');
+
+// Every label starts with one of a few letters, so a line is searched once
+// for those letters and each one found is compared with the labels that
+// start with it.  For each byte: the bodies whose label starts with it.
+constexpr std::array<std::uint16_t, 256> bodies_starting_with = [] {
+    std::array<std::uint16_t, 256> table{};
+    for (int k = 1; k <= body_count; ++k)
+        table[static_cast<unsigned char>(body_labels[k][0])] |= std::uint16_t(1u << k);
+    return table;
+}();
+
+constexpr bool starts_a_label(unsigned char c)
+{
+    return bodies_starting_with[c] != 0 || c == static_cast<unsigned char>(cusp_word[0]) ||
+           c == static_cast<unsigned char>(placidus_marker[placidus_letter]);
+}
+
+constexpr std::array<bool, 256> label_starts = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[c] = starts_a_label(static_cast<unsigned char>(c));
+    return table;
+}();
+
+// The distinct letters that start a label, for the block search.
+constexpr std::size_t start_letter_count = [] {
+    std::size_t n = 0;
+    for (int c = 0; c < 256; ++c)
+        n += label_starts[c] ? 1 : 0;
+    return n;
+}();
+
+constexpr std::array<char, start_letter_count> start_letters = [] {
+    std::array<char, start_letter_count> letters{};
+    std::size_t n = 0;
+    for (int c = 0; c < 256; ++c) {
+        if (label_starts[c])
+            letters[n++] = static_cast<char>(c);
+    }
+    return letters;
+}();
+
+bool text_at(std::string_view line, std::size_t at, std::string_view text)
+{
+    return line.size() - at >= text.size() && std::memcmp(line.data() + at, text.data(), text.size()) == 0;
+}
+
+struct LineMarks {
+    LabelHits hits;
+    bool placidus = false;
+};
+
+// Compares the labels that start with the letter at `at` with the line.
+void match_at(std::string_view line, std::size_t at, LineMarks& marks)
+{
+    unsigned char c = static_cast<unsigned char>(line[at]);
+    for (std::uint32_t bodies = bodies_starting_with[c]; bodies != 0; bodies &= bodies - 1) {
+        int k = std::countr_zero(bodies);
+        if (text_at(line, at, body_labels[k]))
+            marks.hits.bodies |= 1u << k;
+    }
+    if (c == static_cast<unsigned char>(cusp_word[0]) && line.size() - at >= cusp_word.size() + 2 &&
+        text_at(line, at, cusp_word)) {
+        // Every cusp label is "cusp" and a number written in three columns:
+        // " 1" to " 9" after two blanks, "10" to "12" after one.
+        char tens = line[at + 5];
+        char units = line[at + 6];
+        if (tens == ' ' && units >= '1' && units <= '9')
+            marks.hits.cusps |= 1u << (units - '0');
+        else if (tens == '1' && units >= '0' && units <= '2')
+            marks.hits.cusps |= 1u << (10 + units - '0');
+    }
+    if (c == static_cast<unsigned char>(placidus_marker[placidus_letter]) && at >= placidus_letter &&
+        text_at(line, at - placidus_letter, placidus_marker))
+        marks.placidus = true;
+}
+
+LineMarks mark_line(std::string_view line)
+{
+    LineMarks marks;
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: a mask of the bytes that start a label.
+    __m128i letters[start_letter_count];
+    for (std::size_t i = 0; i < start_letter_count; ++i)
+        letters[i] = _mm_set1_epi8(start_letters[i]);
+    for (; line.size() - at >= 16; at += 16) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
+        __m128i found = _mm_setzero_si128();
+        for (const __m128i& letter : letters)
+            found = _mm_or_si128(found, _mm_cmpeq_epi8(block, letter));
+        for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(found)); mask != 0;
+             mask &= mask - 1)
+            match_at(line, at + static_cast<std::size_t>(std::countr_zero(mask)), marks);
+    }
+#endif
+    for (; at < line.size(); ++at) {
+        if (label_starts[static_cast<unsigned char>(line[at])])
+            match_at(line, at, marks);
+    }
+    return marks;
+}
 
 }  // namespace
 
 LabelHits find_labels(std::string_view line)
 {
-    LabelHits hits;
-    for (int k = 1; k <= body_count; ++k) {
-        if (line.find(body_labels[k]) != std::string_view::npos)
-            hits.bodies |= 1u << k;
-    }
-    // Every cusp label is "cusp" and a number written in three columns:
-    // " 1" to " 9" after two blanks, "10" to "12" after one.
-    for (std::size_t at = line.find("cusp "); at != std::string_view::npos;
-         at = line.find("cusp ", at + 1)) {
-        if (at + 7 > line.size())
-            break;
-        char tens = line[at + 5];
-        char units = line[at + 6];
-        if (tens == ' ' && units >= '1' && units <= '9')
-            hits.cusps |= 1u << (units - '0');
-        else if (tens == '1' && units >= '0' && units <= '2')
-            hits.cusps |= 1u << (10 + units - '0');
-    }
-    return hits;
+    return mark_line(line).hits;
 }
 
 void scan_body_line(std::string_view line, ScanVariables& vars)
@@ -134,7 +228,8 @@ void read_listing_line(std::string_view line, ScanVariables& vars, ChartTables& 
 {
     // Scanning a line again for its next label would give the same values,
     // so each kind of scan runs once per line.
-    LabelHits hits = find_labels(line);
+    LineMarks marks = mark_line(line);
+    const LabelHits& hits = marks.hits;
     if (hits.bodies != 0) {
         scan_body_line(line, vars);
         for (int k = 1; k <= body_count; ++k) {
@@ -154,7 +249,7 @@ void read_listing_line(std::string_view line, ScanVariables& vars, ChartTables& 
             tables.house_position[1][c] = std::int64_t{vars.degree} * 60 + vars.minutes;
         }
     }
-    if (line.find(placidus_marker) != std::string_view::npos)
+    if (marks.placidus)
         placidus_check = 0;
 }
 
