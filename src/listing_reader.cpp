@@ -258,12 +258,25 @@ void read_listing(int listing_fd, int echo, ChartTables& tables)
     ScanVariables vars;
     int placidus_check = 1;
     LineReader reader(listing_fd);
+    // The echo is gathered into large writes: standard output to a terminal
+    // would otherwise be written line by line.
+    constexpr std::size_t echo_block = 64 * 1024;
+    std::string echoed;
+    if (echo == 1)
+        echoed.reserve(echo_block + LineReader::max_line);
     std::string_view line;
     while (reader.next(line)) {
         read_listing_line(line, vars, tables, placidus_check);
-        if (echo == 1)
-            std::fwrite(line.data(), 1, line.size(), stdout);
+        if (echo == 1) {
+            echoed.append(line);
+            if (echoed.size() >= echo_block) {
+                std::fwrite(echoed.data(), 1, echoed.size(), stdout);
+                echoed.clear();
+            }
+        }
     }
+    if (!echoed.empty())
+        std::fwrite(echoed.data(), 1, echoed.size(), stdout);
     if (placidus_check == 1)
         std::fputs("vemta: WARNING! ASTROLOG DID NOT USE PLACIDUS HOUSES!\a\n", stdout);
 }
