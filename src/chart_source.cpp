@@ -51,7 +51,10 @@ FileHandle lock_temporary(const std::string& path)
         if (::stat(path.c_str(), &named) != 0 || named.st_dev != held.st_dev ||
             named.st_ino != held.st_ino)
             continue;
-        if (S_ISREG(held.st_mode) && ::ftruncate(file.get(), 0) != 0)
+        // An empty file is left alone: on some file systems a truncation
+        // makes the last close write the new contents out at once, which
+        // for a file about to be deleted is wasted work.
+        if (S_ISREG(held.st_mode) && held.st_size != 0 && ::ftruncate(file.get(), 0) != 0)
             return FileHandle();
         return file;
     }
