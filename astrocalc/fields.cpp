@@ -157,7 +157,8 @@ bool parse_month(std::string_view text, int& month, Failure& failure)
         return true;
     }
     for (int m = 0; m < 12; ++m) {
-        if (same_letters(text, month_names[m]) || same_letters(text, std::string_view(month_names[m].data(), 3))) {
+        std::string_view abbreviation(month_names[m].data(), 3);
+        if (same_letters(text, month_names[m]) || same_letters(text, abbreviation)) {
             month = m + 1;
             return true;
         }

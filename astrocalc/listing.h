@@ -4,7 +4,8 @@
 // carries body i when i <= 11 and the body is listed and present:
 //    1-6   the body's label and ": "      "Sun : ", "Moon: ", ..., "Chir: "
 //    7-13  its position, truncated        " 3Ari38"  (degree, sign, minute)
-//   14-29  15 the retrograde mark R, 17-22 the declination "+12:34", blanks
+//   14-29  column 15 the retrograde mark R, columns 17-22 the declination
+//          "+12:34", the rest blank
 //   30-40  its house                      " 3rd house]"
 //   42-49  its speed in degrees a day     " +0.9856"
 //   57-71  "House cusp %2d: "

@@ -85,6 +85,7 @@ TEST(SwitchFiles, FaultsOfTheFileItself)
     scratch.write("plain.txt", munich);
     scratch.write("self.dat", chart_file("-i self.dat\n"));
     scratch.write("dangling.dat", chart_file(munich + "-i\n"));
+    scratch.write("long.dat", chart_file(munich + ";" + std::string(70000, 'x') + "\n"));
     std::filesystem::create_directory(scratch.path("folder.dat"));
     struct {
         const char* file;
@@ -94,6 +95,7 @@ TEST(SwitchFiles, FaultsOfTheFileItself)
         {"empty.dat", "lacks @0102"},
         {"plain.txt", "lacks @0102"},
         {"folder.dat", "not a regular file"},
+        {"long.dat", "longer than 65536 bytes"},
         {"self.dat", "nested more than"},
         {"dangling.dat", "file name is missing"},
     };
@@ -135,8 +137,8 @@ TEST(CommandLine, LaterSwitchesWinOverEarlierOnes)
 {
     Scratch scratch;
     // A settings file with a chart, a name and a restriction of its own.
-    scratch.write("settings.dat",
-                  chart_file("-qb 1 1 2000 12:00 ST 0 0E 0N\n-zi \"Default\" \"Nowhere\"\n-R0 1\n"));
+    scratch.write("settings.dat", chart_file("-qb 1 1 2000 12:00 ST 0 0E 0N\n"
+                                             "-zi \"Default\" \"Nowhere\"\n-R0 1\n"));
     scratch.write("chart.dat", chart_file(munich + "/zi \"Example\" \"Munich\"\n"));
     RunResult run = run_astrolog({"-i", "settings.dat", "-R0", "1", "2", "-i", "chart.dat"},
                                  scratch.dir());

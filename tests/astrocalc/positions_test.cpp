@@ -30,7 +30,8 @@ struct ChartCase {
 };
 
 const std::vector<ChartCase> chart_cases = {
-    {"Munich1978", {"/qb 8 21 1978  2:40:00 ST -1:00  11:30:00E 48:08:00N", "/zi \"Example\" \"Munich\""},
+    {"Munich1978",
+     {"/qb 8 21 1978  2:40:00 ST -1:00  11:30:00E 48:08:00N", "/zi \"Example\" \"Munich\""},
      false, "21.8.1978", "1:40:00", 11.5, 48 + 8 / 60.0, false},
     // Daylight saving time, a west zone with its letter, pm, a month name.
     {"NewYorkEveningDaylightTime", {"/qb Jul 4 1976 9:15pm DT 5:00W 74W00 40N43"},
