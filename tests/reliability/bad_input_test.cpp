@@ -136,6 +136,44 @@ std::string big_listing(bool with_moon)
     return text;
 }
 
+// A listing of megabytes with DOS line ends, a carriage return at the end
+// of each of the first few 4 and 64 KiB blocks (one before its line end,
+// one before an ordinary character), and a Ctrl-Z, behind which a second
+// copy of the listing must never be read.
+std::string dos_listing(bool with_moon)
+{
+    auto dos = [](std::string text) {
+        std::string out;
+        for (char c : text) {
+            if (c == '\n')
+                out += '\r';
+            out += c;
+        }
+        return out;
+    };
+    std::string text = dos(with_moon ? natal : natal_without("Moon"));
+    text += std::string(4095 - text.size(), 'a') + "\r\n";
+    text += std::string(65535 - text.size(), 'b') + "\r\n";
+    text += std::string(131071 - text.size(), 'c') + "\rc\r\n";
+    text += std::string(196607 - text.size(), 'd') + "\r";
+    const std::string filler = "Elem: Fire 3 Earth 2 Air 4 Water 2\r\n";
+    while (text.size() < 3 * 1024 * 1024)
+        text += filler;
+    return text + "\x1a" + dos(natal);
+}
+
+// What a text reading of it gives: up to the Ctrl-Z, no carriage return
+// right before a line end.
+std::string as_text(const std::string& dos)
+{
+    std::string text;
+    for (std::size_t i = 0; i < dos.size() && dos[i] != '\x1a'; ++i) {
+        if (dos[i] != '\r' || i + 1 == dos.size() || dos[i + 1] != '\n')
+            text += dos[i];
+    }
+    return text;
+}
+
 const std::string sun_like_mercury =
     "Sun :  3Y 7M  H 3 1938': [ 3]  <- 987'(50.9%)->  Sun   <- 951'(49.1%)->  [ 2]";
 
@@ -260,6 +298,13 @@ std::vector<BadCase> bad_cases()
                      0, false),
         listing_case("listing_of_megabytes_left_whole_after_a_failure", big_moonless, {"c.txt"},
                      moon_missing, 1, true),
+
+        {"dos_listing_of_megabytes_echoed",
+         [](const Scratch& d) { d.write("c.txt", dos_listing(true)); }, {"c.txt", "-e"},
+         as_text(dos_listing(true)) + natal_report_with("c.txt"), 0, {}},
+        {"dos_listing_of_megabytes_copied_as_text",
+         [](const Scratch& d) { d.write("c.txt", dos_listing(false)); }, {"c.txt"}, moon_missing, 1,
+         {{"vemta.tmp", file_entry(as_text(dos_listing(false)))}}},
 
         // Numbers at and beyond the range of int, and negative ones.
         listing_case("house_int_max", house_field("Sun ", "2147483647"), {"c.txt"},
