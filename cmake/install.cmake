@@ -116,10 +116,13 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://vemta.example.org/")
-# The shared libraries (libswe2.0 among them) come from dpkg-shlibdeps; the
-# ephemeris files are data that no library dependency brings in.
+# The shared libraries come from dpkg-shlibdeps: libswe2.0, for the
+# calculator, among them.  The calculator reads the ephemeris files, data
+# that no library dependency brings in.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libswe2.0, swe-basic-data")
+if(TARGET astrolog)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "swe-basic-data")
+endif()
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_SOURCE_GENERATOR "")
 include(CPack)

@@ -31,7 +31,9 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
 depends=$(field Depends)
 echo "Depends: $depends"
-for dep in libswe2.0 swe-basic-data libc6 libstdc++6; do
+wanted="libc6 libstdc++6"
+[ -n "$calculator_dir" ] && wanted="$wanted libswe2.0 swe-basic-data"
+for dep in $wanted; do
     printf '%s\n' "$depends" | tr ',' '\n' | sed 's/^ *//; s/[ (:].*//' | grep -qx "$dep" ||
         fail "Depends lacks $dep"
 done
@@ -43,7 +45,7 @@ if dpkg-deb -c "$deb" | awk '$2 != "root/root" || $6 !~ /^\.\/usr(\/|$)/' | grep
 fi
 
 echo "lintian:"
-lintian --info --tag-display-limit 0 --fail-on error "$deb" >"$scratch/lintian" 2>&1
+lintian --display-info --tag-display-limit 0 --fail-on error "$deb" >"$scratch/lintian" 2>&1
 status=$?
 sed 's/^/    /' "$scratch/lintian"
 [ "$status" -eq 0 ] || fail "lintian finds errors (status $status)"

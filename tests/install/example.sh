@@ -4,7 +4,8 @@
 #
 # The chart and the vemta.sys that the manuals show are the files that are
 # installed as examples, and the report they show is the one that vemta
-# prints for that chart through the bundled calculator, byte for byte.
+# prints for that chart through the bundled calculator, byte for byte, as
+# is the listing that "vemta natal.dat -e" shows before it.
 # Without the calculator the report cannot be made: the test is skipped
 # (status 77) once everything else has passed.
 # shellcheck source=common.sh
@@ -52,12 +53,22 @@ status=$(run_in "$work" "$scratch/report" "$vemta" natal.dat)
 [ "$status" = 0 ] || fail "vemta natal.dat exited $status"
 [ -s "$scratch/report.err" ] && fail "vemta natal.dat wrote on standard error: $(cat "$scratch/report.err")"
 [ -e "$work/vemta.tmp" ] && fail "vemta natal.dat left vemta.tmp behind"
+# With --echo, vemta prints the listing and then the report: the manuals
+# show the two one after the other.
+status=$(run_in "$work" "$scratch/echo" "$vemta" natal.dat -e)
+[ "$status" = 0 ] || fail "vemta natal.dat -e exited $status"
 for page in vemtaman.html vemta_d.html; do
     if ! shown "$page" report >"$scratch/shown"; then
         fail "$page shows no example report"
     elif ! cmp -s "$scratch/report" "$scratch/shown"; then
         fail "$page shows another report than vemta prints:"
         diff "$scratch/report" "$scratch/shown"
+    fi
+    if ! shown "$page" listing >"$scratch/listing"; then
+        fail "$page shows no example listing"
+    elif ! cat "$scratch/listing" "$scratch/report" | cmp -s - "$scratch/echo"; then
+        fail "$page shows another listing than vemta natal.dat -e prints:"
+        cat "$scratch/listing" "$scratch/report" | diff "$scratch/echo" -
     fi
 done
 finish

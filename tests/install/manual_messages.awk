@@ -1,9 +1,9 @@
 # Prints the program messages that a manual quotes, one message per output
 # line, its lines joined by "\037".
 #
-#   awk -v kind=html  -f manual_messages.awk page.html
-#       every element with class="msg" (<pre class="msg"> for a whole
-#       message, <code class="msg"> for one line of it);
+#   awk -v kind=html [-v class=NAME] -f manual_messages.awk page.html
+#       every element with class="msg", or with the class NAME: <pre> for
+#       a whole message, <code> or <span> for one line of it;
 #   awk -v kind=pre -v class=NAME -f manual_messages.awk page.html
 #       the text of <pre class="NAME"> as it reads, line by line: markup
 #       dropped and entities decoded, nothing else changed;
@@ -103,7 +103,9 @@ END {
         sub(/^\n/, "", page)
         printf "%s", decode(strip_tags(page))
     } else if (kind == "html") {
-        while (match(page, /<(pre|code) class="msg">/)) {
+        if (class == "")
+            class = "msg"
+        while (match(page, "<(pre|code|span) class=\"" class "\">")) {
             tag = substr(page, RSTART + 1, index(substr(page, RSTART), " ") - 2)
             page = substr(page, RSTART + RLENGTH)
             stop = index(page, "</" tag ">")

@@ -56,10 +56,15 @@ for entry in html:vemtaman.html html:vemta_d.html mdoc:vemta.1; do
     fi
 done
 
+# The calculator's messages: those of its manual page, and those that the
+# manuals quote (marked class="calcmsg").
 if [ -f "$scratch/calculator-texts" ]; then
     quoted mdoc "$doc/vemta-astrolog.1" >"$scratch/quoted"
+    for page in vemtaman.html vemta_d.html; do
+        awk -v kind=html -v class=calcmsg -f "$here/manual_messages.awk" "$doc/$page" >>"$scratch/quoted"
+    done
     if ! awk -f "$here/match_messages.awk" "$scratch/calculator-texts" "$scratch/quoted" >"$scratch/unmatched"; then
-        fail "vemta-astrolog.1 quotes messages that the calculator does not print:"
+        fail "the manuals quote messages that the calculator does not print:"
         cat "$scratch/unmatched"
     fi
 fi
