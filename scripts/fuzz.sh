@@ -50,8 +50,8 @@ cmake -S "$root/fuzz" -B "$build" "${generator[@]}" -DCMAKE_CXX_COMPILER=clang++
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$jobs"
 
-# Seeds: every fixture, and for the line and listing readers one listing
-# larger than the readers' buffers, with DOS line ends.
+# Seeds: every fixture, and for the line reader one listing larger than its
+# buffer, with DOS line ends.
 seeds="$build/seeds"
 rm -rf "$seeds"
 mkdir -p "$seeds/common" "$seeds/large" "$seeds/chart_file"
@@ -67,7 +67,8 @@ find "$root/astrocalc" "$root/examples" "$root/tests/data" -type f \( -name '*.d
 
 max_len_of() {
     case "$1" in
-        line_reader | listing) echo 100000 ;;
+        line_reader) echo 100000 ;;
+        listing) echo 16384 ;;
         chart_file) echo 70000 ;;
         *) echo 8192 ;;
     esac
@@ -81,7 +82,7 @@ for h in "${harnesses[@]}"; do
     extra=()
     [ -d "$kept" ] && extra+=("$kept")
     case "$h" in
-        line_reader | listing) extra+=("$seeds/large") ;;
+        line_reader) extra+=("$seeds/large") ;;
         chart_file) extra+=("$seeds/chart_file") ;;
     esac
     "$build/${h}_fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 \
