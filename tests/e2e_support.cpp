@@ -35,13 +35,13 @@ RunResult run_program(const std::vector<std::string>& argv, const fs::path& dir,
             _exit(126);
         int out_fd = out_pipe[1];
         if (stdout_path) {
-            out_fd = open(stdout_path->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            out_fd = open(stdout_path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
             if (out_fd < 0)
                 _exit(126);
         }
         dup2(out_fd, STDOUT_FILENO);
         dup2(err_pipe[1], STDERR_FILENO);
-        int null_fd = open("/dev/null", O_RDONLY);
+        int null_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
         dup2(null_fd, STDIN_FILENO);
         std::vector<char*> args;
         for (const std::string& a : argv)
