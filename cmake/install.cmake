@@ -31,10 +31,10 @@ if(TARGET astrolog)
           DESTINATION ${VEMTA_DATA_SUBDIR})
 endif()
 
-# Manual pages, compressed the way Debian wants them (no time stamp, so the
-# package is reproducible).
+# Manual pages and the changelog, compressed the way Debian wants them (no
+# time stamp, so that the package is reproducible).
 set(VEMTA_MAN_PAGES vemta.1 vemta-astrolog.1)
-set(vemta_man_outputs)
+set(vemta_doc_outputs)
 foreach(page ${VEMTA_MAN_PAGES})
   set(out ${CMAKE_CURRENT_BINARY_DIR}/doc/${page}.gz)
   add_custom_command(
@@ -44,7 +44,7 @@ foreach(page ${VEMTA_MAN_PAGES})
     DEPENDS ${VEMTA_DOC_DIR}/${page}
     COMMENT "Compressing manual page ${page}"
     VERBATIM)
-  list(APPEND vemta_man_outputs ${out})
+  list(APPEND vemta_doc_outputs ${out})
 endforeach()
 set(out ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog.gz)
 add_custom_command(
@@ -54,8 +54,8 @@ add_custom_command(
   DEPENDS ${VEMTA_DOC_DIR}/changelog
   COMMENT "Compressing the changelog"
   VERBATIM)
-list(APPEND vemta_man_outputs ${out})
-add_custom_target(vemta_doc ALL DEPENDS ${vemta_man_outputs})
+list(APPEND vemta_doc_outputs ${out})
+add_custom_target(vemta_doc ALL DEPENDS ${vemta_doc_outputs})
 
 foreach(page ${VEMTA_MAN_PAGES})
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/doc/${page}.gz
