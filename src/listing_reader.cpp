@@ -141,10 +141,15 @@ constexpr std::array<char, start_letter_count> start_letters = [] {
     return letters;
 }();
 
-bool text_at(std::string_view line, std::size_t at, std::string_view text)
-{
-    return line.size() - at >= text.size() && std::memcmp(line.data() + at, text.data(), text.size()) == 0;
-}
+// All body labels have four characters, so each is compared as one word.
+constexpr std::size_t body_label_size = 4;
+static_assert([] {
+    for (int k = 1; k <= body_count; ++k) {
+        if (body_labels[k].size() != body_label_size)
+            return false;
+    }
+    return true;
+}());
 
 struct LineMarks {
     LabelHits hits;
@@ -152,27 +157,33 @@ struct LineMarks {
 };
 
 // Compares the labels that start with the letter at `at` with the line.
-void match_at(std::string_view line, std::size_t at, LineMarks& marks)
+inline void match_at(std::string_view line, std::size_t at, LineMarks& marks)
 {
-    unsigned char c = static_cast<unsigned char>(line[at]);
-    for (std::uint32_t bodies = bodies_starting_with[c]; bodies != 0; bodies &= bodies - 1) {
-        int k = std::countr_zero(bodies);
-        if (text_at(line, at, body_labels[k]))
-            marks.hits.bodies |= 1u << k;
+    const char* here = line.data() + at;
+    std::size_t left = line.size() - at;
+    unsigned char c = static_cast<unsigned char>(*here);
+    std::uint32_t bodies = bodies_starting_with[c];
+    if (bodies != 0 && left >= body_label_size) {
+        for (; bodies != 0; bodies &= bodies - 1) {
+            int k = std::countr_zero(bodies);
+            if (std::memcmp(here, body_labels[k].data(), body_label_size) == 0)
+                marks.hits.bodies |= 1u << k;
+        }
     }
-    if (c == static_cast<unsigned char>(cusp_word[0]) && line.size() - at >= cusp_word.size() + 2 &&
-        text_at(line, at, cusp_word)) {
+    if (c == static_cast<unsigned char>(cusp_word[0]) && left >= cusp_word.size() + 2 &&
+        std::memcmp(here, cusp_word.data(), cusp_word.size()) == 0) {
         // Every cusp label is "cusp" and a number written in three columns:
         // " 1" to " 9" after two blanks, "10" to "12" after one.
-        char tens = line[at + 5];
-        char units = line[at + 6];
+        char tens = here[5];
+        char units = here[6];
         if (tens == ' ' && units >= '1' && units <= '9')
             marks.hits.cusps |= 1u << (units - '0');
         else if (tens == '1' && units >= '0' && units <= '2')
             marks.hits.cusps |= 1u << (10 + units - '0');
     }
     if (c == static_cast<unsigned char>(placidus_marker[placidus_letter]) && at >= placidus_letter &&
-        text_at(line, at - placidus_letter, placidus_marker))
+        left >= placidus_marker.size() - placidus_letter &&
+        std::memcmp(here - placidus_letter, placidus_marker.data(), placidus_marker.size()) == 0)
         marks.placidus = true;
 }
 
@@ -181,18 +192,30 @@ LineMarks mark_line(std::string_view line)
     LineMarks marks;
     std::size_t at = 0;
 #if defined(__SSE2__)
-    // Sixteen bytes at a time: a mask of the bytes that start a label.
-    __m128i letters[start_letter_count];
-    for (std::size_t i = 0; i < start_letter_count; ++i)
-        letters[i] = _mm_set1_epi8(start_letters[i]);
-    for (; line.size() - at >= 16; at += 16) {
-        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
-        __m128i found = _mm_setzero_si128();
-        for (const __m128i& letter : letters)
-            found = _mm_or_si128(found, _mm_cmpeq_epi8(block, letter));
-        for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(found)); mask != 0;
-             mask &= mask - 1)
-            match_at(line, at + static_cast<std::size_t>(std::countr_zero(mask)), marks);
+    // Sixteen bytes at a time: a mask of the bytes that start a label.  The
+    // last block of a line overlaps the one before it, its bytes already
+    // seen masked out.
+    constexpr std::size_t block = 16;
+    if (line.size() >= block) {
+        __m128i letters[start_letter_count];
+        for (std::size_t i = 0; i < start_letter_count; ++i)
+            letters[i] = _mm_set1_epi8(start_letters[i]);
+        auto starts_in = [&](std::size_t from) {
+            __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + from));
+            __m128i found = _mm_cmpeq_epi8(bytes, letters[0]);
+            for (std::size_t i = 1; i < start_letter_count; ++i)
+                found = _mm_or_si128(found, _mm_cmpeq_epi8(bytes, letters[i]));
+            return static_cast<unsigned>(_mm_movemask_epi8(found));
+        };
+        for (; line.size() - at > block; at += block) {
+            for (unsigned mask = starts_in(at); mask != 0; mask &= mask - 1)
+                match_at(line, at + static_cast<std::size_t>(std::countr_zero(mask)), marks);
+        }
+        std::size_t last = line.size() - block;
+        unsigned mask = starts_in(last) & (0xFFFFu << (at - last));
+        for (; mask != 0; mask &= mask - 1)
+            match_at(line, last + static_cast<std::size_t>(std::countr_zero(mask)), marks);
+        return marks;
     }
 #endif
     for (; at < line.size(); ++at) {
