@@ -100,92 +100,171 @@ constexpr std::string_view placidus_marker = "  Placidus Houses.";
 // The marker is looked for where its first letter stands.
 constexpr std::size_t placidus_letter = placidus_marker.find('P');
 
-// Every label starts with one of a few letters, so a line is searched once
-// for those letters and each one found is compared with the labels that
-// start with it.  For each byte: the bodies whose label starts with it.
-constexpr std::array<std::uint16_t, 256> bodies_starting_with = [] {
-    std::array<std::uint16_t, 256> table{};
-    for (int k = 1; k <= body_count; ++k)
-        table[static_cast<unsigned char>(body_labels[k][0])] |= std::uint16_t(1u << k);
-    return table;
-}();
-
-constexpr bool starts_a_label(unsigned char c)
-{
-    return bodies_starting_with[c] != 0 || c == static_cast<unsigned char>(cusp_word[0]) ||
-           c == static_cast<unsigned char>(placidus_marker[placidus_letter]);
-}
-
-constexpr std::array<bool, 256> label_starts = [] {
-    std::array<bool, 256> table{};
-    for (int c = 0; c < 256; ++c)
-        table[c] = starts_a_label(static_cast<unsigned char>(c));
-    return table;
-}();
-
-// The distinct letters that start a label, for the block search.
-constexpr std::size_t start_letter_count = [] {
-    std::size_t n = 0;
-    for (int c = 0; c < 256; ++c)
-        n += label_starts[c] ? 1 : 0;
-    return n;
-}();
-
-constexpr std::array<char, start_letter_count> start_letters = [] {
-    std::array<char, start_letter_count> letters{};
-    std::size_t n = 0;
-    for (int c = 0; c < 256; ++c) {
-        if (label_starts[c])
-            letters[n++] = static_cast<char>(c);
-    }
-    return letters;
-}();
-
-// All body labels have four characters, so each is compared as one word.
-constexpr std::size_t body_label_size = 4;
+// Every body label has four characters, and so have the starts of the cusp
+// labels ("cusp") and of the marker ("Plac").  A line is searched for the
+// bytes that can start one of these words; at each such byte the four bytes
+// there are looked up in a small hash table of the words.
+constexpr std::size_t word_size = 4;
 static_assert([] {
     for (int k = 1; k <= body_count; ++k) {
-        if (body_labels[k].size() != body_label_size)
+        if (body_labels[k].size() != word_size)
             return false;
     }
     return true;
 }());
+
+// The four bytes as they stand in memory, read as one integer.
+constexpr std::uint32_t word_of(std::string_view text)
+{
+    std::uint32_t word = 0;
+    for (std::size_t i = 0; i < word_size; ++i) {
+        std::size_t shift = std::endian::native == std::endian::little ? i : word_size - 1 - i;
+        word |= std::uint32_t{static_cast<unsigned char>(text[i])} << (8 * shift);
+    }
+    return word;
+}
+
+std::uint32_t word_at(const char* bytes)
+{
+    std::uint32_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+enum class WordKind : std::uint8_t { body, cusp, placidus };
+
+struct LabelWord {
+    std::uint32_t word;
+    unsigned char first;  // the byte the word starts with
+    WordKind kind;
+    int body;
+};
+
+constexpr LabelWord label_word(std::string_view text, WordKind kind, int body)
+{
+    return {word_of(text), static_cast<unsigned char>(text[0]), kind, body};
+}
+
+constexpr std::size_t label_word_count = body_count + 2;
+
+constexpr std::array<LabelWord, label_word_count> label_words = [] {
+    std::array<LabelWord, label_word_count> words{};
+    for (int k = 1; k <= body_count; ++k)
+        words[k - 1] = label_word(body_labels[k], WordKind::body, k);
+    words[body_count] = label_word(cusp_word, WordKind::cusp, 0);
+    words[body_count + 1] = label_word(placidus_marker.substr(placidus_letter), WordKind::placidus, 0);
+    return words;
+}();
+
+// The hash of a word: its top bits after a multiplication, with the first
+// odd multiplier from a fixed start that gives every label word a slot of
+// its own.
+constexpr int hash_bits = 5;
+constexpr std::size_t hash_slots = std::size_t{1} << hash_bits;
+static_assert(label_word_count <= hash_slots);
+
+constexpr std::size_t hash_slot(std::uint32_t word, std::uint32_t multiplier)
+{
+    return static_cast<std::uint32_t>(word * multiplier) >> (32 - hash_bits);
+}
+
+constexpr std::uint32_t hash_multiplier = [] {
+    for (std::uint32_t multiplier = 0x9E3779B1u;; multiplier += 2) {
+        bool taken[hash_slots] = {};
+        bool distinct = true;
+        for (const LabelWord& label : label_words) {
+            std::size_t slot = hash_slot(label.word, multiplier);
+            distinct = distinct && !taken[slot];
+            taken[slot] = true;
+        }
+        if (distinct)
+            return multiplier;
+    }
+}();
+
+// For each slot, the label word there, or -1.
+constexpr std::array<std::int8_t, hash_slots> word_in_slot = [] {
+    std::array<std::int8_t, hash_slots> slots{};
+    for (std::int8_t& slot : slots)
+        slot = -1;
+    for (std::size_t i = 0; i < label_word_count; ++i)
+        slots[hash_slot(label_words[i].word, hash_multiplier)] = static_cast<std::int8_t>(i);
+    return slots;
+}();
+
+// The bytes that start a label word.
+constexpr std::array<bool, 256> label_starts = [] {
+    std::array<bool, 256> table{};
+    for (const LabelWord& label : label_words)
+        table[label.first] = true;
+    return table;
+}();
 
 struct LineMarks {
     LabelHits hits;
     bool placidus = false;
 };
 
-// Compares the labels that start with the letter at `at` with the line.
+// Looks up the four bytes at `at` among the label words and notes what
+// they start.
 inline void match_at(std::string_view line, std::size_t at, LineMarks& marks)
 {
-    const char* here = line.data() + at;
     std::size_t left = line.size() - at;
-    unsigned char c = static_cast<unsigned char>(*here);
-    std::uint32_t bodies = bodies_starting_with[c];
-    if (bodies != 0 && left >= body_label_size) {
-        for (; bodies != 0; bodies &= bodies - 1) {
-            int k = std::countr_zero(bodies);
-            if (std::memcmp(here, body_labels[k].data(), body_label_size) == 0)
-                marks.hits.bodies |= 1u << k;
-        }
-    }
-    if (c == static_cast<unsigned char>(cusp_word[0]) && left >= cusp_word.size() + 2 &&
-        std::memcmp(here, cusp_word.data(), cusp_word.size()) == 0) {
+    if (left < word_size)
+        return;
+    const char* here = line.data() + at;
+    std::uint32_t word = word_at(here);
+    int found = word_in_slot[hash_slot(word, hash_multiplier)];
+    if (found < 0 || label_words[found].word != word)
+        return;
+    switch (label_words[found].kind) {
+    case WordKind::body:
+        marks.hits.bodies |= 1u << label_words[found].body;
+        break;
+    case WordKind::cusp:
         // Every cusp label is "cusp" and a number written in three columns:
         // " 1" to " 9" after two blanks, "10" to "12" after one.
-        char tens = here[5];
-        char units = here[6];
-        if (tens == ' ' && units >= '1' && units <= '9')
-            marks.hits.cusps |= 1u << (units - '0');
-        else if (tens == '1' && units >= '0' && units <= '2')
-            marks.hits.cusps |= 1u << (10 + units - '0');
+        if (left >= cusp_word.size() + 2 && here[word_size] == ' ') {
+            char tens = here[5];
+            char units = here[6];
+            if (tens == ' ' && units >= '1' && units <= '9')
+                marks.hits.cusps |= 1u << (units - '0');
+            else if (tens == '1' && units >= '0' && units <= '2')
+                marks.hits.cusps |= 1u << (10 + units - '0');
+        }
+        break;
+    case WordKind::placidus:
+        if (at >= placidus_letter && left >= placidus_marker.size() - placidus_letter &&
+            std::memcmp(here - placidus_letter, placidus_marker.data(), placidus_marker.size()) == 0)
+            marks.placidus = true;
+        break;
     }
-    if (c == static_cast<unsigned char>(placidus_marker[placidus_letter]) && at >= placidus_letter &&
-        left >= placidus_marker.size() - placidus_letter &&
-        std::memcmp(here - placidus_letter, placidus_marker.data(), placidus_marker.size()) == 0)
-        marks.placidus = true;
 }
+
+// The block search looks for every capital letter, which takes a few
+// instructions for sixteen bytes, and for the bytes that start a label word
+// and are no capital (the "c" of "cusp").
+constexpr bool is_capital(int c)
+{
+    return c >= 'A' && c <= 'Z';
+}
+
+constexpr std::size_t other_letter_count = [] {
+    std::size_t n = 0;
+    for (int c = 0; c < 256; ++c)
+        n += label_starts[c] && !is_capital(c) ? 1 : 0;
+    return n;
+}();
+
+constexpr std::array<char, other_letter_count> other_letters = [] {
+    std::array<char, other_letter_count> letters{};
+    std::size_t n = 0;
+    for (int c = 0; c < 256; ++c) {
+        if (label_starts[c] && !is_capital(c))
+            letters[n++] = static_cast<char>(c);
+    }
+    return letters;
+}();
 
 LineMarks mark_line(std::string_view line)
 {
@@ -197,14 +276,18 @@ LineMarks mark_line(std::string_view line)
     // seen masked out.
     constexpr std::size_t block = 16;
     if (line.size() >= block) {
-        __m128i letters[start_letter_count];
-        for (std::size_t i = 0; i < start_letter_count; ++i)
-            letters[i] = _mm_set1_epi8(start_letters[i]);
+        // Bytes are signed here, so those from 128 up are below 'A'.
+        const __m128i below_capitals = _mm_set1_epi8('A' - 1);
+        const __m128i above_capitals = _mm_set1_epi8('Z' + 1);
+        __m128i others[other_letter_count];
+        for (std::size_t i = 0; i < other_letter_count; ++i)
+            others[i] = _mm_set1_epi8(other_letters[i]);
         auto starts_in = [&](std::size_t from) {
             __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + from));
-            __m128i found = _mm_cmpeq_epi8(bytes, letters[0]);
-            for (std::size_t i = 1; i < start_letter_count; ++i)
-                found = _mm_or_si128(found, _mm_cmpeq_epi8(bytes, letters[i]));
+            __m128i found = _mm_and_si128(_mm_cmpgt_epi8(bytes, below_capitals),
+                                          _mm_cmplt_epi8(bytes, above_capitals));
+            for (const __m128i& letter : others)
+                found = _mm_or_si128(found, _mm_cmpeq_epi8(bytes, letter));
             return static_cast<unsigned>(_mm_movemask_epi8(found));
         };
         for (; line.size() - at > block; at += block) {
