@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <memory>
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -91,93 +90,30 @@ void run_astrolog(const ConfigPaths& paths, const std::string& input_name, int o
     write_all(output_fd, complaint);
 }
 
-// Copies a text listing as its lines read it: every CR right before a LF is
-// dropped, a Ctrl-Z ends the input, and every other byte passes unchanged.
-// The copy goes block by block rather than line by line.  After a failed
-// write the input is still read to its end, so that a read error is the one
-// reported.
-class ListingCopy {
-public:
-    explicit ListingCopy(int output_fd) : output_fd_(output_fd), buffer_(new char[block + 1]) {}
-
-    // False when the input could not be read.
-    bool copy_from(int input_fd)
-    {
-        for (;;) {
-            // buffer_[0] is kept for a CR held back from the block before.
-            char* data = buffer_.get() + 1;
-            ssize_t n = ::read(input_fd, data, block);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return false;
-            if (n == 0)
-                break;
-            std::size_t size = static_cast<std::size_t>(n);
-            std::size_t begin = 1;
-            if (cr_held_) {
-                cr_held_ = false;
-                if (data[0] != '\n') {
-                    buffer_[0] = '\r';
-                    begin = 0;
-                }
-            }
-            const void* eof = std::memchr(data, '\x1a', size);
-            std::size_t length = eof ? static_cast<std::size_t>(static_cast<const char*>(eof) - data) : size;
-            std::size_t kept = drop_line_end_crs(data, length, eof == nullptr);
-            write(buffer_.get() + begin, 1 + kept - begin);
-            if (eof)
-                return true;
+// Copies a text listing line by line, read as every text file is read: a CR
+// right before a line end is dropped and nothing behind a Ctrl-Z is copied.
+// The lines are gathered into large writes.  After a failed write the input
+// is still read to its end, so that a read error is the one reported.
+// Returns false when the input could not be read; `written` tells whether
+// every write succeeded.
+bool copy_lines(int input_fd, int output_fd, bool& written)
+{
+    constexpr std::size_t block = 64 * 1024;
+    LineReader reader(input_fd);
+    std::string pending;
+    pending.reserve(block + LineReader::max_line);
+    written = true;
+    std::string_view line;
+    while (reader.next(line)) {
+        pending.append(line);
+        if (pending.size() >= block) {
+            written = written && write_all(output_fd, pending);
+            pending.clear();
         }
-        if (cr_held_)
-            write("\r", 1);
-        return true;
     }
-
-    bool written() const { return written_; }
-
-private:
-    static constexpr std::size_t block = 64 * 1024;
-
-    // Removes in place every CR that a LF follows and returns the bytes
-    // left.  A CR that ends a block which the input goes on behind (`more`)
-    // is held back until the next block shows what follows it.
-    std::size_t drop_line_end_crs(char* data, std::size_t length, bool more)
-    {
-        std::size_t kept = 0;
-        std::size_t run = 0;  // start of the bytes not yet moved down
-        std::size_t from = 0;
-        while (const void* found = std::memchr(data + from, '\r', length - from)) {
-            std::size_t cr = static_cast<std::size_t>(static_cast<const char*>(found) - data);
-            if (cr + 1 < length && data[cr + 1] != '\n') {
-                from = cr + 1;
-                continue;
-            }
-            if (cr + 1 == length && !more)
-                break;  // a Ctrl-Z follows: the CR stays
-            if (cr + 1 == length)
-                cr_held_ = true;
-            std::memmove(data + kept, data + run, cr - run);
-            kept += cr - run;
-            run = from = cr + 1;
-            if (from >= length)
-                break;
-        }
-        std::memmove(data + kept, data + run, length - run);
-        return kept + length - run;
-    }
-
-    void write(const char* data, std::size_t size)
-    {
-        if (written_ && size > 0)
-            written_ = write_all(output_fd_, std::string_view(data, size));
-    }
-
-    int output_fd_;
-    std::unique_ptr<char[]> buffer_;
-    bool cr_held_ = false;
-    bool written_ = true;
-};
+    written = written && write_all(output_fd, pending);
+    return !reader.failed();
+}
 
 bool copy_text_listing(const std::string& input_name, int output_fd)
 {
@@ -186,13 +122,13 @@ bool copy_text_listing(const std::string& input_name, int output_fd)
         std::fputs("vemta: An error occured when I tried to open the text input file!\n", stdout);
         return false;
     }
-    ListingCopy copy(output_fd);
-    bool read_ok = copy.copy_from(input.get());
+    bool written = true;
+    bool read_ok = copy_lines(input.get(), output_fd, written);
     if (!input.reset() || !read_ok) {
         std::fputs("vemta: An error occured when I tried to close the text input file!\n", stdout);
         return false;
     }
-    if (!copy.written()) {
+    if (!written) {
         std::fputs("vemta: An error occured when I tried to close the temporary file!\n", stdout);
         return false;
     }
