@@ -2,7 +2,7 @@
 # vemta's benchmark: each figure side by side with what bounds it, in one run.
 #
 #   bash bench/run.sh            builds a Release build in build-bench and
-#                                measures; a few minutes
+#                                measures; about a minute on 15 cores
 #   bash bench/run.sh --smoke    tiny sizes and few runs, to check that the
 #                                benchmark runs (no timing is judged)
 #
@@ -12,7 +12,10 @@
 #   --build-dir DIR   where the Release build goes (default: build-bench)
 #   --keep            keep the scratch directory and say where it is
 #
-# VEMTA_BENCH_CMAKE_ARGS adds arguments to the configuration of the build.
+# VEMTA_BENCH_CMAKE_ARGS adds arguments to the configuration of the build;
+# quotes group words, as on a command line:
+#   VEMTA_BENCH_CMAKE_ARGS='"-DCMAKE_EXE_LINKER_FLAGS=-static-libstdc++ -static-libgcc"' \
+#       bash bench/run.sh --build-dir build-bench-sls
 #
 # What it measures, each against its bound:
 #   1. vemta on a text listing          vs  cat LISTING > /dev/null
@@ -24,8 +27,10 @@
 #   4. 1000 charts through xargs -P $(nproc): all in one directory (one
 #      temporary file, runs take turns) vs one directory per worker
 #
-# Times are medians of hyperfine's runs, taken in rounds that alternate the
-# commands compared, so that a change of load on the machine hits both.
+# The commands compared run in rounds, each round one hyperfine run of all
+# of them, so that a change of load on the machine hits both sides.  A time
+# is the median of the rounds' medians, shown with the lowest and highest
+# round; a ratio is the median of the rounds' ratios.
 # Exit status: 0 when everything ran, 77 when a tool is missing, else 1.
 set -euo pipefail
 
@@ -52,19 +57,20 @@ done
 
 for tool in hyperfine swetest /usr/bin/time xargs awk; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "bench: $tool is not installed (Debian packages hyperfine, swetest, time, findutils, gawk or mawk)"
+        echo "bench: $tool is not installed (Debian packages hyperfine, swetest, time)"
         exit 77
     fi
 done
 
-if [ $smoke -eq 1 ]; then
-    rounds=1; runs_short=3; runs_long=2; warmup=1
-    sizes_mb="0.01 0.1 1"; batch=24; batch_runs=1
-else
-    rounds=5; runs_short=100; runs_long=5; warmup=10
-    sizes_mb="1 10 100"; batch=1000; batch_runs=3
-fi
 cores=$(nproc)
+if [ $smoke -eq 1 ]; then
+    # rounds, runs per round, warm-up runs per round
+    small=(1 3 1); large=(1 2 0); batch_plan=(1 1 0)
+    sizes_mb="0.01 0.1 1"; batch=24
+else
+    small=(10 30 5); large=(7 3 1); batch_plan=(3 1 0)
+    sizes_mb="1 10 100"; batch=1000
+fi
 
 # --- the program under test ---------------------------------------------
 if [ -z "$vemta" ]; then
@@ -74,11 +80,11 @@ if [ -z "$vemta" ]; then
     targets=(vemta)
     [ -f "$root/astrocalc/CMakeLists.txt" ] && targets+=(astrolog)
     echo "Building ${targets[*]} (Release) in $build_dir ..."
+    eval "extra_args=(${VEMTA_BENCH_CMAKE_ARGS:-})"
     mkdir -p "$build_dir"
     log="$build_dir/bench-build.log"
-    # shellcheck disable=SC2086
     cmake -S "$root" -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-        -DBUILD_TESTING=OFF ${VEMTA_BENCH_CMAKE_ARGS:-} >"$log" 2>&1 || { cat "$log"; exit 1; }
+        -DBUILD_TESTING=OFF "${extra_args[@]}" >"$log" 2>&1 || { cat "$log"; exit 1; }
     cmake --build "$build_dir" --target "${targets[@]}" >>"$log" 2>&1 || { tail -40 "$log"; exit 1; }
     vemta="$build_dir/vemta"
     [ -z "$astrolog" ] && astrolog="$build_dir/astrocalc/astrolog"
@@ -108,28 +114,45 @@ make_workdir() {
         "$calc_dir" "$calc_dir" "$(cd "$1" && pwd)" >"$1/vemta.sys"
 }
 
-# measure DIR OUTPUT RUNS CMD...: median seconds of each command, one per
-# line, over $rounds rounds of hyperfine that each run all the commands.
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# measure DIR OUTPUT PLAN CMD...: PLAN is "ROUNDS RUNS WARMUP".  Leaves the
+# median of each round for command i (from 1) in $scratch/round-medians.i,
+# one line per round, and sets t[i], lo[i], hi[i]: the median, lowest and
+# highest of them, in seconds.
 measure() {
-    local dir=$1 output=$2 runs=$3
+    local dir=$1 output=$2
+    local -a plan
+    read -r -a plan <<<"$3"
     shift 3
-    local csv round
-    for round in $(seq "$rounds"); do
-        csv="$scratch/round.$round.csv"
-        (cd "$dir" && hyperfine -N --style none --output="$output" --warmup "${measure_warmup:-$warmup}" \
-            --runs "$runs" --export-csv "$csv" "$@" >"$scratch/hyperfine.log" 2>&1) ||
+    local round i
+    for i in $(seq $#); do : >"$scratch/round-medians.$i"; done
+    for round in $(seq "${plan[0]}"); do
+        (cd "$dir" && hyperfine -N --style none --output="$output" --runs "${plan[1]}" \
+            --warmup "${plan[2]}" --export-csv "$scratch/round.csv" "$@" >"$scratch/hyperfine.log" 2>&1) ||
             { cat "$scratch/hyperfine.log" >&2; echo "bench: a measured command failed in $dir" >&2; exit 1; }
+        # Column 4 of hyperfine's CSV is the median.
+        for i in $(seq $#); do
+            awk -F, -v row=$((i + 1)) 'NR == row { print $4 }' "$scratch/round.csv" >>"$scratch/round-medians.$i"
+        done
     done
-    # Column 4 of the CSV is the median; the median of the rounds' medians.
-    local i
+    t=(0) lo=(0) hi=(0)
     for i in $(seq $#); do
-        for round in $(seq "$rounds"); do
-            awk -F, -v row=$((i + 1)) 'NR == row { print $4 }' "$scratch/round.$round.csv"
-        done | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+        t[i]=$(median <"$scratch/round-medians.$i")
+        lo[i]=$(sort -g "$scratch/round-medians.$i" | head -n 1)
+        hi[i]=$(sort -g "$scratch/round-medians.$i" | tail -n 1)
     done
 }
 
+# pratio I J: the median over the rounds of command I's time over J's.
+pratio() {
+    paste -d' ' "$scratch/round-medians.$1" "$scratch/round-medians.$2" |
+        awk '{ print $1 / $2 }' | median | awk '{ printf "%.2f", $1 }'
+}
+
 ms() { awk -v s="$1" 'BEGIN { printf "%.3f ms", s * 1000 }'; }
+# spread I: the median of command I and the range of its rounds.
+spread() { echo "$(ms "${t[$1]}")  (rounds $(ms "${lo[$1]}") to $(ms "${hi[$1]}"))"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 # verdict VALUE LIMIT le|ge
 verdict() {
@@ -138,7 +161,8 @@ verdict() {
 }
 
 # Listing of SIZE_MB megabytes (10^6 bytes): the chart's first line, then
-# its other lines over and over.
+# its other lines over and over.  Written out to disk before it is read, so
+# that no write-back runs during the measurement.
 make_listing() {
     local source=$1 size_mb=$2 out=$3
     local bytes
@@ -154,13 +178,17 @@ make_listing() {
     done
     truncate -s "$bytes" "$out"
     rm -f "$out.block"
+    sync "$out"
 }
 
+# Peak resident memory in KB of one run: the highest of three.
 peak_rss_kb() {
-    local dir=$1
+    local dir=$1 i
     shift
-    (cd "$dir" && /usr/bin/time -f '%M' -o "$scratch/rss" "$@" >/dev/null)
-    cat "$scratch/rss"
+    for i in 1 2 3; do
+        (cd "$dir" && /usr/bin/time -f '%M' -o "$scratch/rss" "$@" >/dev/null)
+        cat "$scratch/rss"
+    done | sort -n | tail -n 1
 }
 
 # Julian day (UT) and place of a chart info file's /qb or -qb line, as the
@@ -191,6 +219,7 @@ swetest_chart_args() {
             dst = ($6 == "DT") ? 1 : ($6 == "ST") ? 0 : $6 + 0
             zone = $7; zsign = 1
             if (zone ~ /^-/) { zsign = -1; zone = substr(zone, 2) } else if (zone ~ /^\+/) zone = substr(zone, 2)
+            # The zone is in hours west of Greenwich.
             ut = hours($5) + zsign * hours(zone) - dst
             if (m <= 2) { y -= 1; m += 12 }
             a = int(y / 100); b = 2 - a + int(a / 4)
@@ -207,20 +236,20 @@ chart="$root/examples/natal.dat"
 echo
 echo "vemta benchmark$([ $smoke -eq 1 ] && echo ' (smoke run: tiny sizes, few runs; no figure is meaningful)')"
 echo "machine: $cores cores, $(uname -sr), $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)"
-echo "vemta: $vemta"
+echo "vemta: $vemta ($(file -b "$vemta" 2>/dev/null | grep -o 'dynamically linked\|statically linked' || echo '?'))"
 echo "scratch (temporary files): $scratch, on $(df -T "$scratch" | awk 'NR == 2 { print $2 }')"
-echo "$(hyperfine --version); medians of $rounds round(s); $(date -u '+%Y-%m-%d %H:%M UTC')"
+echo "$(hyperfine --version); $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo
 
 # 1. A text listing against cat.
 one="$scratch/one"
 make_workdir "$one"
 cp "$listing" "$one/listing.txt"
-read -r t_vemta t_cat < <(measure "$one" null "$runs_short" "$vemta listing.txt" "cat listing.txt" | paste -sd' ')
-r1=$(ratio "$t_vemta" "$t_cat")
-echo "1. text listing ($(stat -c %s "$one/listing.txt") bytes)"
-echo "   vemta listing.txt               $(ms "$t_vemta")"
-echo "   cat listing.txt > /dev/null     $(ms "$t_cat")"
+measure "$one" null "${small[*]}" "$vemta listing.txt" "cat listing.txt"
+r1=$(pratio 1 2)
+echo "1. text listing ($(stat -c %s "$one/listing.txt") bytes), ${small[0]} rounds of ${small[1]} runs"
+echo "   vemta listing.txt               $(spread 1)"
+echo "   cat listing.txt > /dev/null     $(spread 2)"
 echo "   ratio $r1   goal <= 1.5: $(verdict "$r1" 1.5 le)"
 echo
 
@@ -233,14 +262,13 @@ if [ $have_calculator -eq 1 ] && [ -f "$chart" ]; then
     read -r -a chart_args < <(swetest_chart_args "$two/natal.dat")
     swetest_cmd="swetest ${chart_args[*]} -p0123456789D -fPZsD -head -eswe -edir/usr/share/libswe/ephe"
     calc_cmd="$astrolog -i $calc_dir/astrolog.dat -R0 1 2 3 4 5 6 7 8 9 10 11 _b0 -c 0 -i natal.dat"
-    read -r t_chart t_swetest t_calc < <(measure "$two" null "$runs_short" \
-        "$vemta natal.dat" "$swetest_cmd" "$calc_cmd" | paste -sd' ')
-    r2=$(ratio "$t_chart" "$t_swetest")
-    echo "2. chart info file natal.dat, through the calculator"
-    echo "   vemta natal.dat                 $(ms "$t_chart")"
-    echo "   $swetest_cmd"
-    echo "                                   $(ms "$t_swetest")"
-    echo "   the calculator alone            $(ms "$t_calc")  ($(ratio "$t_calc" "$t_swetest") x swetest)"
+    measure "$two" null "${small[*]}" "$vemta natal.dat" "$swetest_cmd" "$calc_cmd"
+    r2=$(pratio 1 2)
+    echo "2. chart info file natal.dat, through the calculator, ${small[0]} rounds of ${small[1]} runs"
+    echo "   vemta natal.dat                 $(spread 1)"
+    echo "   the calculator alone            $(spread 3)  ($(pratio 3 2) x swetest)"
+    echo "   swetest                         $(spread 2)"
+    echo "     ($swetest_cmd)"
     echo "   ratio $r2   goal <= 1.5: $(verdict "$r2" 1.5 le)"
 else
     echo "2. skipped: no chart calculator built (astrocalc/) or no examples/natal.dat"
@@ -250,36 +278,37 @@ echo
 # 3. Growth with the size of the listing, and throughput against grep.
 three="$scratch/three"
 make_workdir "$three"
-echo "3. growth: listings of ${sizes_mb// /, } MB made of the chart's lines repeated"
-printf '   %-8s %12s %10s %12s %10s %10s %14s\n' size vemta MB/s "grep -c" MB/s "vs grep" "peak RSS"
+echo "3. growth: listings of ${sizes_mb// /, } MB made of the chart's lines repeated, ${large[0]} rounds of ${large[1]} runs"
+printf '   %-8s %11s %8s %11s %8s %13s %11s\n' size vemta MB/s "grep -c" MB/s "vemta/grep" "peak RSS"
 declare -a grow_t grow_n
+largest=${sizes_mb##* }
 for size in $sizes_mb; do
     file="listing-$size.txt"
     make_listing "$listing" "$size" "$three/$file"
     bytes=$(stat -c %s "$three/$file")
-    read -r t_big t_grep < <(measure "$three" pipe "$runs_long" "$vemta $file" "grep -c cusp $file" | paste -sd' ')
+    # On the largest, also the file traffic that vemta cannot avoid: the
+    # copy into the temporary file, reading it back, and deleting it.
+    floor=()
+    [ "$size" = "$largest" ] && floor=("sh -c 'cat $file > copy.tmp && cat copy.tmp > /dev/null && rm copy.tmp'")
+    measure "$three" pipe "${large[*]}" "$vemta $file" "grep -c cusp $file" "${floor[@]}"
+    share=$(pratio 2 1)
     rss=$(peak_rss_kb "$three" "$vemta" "$file")
-    mbps=$(awk -v b="$bytes" -v t="$t_big" 'BEGIN { printf "%.0f", b / t / 1e6 }')
-    gbps=$(awk -v b="$bytes" -v t="$t_grep" 'BEGIN { printf "%.0f", b / t / 1e6 }')
-    share=$(ratio "$t_grep" "$t_big")
-    printf '   %-8s %12s %10s %12s %10s %10s %11s KB\n' "$size MB" "$(ms "$t_big")" "$mbps" \
-        "$(ms "$t_grep")" "$gbps" "$share" "$rss"
-    grow_t+=("$t_big")
+    printf '   %-8s %11s %8.0f %11s %8.0f %13s %8s KB\n' "$size MB" "$(ms "${t[1]}")" \
+        "$(awk -v b="$bytes" -v t="${t[1]}" 'BEGIN { print b / t / 1e6 }')" "$(ms "${t[2]}")" \
+        "$(awk -v b="$bytes" -v t="${t[2]}" 'BEGIN { print b / t / 1e6 }')" "$share" "$rss"
+    grow_t+=("${t[1]}")
     grow_n+=("$bytes")
     rm -f "$three/$file"
 done
-share_last=$(ratio "$t_grep" "$t_big")
-echo "   throughput vs grep on the largest: $share_last   goal >= 0.5: $(verdict "$share_last" 0.5 ge)"
-# Linear growth: each step ten times the bytes costs ten times the time
-# added, and the peak memory stays the same.
-steps=""
-for i in 1 2; do
-    steps+=$(awk -v a="${grow_t[$((i - 1))]}" -v b="${grow_t[$i]}" -v na="${grow_n[$((i - 1))]}" \
-        -v nb="${grow_n[$i]}" 'BEGIN { printf "x%.1f time for x%.1f bytes; ", b / a, nb / na }')
-done
-echo "   growth: ${steps%; }; time added per MB over the step to the largest: $(awk \
-    -v a="${grow_t[1]}" -v b="${grow_t[2]}" -v na="${grow_n[1]}" -v nb="${grow_n[2]}" \
-    'BEGIN { printf "%.2f ms", (b - a) / ((nb - na) / 1e6) * 1000 }')"
+echo "   throughput vemta/grep on the largest: $share   goal >= 0.5: $(verdict "$share" 0.5 ge)"
+echo "   file traffic alone on the largest (sh: cat into a temporary file, cat it back, rm):"
+echo "     $(spread 3); $(pratio 3 2) x grep's time, and vemta takes $(pratio 1 3) x this"
+# Linear growth: each step to ten times the bytes adds ten times the time
+# the step before added, and the peak memory stays where it is.
+echo "   growth: $(awk -v a="${grow_t[0]}" -v b="${grow_t[1]}" -v c="${grow_t[2]}" \
+    -v na="${grow_n[0]}" -v nb="${grow_n[1]}" -v nc="${grow_n[2]}" 'BEGIN {
+        printf "%.2f ms per MB from the first size to the second, %.2f from the second to the third",
+            (b - a) / ((nb - na) / 1e6) * 1000, (c - b) / ((nc - nb) / 1e6) * 1000 }')"
 echo
 
 # 4. A batch of charts in parallel: one shared temporary file, or one each.
@@ -294,11 +323,9 @@ if [ $have_calculator -eq 1 ] && [ -f "$chart" ]; then
                 file = sprintf("%s/chart%04d.dat", dir, i)
                 for (j = 1; j <= NR; j++) {
                     l = line[j]
-                    if (l ~ /^[\/-]qb /) {
-                        split(l, f, " ")
-                        h = int(i / 60) % 24; m = i % 60
-                        sub(/ [0-9]+:[0-9]+(:[0-9]+)?(am|pm)? /, sprintf(" %d:%02d:00 ", h, m), l)
-                    }
+                    if (l ~ /^[\/-]qb /)
+                        sub(/ [0-9]+:[0-9]+(:[0-9]+)?([aApP][mM])? /,
+                            sprintf(" %d:%02d:00 ", int(i / 60) % 24, i % 60), l)
                     print l > file
                 }
                 close(file)
@@ -317,21 +344,20 @@ EOF
     cat >"$four/own.sh" <<EOF
 exec xargs -P $cores -n 1 -a list --process-slot-var=SLOT sh -c 'cd worker\$SLOT && exec "\$0" ../charts/"\$1"' "$vemta"
 EOF
-    # Every run must have reported its chart.
+    # Every run must have reported its own chart.
     for way in shared own; do
-        reports=$( (cd "$four" && bash $way.sh) | grep -c '^Vemtarascope' || true)
+        reports=$( (cd "$four" && bash $way.sh) | grep -c '^(file: \.\./charts/chart[0-9]*\.dat' || true)
         if [ "$reports" -ne "$batch" ]; then
             echo "bench: $reports reports of $batch charts from bench's $way.sh:" >&2
             cat "$four/$way.sh" >&2
             exit 1
         fi
     done
-    read -r t_shared t_own < <(rounds=$batch_runs measure_warmup=0 \
-        measure "$four" pipe 1 "bash shared.sh" "bash own.sh" | paste -sd' ')
-    echo "4. batch of $batch charts, xargs -P $cores"
-    echo "   one directory, shared temporary file   $(ms "$t_shared")  ($(awk -v n="$batch" -v t="$t_shared" 'BEGIN { printf "%.0f", n / t }') charts/s)"
-    echo "   one temporary directory per worker     $(ms "$t_own")  ($(awk -v n="$batch" -v t="$t_own" 'BEGIN { printf "%.0f", n / t }') charts/s)"
-    echo "   shared / own: $(ratio "$t_shared" "$t_own")  (runs sharing a temporary file take turns)"
+    measure "$four" pipe "${batch_plan[*]}" "bash shared.sh" "bash own.sh"
+    echo "4. batch of $batch charts, xargs -P $cores, ${batch_plan[0]} rounds"
+    echo "   one directory, shared temporary file   $(spread 1)  $(awk -v n="$batch" -v t="${t[1]}" 'BEGIN { printf "%.0f", n / t }') charts/s"
+    echo "   one temporary directory per worker     $(spread 2)  $(awk -v n="$batch" -v t="${t[2]}" 'BEGIN { printf "%.0f", n / t }') charts/s"
+    echo "   shared / own: $(pratio 1 2)  (runs that share a temporary file take turns)"
 else
     echo "4. skipped: no chart calculator built (astrocalc/) or no examples/natal.dat"
 fi
