@@ -2,7 +2,7 @@
 # vemta's benchmark: each figure side by side with what bounds it, in one run.
 #
 #   bash bench/run.sh            builds a Release build in build-bench and
-#                                measures; about a minute on 15 cores
+#                                measures; one to two minutes
 #   bash bench/run.sh --smoke    tiny sizes and few runs, to check that the
 #                                benchmark runs (no timing is judged)
 #
@@ -80,6 +80,7 @@ if [ -z "$vemta" ]; then
     targets=(vemta)
     [ -f "$root/astrocalc/CMakeLists.txt" ] && targets+=(astrolog)
     echo "Building ${targets[*]} (Release) in $build_dir ..."
+    extra_args=()
     eval "extra_args=(${VEMTA_BENCH_CMAKE_ARGS:-})"
     mkdir -p "$build_dir"
     log="$build_dir/bench-build.log"
@@ -125,9 +126,9 @@ measure() {
     local -a plan
     read -r -a plan <<<"$3"
     shift 3
-    local round i
+    local i
     for i in $(seq $#); do : >"$scratch/round-medians.$i"; done
-    for round in $(seq "${plan[0]}"); do
+    for _ in $(seq "${plan[0]}"); do
         (cd "$dir" && hyperfine -N --style none --output="$output" --runs "${plan[1]}" \
             --warmup "${plan[2]}" --export-csv "$scratch/round.csv" "$@" >"$scratch/hyperfine.log" 2>&1) ||
             { cat "$scratch/hyperfine.log" >&2; echo "bench: a measured command failed in $dir" >&2; exit 1; }
