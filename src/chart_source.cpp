@@ -90,7 +90,7 @@ void run_astrolog(const ConfigPaths& paths, const std::string& input_name, int o
     write_all(output_fd, complaint);
 }
 
-// Copies a text listing line by line, read as every text file is read: a CR
+// Copies a text listing as its lines read, as every text file is read: a CR
 // right before a line end is dropped and nothing behind a Ctrl-Z is copied.
 // The lines are gathered into large writes.  After a failed write the input
 // is still read to its end, so that a read error is the one reported.
@@ -104,7 +104,14 @@ bool copy_lines(int input_fd, int output_fd, bool& written)
     pending.reserve(block + LineReader::max_line);
     written = true;
     std::string_view line;
-    while (reader.next(line)) {
+    while (reader.next_lines(line)) {
+        // Runs of lines come in blocks of the reader's buffer: written as
+        // they are, without a copy.
+        if (line.size() >= block / 16) {
+            written = written && write_all(output_fd, pending) && write_all(output_fd, line);
+            pending.clear();
+            continue;
+        }
         pending.append(line);
         if (pending.size() >= block) {
             written = written && write_all(output_fd, pending);

@@ -258,6 +258,23 @@ bool LineReader::next(std::string_view& line)
     }
 }
 
+bool LineReader::next_lines(std::string_view& text)
+{
+    if (pos_ == end_ && !refill())
+        return false;
+    // Up to the last line end before the next CR or Ctrl-Z, the lines are
+    // the bytes as they stand; anything else is left to next().
+    std::size_t special = std::min(find_from(next_cr_, '\r', pos_), find_from(next_eof_, '\x1a', pos_));
+    char* data = buffer_.get();
+    if (const void* lf = ::memrchr(data + pos_, '\n', special - pos_)) {
+        std::size_t start = pos_;
+        pos_ = static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 1;
+        text = std::string_view(data + start, pos_ - start);
+        return true;
+    }
+    return next(text);
+}
+
 bool write_all(int fd, std::string_view text)
 {
     while (!text.empty()) {

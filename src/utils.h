@@ -75,6 +75,12 @@ public:
     // The next line, valid until the next call; false at the end of the file.
     bool next(std::string_view& line);
 
+    // The next run of text: one or more whole lines, exactly the bytes that
+    // as many calls of next() would hand out one after the other, joined.
+    // For readers that take the text as it is, such as a copy.  Valid until
+    // the next call; false at the end of the file.
+    bool next_lines(std::string_view& text);
+
     // True when reading stopped at an error rather than at the end.
     bool failed() const { return failed_; }
 

@@ -82,6 +82,21 @@ std::vector<std::string> lines_of(const std::string& content)
     return lines;
 }
 
+// The runs of lines a LineReader yields, joined.
+std::string runs_of(const std::string& content)
+{
+    int fd = memfd_create("runs", 0);
+    EXPECT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+    lseek(fd, 0, SEEK_SET);
+    std::string joined;
+    LineReader reader(fd);
+    std::string_view text;
+    while (reader.next_lines(text))
+        joined += text;
+    close(fd);
+    return joined;
+}
+
 }  // namespace
 
 TEST(LineReader, TextLines)
@@ -110,8 +125,14 @@ TEST(LineReader, TextLines)
         {"long line in pieces", std::string(600, 'b') + "\n",
          {std::string(254, 'b'), std::string(254, 'b'), std::string(92, 'b') + "\n"}},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(lines_of(c.content), c.expected) << c.name;
+        // Runs of whole lines hold the same bytes as the lines, joined.
+        std::string joined;
+        for (const std::string& line : c.expected)
+            joined += line;
+        EXPECT_EQ(runs_of(c.content), joined) << c.name;
+    }
 }
 
 TEST(LineReader, CarriageReturnAcrossBufferBoundary)
@@ -135,6 +156,7 @@ TEST(LineReader, CarriageReturnAcrossBufferBoundary)
             if (auto at = expected.find("\r\n"); at != std::string::npos)
                 expected.erase(at, 1);
             EXPECT_EQ(joined, expected);
+            EXPECT_EQ(runs_of(text), expected);
         }
     }
 }
