@@ -31,7 +31,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
 depends=$(field Depends)
 echo "Depends: $depends"
-wanted="libc6 libstdc++6"
+wanted="libc6"
 [ -n "$calculator_dir" ] && wanted="$wanted libswe2.0 swe-basic-data"
 for dep in $wanted; do
     printf '%s\n' "$depends" | tr ',' '\n' | sed 's/^ *//; s/[ (:].*//' | grep -qx "$dep" ||

@@ -107,14 +107,19 @@ TEST_P(RunPath, FreesEverythingAndClosesEveryFile)
     run.args = p.args;
     run.wrapper = {VALGRIND, "--leak-check=full", "--show-leak-kinds=all", "--errors-for-leak-kinds=all",
                    "--track-fds=yes", "--child-silent-after-fork=yes", "--error-exitcode=99",
-                   "--log-fd=2"};
+                   "--log-fd=2", "--suppressions=" VALGRIND_SUPPRESSIONS};
     if (p.stdout_full)
         run.stdout_path = "/dev/full";
     GuardedResult r = run_guarded(run, dir.dir());
     ASSERT_FALSE(r.timed_out);
     const std::string& report = r.err;
     EXPECT_EQ(r.status, p.status) << report;
-    EXPECT_NE(report.find("All heap blocks were freed -- no leaks are possible"), std::string::npos) << report;
+    // Every block freed, but for the C++ runtime's one buffer of its own
+    // (see the suppressions file).
+    bool all_freed = report.find("All heap blocks were freed -- no leaks are possible") != std::string::npos;
+    bool only_runtime = std::regex_search(report, std::regex("in use at exit: [0-9,]+ bytes in 1 blocks")) &&
+                        std::regex_search(report, std::regex("suppressed: [0-9,]+ bytes in 1 blocks"));
+    EXPECT_TRUE(all_freed || only_runtime) << report;
     EXPECT_NE(report.find("ERROR SUMMARY: 0 errors"), std::string::npos) << report;
     std::smatch open;
     ASSERT_TRUE(std::regex_search(report, open, std::regex("FILE DESCRIPTORS: (\\d+) open"))) << report;
