@@ -28,7 +28,7 @@ namespace {
 // Limits that keep every buffer of a run fixed: a chart info file or a
 // settings file is a few hundred bytes.
 constexpr std::size_t file_limit = 64 * 1024;
-constexpr std::size_t token_limit = 4096;
+constexpr std::size_t token_limit = 256;
 constexpr std::size_t path_limit = 4096;
 constexpr int nesting_limit = 4;
 
