@@ -6,6 +6,7 @@
 // the current directory: there is no search of PATH.
 #include "chart_source.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -92,30 +93,27 @@ void run_astrolog(const ConfigPaths& paths, const std::string& input_name, int o
 
 // Copies a text listing as its lines read, as every text file is read: a CR
 // right before a line end is dropped and nothing behind a Ctrl-Z is copied.
-// The lines are gathered into large writes.  After a failed write the input
-// is still read to its end, so that a read error is the one reported.
-// Returns false when the input could not be read; `written` tells whether
-// every write succeeded.
+// The text goes out in writes of whole blocks, which the file system takes
+// fastest.  After a failed write the input is still read to its end, so
+// that a read error is the one reported.  Returns false when the input could
+// not be read; `written` tells whether every write succeeded.
 bool copy_lines(int input_fd, int output_fd, bool& written)
 {
     constexpr std::size_t block = 64 * 1024;
     LineReader reader(input_fd);
     std::string pending;
-    pending.reserve(block + LineReader::max_line);
+    pending.reserve(block);
     written = true;
-    std::string_view line;
-    while (reader.next_lines(line)) {
-        // Runs of lines come in blocks of the reader's buffer: written as
-        // they are, without a copy.
-        if (line.size() >= block / 16) {
-            written = written && write_all(output_fd, pending) && write_all(output_fd, line);
-            pending.clear();
-            continue;
-        }
-        pending.append(line);
-        if (pending.size() >= block) {
-            written = written && write_all(output_fd, pending);
-            pending.clear();
+    std::string_view text;
+    while (reader.next_lines(text)) {
+        while (!text.empty()) {
+            std::size_t taken = std::min(text.size(), block - pending.size());
+            pending.append(text.substr(0, taken));
+            text.remove_prefix(taken);
+            if (pending.size() == block) {
+                written = written && write_all(output_fd, pending);
+                pending.clear();
+            }
         }
     }
     written = written && write_all(output_fd, pending);

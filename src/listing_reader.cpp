@@ -15,9 +15,10 @@
 
 namespace {
 
+// The blanks of a formatted scan: space, and tab to carriage return.
 bool is_space(char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t';
 }
 
 // A cursor over a line with the conversions of a formatted scan.  Each one
@@ -333,26 +334,29 @@ void read_listing_line(std::string_view line, ScanVariables& vars, ChartTables& 
                        int& placidus_check)
 {
     // Scanning a line again for its next label would give the same values,
-    // so each kind of scan runs once per line.
+    // so each kind of scan runs once per line, and its values are worked
+    // out once for all the labels on the line.
     LineMarks marks = mark_line(line);
     const LabelHits& hits = marks.hits;
     if (hits.bodies != 0) {
         scan_body_line(line, vars);
-        for (int k = 1; k <= body_count; ++k) {
-            if ((hits.bodies & (1u << k)) == 0)
-                continue;
-            tables.planet_position[row_sign][k] = zsign2number(vars.zodiac_sign);
-            tables.planet_position[row_minutes][k] = std::int64_t{vars.degree} * 60 + vars.minutes;
+        std::int64_t sign = zsign2number(vars.zodiac_sign);
+        std::int64_t minutes = std::int64_t{vars.degree} * 60 + vars.minutes;
+        for (std::uint32_t left = hits.bodies; left != 0; left &= left - 1) {
+            int k = std::countr_zero(left);
+            tables.planet_position[row_sign][k] = sign;
+            tables.planet_position[row_minutes][k] = minutes;
             tables.planet_position[row_house][k] = vars.house;
         }
     }
     if (hits.cusps != 0) {
         scan_cusp_line(line, vars);
-        for (int c = 1; c <= house_count; ++c) {
-            if ((hits.cusps & (1u << c)) == 0)
-                continue;
-            tables.house_position[0][c] = zsign2number(vars.zodiac_sign);
-            tables.house_position[1][c] = std::int64_t{vars.degree} * 60 + vars.minutes;
+        std::int64_t sign = zsign2number(vars.zodiac_sign);
+        std::int64_t minutes = std::int64_t{vars.degree} * 60 + vars.minutes;
+        for (std::uint32_t left = hits.cusps; left != 0; left &= left - 1) {
+            int c = std::countr_zero(left);
+            tables.house_position[0][c] = sign;
+            tables.house_position[1][c] = minutes;
         }
     }
     if (marks.placidus)
