@@ -13,13 +13,29 @@
 struct RunResult {
     std::string out;
     std::string err;
-    int status = -1;  // exit status, or 128 + signal number
+    int status = -1;         // exit status, or 128 + signal number
+    bool timed_out = false;  // killed by the hang guard
 };
 
-// Runs `argv` (argv[0] is the program path) in `dir`, with `stdout_path`
-// as standard output instead of a pipe when it is given.
+struct RunOptions {
+    std::optional<std::string> stdout_path;  // standard output into this file
+    bool unprivileged = false;               // as user nobody when root
+    int timeout_seconds = 120;               // the hang guard
+};
+
+// Runs `argv` (argv[0] is the program path) in `dir`.  The child starts with
+// exactly the standard three file descriptors, in a process group of its
+// own; when it outlives its time, it and everything it started are killed.
+RunResult run_program(const std::vector<std::string>& argv, const std::filesystem::path& dir,
+                      const RunOptions& options);
+
+// The same with standard output into `stdout_path` instead of a pipe when it
+// is given.
 RunResult run_program(const std::vector<std::string>& argv, const std::filesystem::path& dir,
                       const std::optional<std::string>& stdout_path = std::nullopt);
+
+// True when the tests run as root.
+bool running_as_root();
 
 // A fresh directory that is removed with everything in it at the end.
 class Scratch {

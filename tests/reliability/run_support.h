@@ -26,12 +26,7 @@ struct GuardedRun {
     int timeout_seconds = 120;
 };
 
-struct GuardedResult {
-    std::string out;
-    std::string err;
-    int status = -1;         // exit status, or 128 + signal number
-    bool timed_out = false;  // killed by the hang guard
-};
+using GuardedResult = RunResult;
 
 GuardedResult run_guarded(const GuardedRun& run, const std::filesystem::path& dir);
 
@@ -40,9 +35,6 @@ GuardedResult run_guarded(const GuardedRun& run, const std::filesystem::path& di
 // build tree may not be reachable for other users.  Returns the program
 // path to use.
 std::string open_up_for_nobody(const Scratch& dir);
-
-// True when the tests run as root.
-bool running_as_root();
 
 // One entry of a directory tree.
 struct Entry {
