@@ -1,0 +1,118 @@
+// vemta-wheel: the chart wheel and the timing of every body as a picture.
+//
+// vemta-wheel INPUT OUTPUT [-o YEARS]
+//
+// The run is vemta's: the same steps read the same files and print the same
+// messages and the same report.  Then the wheel of the chart is drawn into
+// OUTPUT, an SVG picture (OUTPUT ending in .svg) or an HTML page with the
+// picture and the report as a table (.html).  OUTPUT is replaced only by a
+// complete picture of a run that worked.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "layout.h"
+#include "output.h"
+#include "report.h"
+#include "run.h"
+#include "svg.h"
+
+namespace {
+
+bool is_help_switch(std::string_view arg)
+{
+    return arg == "--help" || arg == "-h" || arg == "-?" || arg == "/?";
+}
+
+void display_wheel_help()
+{
+    std::fputs("\nvemta-wheel: the chart wheel of Vemtarascope 1.1\n"
+               "Syntax: vemta-wheel abc.xyz picture.svg [-o [1-24]]\n"
+               "        vemta-wheel abc.xyz picture.html [-o [1-24]]\n\n"
+               "Where abc.xyz is either the Astrolog 5.40 chart info or text output file.\n"
+               "It prints vemta's report and draws the chart wheel with the time of every\n"
+               "body into the picture: an SVG file, or an HTML page with the report as a\n"
+               "table.  '-o' chooses a rhythm other than 7 years, as for vemta.\n"
+               "vemta-wheel reads vemta.sys as vemta does; see vemta-wheel(1).\n\n",
+               stdout);
+}
+
+int finish(int status)
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "vemta-wheel: could not write to standard output: %s\n",
+                     std::strerror(errno));
+        return 1;
+    }
+    return status;
+}
+
+// OUTPUT must not name a file that the run reads or writes.
+bool output_is_free(const std::string& output, const RunState& run)
+{
+    const std::pair<const char*, std::string> taken[] = {
+        {"the input file", run.input_name},
+        {"the configuration file", "vemta.sys"},
+        {"the temporary file", run.paths.tempdir},
+    };
+    for (const auto& [what, path] : taken) {
+        if (names_same_file(output, path)) {
+            std::printf("vemta-wheel: The picture %s would replace %s.\n", output.c_str(), what);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int arg_count = argc - 1;
+    if (arg_count >= 1 && is_help_switch(argv[1])) {
+        display_wheel_help();
+        return finish(0);
+    }
+    if (arg_count < 2 || arg_count > 4) {
+        std::fputs("vemta-wheel: Wrong number of arguments! Type 'vemta-wheel --help' to get a "
+                   "short online help.\n",
+                   stdout);
+        return finish(1);
+    }
+    const std::string output = argv[2];
+    std::optional<PictureKind> kind = picture_kind(output);
+    if (!kind) {
+        std::printf("vemta-wheel: The picture %s must be named *.svg or *.html.\n", output.c_str());
+        return finish(1);
+    }
+
+    RunState run;
+    run.input_name = argv[1];
+    if (!open_run(run, std::span<const char* const>(argv + 3, argv + argc)))
+        return finish(1);
+    if (!output_is_free(output, run))
+        return finish(1);
+    if (!read_chart(run))
+        return finish(1);
+
+    WheelChart chart = lay_out_wheel(run.tables, run.rhythm, run.chiron_missing);
+    PictureText text = picture_text(run.notes, run.chiron_missing);
+    PendingPicture picture;
+    if (!picture.write(output, *kind == PictureKind::svg
+                                   ? render_svg(chart, text, true)
+                                   : render_html(chart, text, run.input_name)))
+        return finish(1);
+
+    print_report(run.tables, run.input_name, run.rhythm, run.chiron_missing);
+    // The picture takes OUTPUT's place only once the report is out.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        return finish(1);
+    if (!picture.commit())
+        return finish(1);
+    if (!close_run(run))
+        return finish(1);
+    return finish(0);
+}

@@ -1,0 +1,121 @@
+// output: writing the picture file.
+#include "output.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+#include "utils.h"
+
+namespace {
+
+void report_failure(const std::string& output, int error)
+{
+    std::printf("vemta-wheel: An error occured when I tried to write the picture %s (%s).\n",
+                output.c_str(), std::strerror(error));
+}
+
+// The directory part of `path`, with its separator, or "" for a bare name.
+std::string directory_of(const std::string& path)
+{
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+std::string base_of(const std::string& path)
+{
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::optional<PictureKind> picture_kind(std::string_view output)
+{
+    std::string_view base = output.substr(output.rfind('/') + 1);
+    if (base.size() > 4 && base.ends_with(".svg"))
+        return PictureKind::svg;
+    if (base.size() > 5 && base.ends_with(".html"))
+        return PictureKind::html;
+    return std::nullopt;
+}
+
+bool names_same_file(const std::string& a, const std::string& b)
+{
+    struct stat sa {}, sb {};
+    if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    std::error_code ea, eb;
+    std::filesystem::path pa = std::filesystem::weakly_canonical(std::filesystem::absolute(a), ea);
+    std::filesystem::path pb = std::filesystem::weakly_canonical(std::filesystem::absolute(b), eb);
+    return !ea && !eb && pa == pb;
+}
+
+bool PendingPicture::write(const std::string& output, std::string_view content)
+{
+    discard();
+    output_ = output;
+    // A name of its own in OUTPUT's directory, so that the rename stays
+    // within one file system; hidden, and never an existing file.
+    std::string stem = directory_of(output) + "." + base_of(output) + "." +
+                       std::to_string(::getpid()) + ".";
+    FileHandle file;
+    for (int attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
+        path_ = stem + std::to_string(attempt) + ".new";
+        file = FileHandle(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (!file.valid() && errno != EEXIST)
+            break;
+    }
+    if (!file.valid()) {
+        int error = errno;
+        path_.clear();
+        report_failure(output, error);
+        return false;
+    }
+    bool ok = write_all(file.get(), content);
+    int error = errno;
+    if (ok && ::fsync(file.get()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!file.reset() && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        discard();
+        report_failure(output, error);
+        return false;
+    }
+    return true;
+}
+
+bool PendingPicture::commit()
+{
+    if (::rename(path_.c_str(), output_.c_str()) != 0) {
+        int error = errno;
+        discard();
+        report_failure(output_, error);
+        return false;
+    }
+    path_.clear();
+    // The new name is on disk once the directory is.
+    FileHandle dir(::open(directory_of(output_).empty() ? "." : directory_of(output_).c_str(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.valid())
+        ::fsync(dir.get());
+    return true;
+}
+
+void PendingPicture::discard()
+{
+    if (!path_.empty()) {
+        ::unlink(path_.c_str());
+        path_.clear();
+    }
+}
