@@ -1,0 +1,131 @@
+// The picture's text and names: escaping for XML, the header lines of the
+// listing, and the names that OUTPUT may have.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "output.h"
+#include "svg.h"
+
+namespace {
+
+TEST(PictureText, XmlTextEscapesAndRepairs)
+{
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"Test Person", "Test Person"},
+        {"A & B <c> \"d\" 'e'", "A &amp; B &lt;c&gt; &quot;d&quot; &#39;e&#39;"},
+        {"tab\there", "tab here"},
+        {std::string("nul\0bel\a\x1b[1m\x7f", 15), "nulbel[1m"},
+        {"M\xc3\xbcnchen \xe2\x99\x8c \xf0\x9f\x9c\x80", "M\xc3\xbcnchen \xe2\x99\x8c \xf0\x9f\x9c\x80"},
+        {"\x80 \xff \xc3", "\xef\xbf\xbd \xef\xbf\xbd \xef\xbf\xbd"},      // stray and cut-off bytes
+        {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},                         // an overlong form
+        {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},         // a surrogate
+        {"\xef\xbf\xbf", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},         // U+FFFF
+        {"\xf4\x90\x80\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // beyond U+10FFFF
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(xml_text(c.in), c.out) << c.in;
+}
+
+TEST(PictureText, NameAndDateFromTheListingHeader)
+{
+    struct Case {
+        std::string first, second, name, details;
+    } cases[] = {
+        {"Astrolog 5.40 chart for Example", "Mon Aug 21, 1978  2:40am (ST +1:00 GMT) Munich  11:30E 48:08N",
+         "Example", "Mon Aug 21, 1978  2:40am (ST +1:00 GMT) Munich  11:30E 48:08N"},
+        // Without a name the date stands on the first line.
+        {"Astrolog 5.40 chart for Mon Aug 21, 1978  2:40am (ST +1:00 GMT)", "Munich  11:30E 48:08N",
+         "Mon Aug 21, 1978  2:40am (ST +1:00 GMT)", "Munich  11:30E 48:08N"},
+        // Without name and place the column header follows at once.
+        {"Astrolog 5.40 chart for Mon Aug 21, 1978  2:40am (ST +1:00 GMT)  11:30E 48:08N",
+         "Body  Locat. Ret. Lati. Rul.      House  Rul. Veloc.    Placidus Houses.",
+         "Mon Aug 21, 1978  2:40am (ST +1:00 GMT)  11:30E 48:08N", ""},
+        {"", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        ListingNotes notes{c.first, c.second, false};
+        PictureText text = picture_text(notes, 0);
+        EXPECT_EQ(text.name, c.name);
+        EXPECT_EQ(text.details, c.details);
+    }
+    PictureText warned = picture_text(ListingNotes{"", "", true}, 1);
+    EXPECT_TRUE(warned.placidus_warning);
+    EXPECT_TRUE(warned.chiron_missing);
+}
+
+TEST(PictureName, OnlySvgAndHtmlNames)
+{
+    struct Case {
+        std::string name;
+        std::optional<PictureKind> kind;
+    } cases[] = {
+        {"natal.svg", PictureKind::svg},
+        {"out/natal.html", PictureKind::html},
+        {"/tmp/a.b.svg", PictureKind::svg},
+        {"natal.SVG", std::nullopt},
+        {"natal.htm", std::nullopt},
+        {"natal.svg.txt", std::nullopt},
+        {".svg", std::nullopt},
+        {"dir/.html", std::nullopt},
+        {"natal.svg/", std::nullopt},
+        {"natal", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(picture_kind(c.name), c.kind) << c.name;
+}
+
+TEST(PictureMarks, WheelAndBodiesCarryTheirData)
+{
+    ChartTables tables;
+    for (int c = 1; c <= 12; ++c) {
+        tables.house_position[0][c] = (c + 2) % 12 + 1;  // cusp 1 in Cancer
+        tables.house_position[1][c] = 8 * 60 + 30;
+        tables.house_size[c] = 1800;
+    }
+    tables.planet_position[row_sign][1] = 5;
+    tables.planet_position[row_minutes][1] = 27 * 60 + 39;
+    tables.planet_position[row_house][1] = 2;
+    tables.planet_position[row_distance][1] = 1800 - (27 * 60 + 39 - 510);  // 651
+    for (int k = 2; k <= 10; ++k) {
+        tables.planet_position[row_sign][k] = k;
+        tables.planet_position[row_house][k] = (k + 8) % 12 + 1;
+        tables.planet_position[row_distance][k] = 900;
+    }
+    WheelChart chart = lay_out_wheel(tables, 7, 1);
+    PictureText text{"A <b> & c", "Somewhere", true, true};
+    std::string svg = render_svg(chart, text, true);
+    EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", 0), 0u);
+    EXPECT_NE(svg.find("viewBox=\"0 0 1000.00 1140.00\""), std::string::npos);
+    std::string svg_tag = svg.substr(svg.find("<svg "), svg.find('>', svg.find("<svg ")) - svg.find("<svg "));
+    EXPECT_EQ(svg_tag.find("width"), std::string::npos) << "no fixed size: " << svg_tag;
+    EXPECT_EQ(svg_tag.find("height"), std::string::npos) << "no fixed size: " << svg_tag;
+    EXPECT_NE(svg.find("<title>Chart wheel: A &lt;b&gt; &amp; c</title>"), std::string::npos);
+    EXPECT_NE(svg.find("<desc>"), std::string::npos);
+    EXPECT_NE(svg.find("data-cx=\"500.00\" data-cy=\"640.00\" data-radius=\"410.00\" data-ascendant=\"98.500\""),
+              std::string::npos);
+    EXPECT_NE(svg.find("<g class=\"body\" data-body=\"Sun\" data-longitude=\"147.650\" data-house=\"2\" "
+                       "data-time=\"2Y 6M\">\n<circle "),
+              std::string::npos)
+        << svg;
+    EXPECT_NE(svg.find("☉ 27♌39"), std::string::npos);
+    EXPECT_NE(svg.find("<line class=\"cusp\" data-cusp=\"1\" data-longitude=\"98.500\""), std::string::npos);
+    EXPECT_EQ(svg.find("data-body=\"Chiron\""), std::string::npos) << "a missing Chiron is left out";
+    EXPECT_NE(svg.find("Placidus"), std::string::npos);
+    EXPECT_NE(svg.find("Chiron was not found"), std::string::npos);
+
+    std::string page = render_html(chart, text, "natal.dat");
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html lang=\"en\">", 0), 0u);
+    EXPECT_EQ(page.find("<?xml"), std::string::npos);
+    EXPECT_EQ(page.find("<script"), std::string::npos);
+    EXPECT_EQ(page.find("http:", page.find("</svg>")), std::string::npos) << "no outside file";
+    EXPECT_NE(page.find("<tr><td>Sun</td><td>2Y 6M</td><td>2</td><td>1800′</td><td>651′</td><td>36.2 %</td>"
+                        "<td>1149′</td><td>63.8 %</td></tr>"),
+              std::string::npos)
+        << page;
+}
+
+}  // namespace
