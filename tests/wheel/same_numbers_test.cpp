@@ -1,0 +1,213 @@
+// vemta-wheel and vemta on the same charts through the bundled calculator:
+// the same report byte for byte, and a picture whose every time, house,
+// position and cusp is the report's and the listing's.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+#include "wheel_support.h"
+
+namespace {
+
+const char* const labels[12] = {"",     "Sun ", "Moon", "Merc", "Venu", "Mars",
+                                "Jupi", "Satu", "Uran", "Nept", "Plut", "Chir"};
+const char* const names[12] = {"",        "Sun",   "Moon",    "Mercury", "Venus",   "Mars",
+                               "Jupiter", "Saturn", "Uranus", "Neptune", "Pluto", "Chiron"};
+const char* const glyphs[12] = {"", "☉", "☽", "☿", "♀", "♂", "♃", "♄", "♅", "♆", "♇", "⚷"};
+const char* const abbreviations[13] = {"",    "Ari", "Tau", "Gem", "Can", "Leo", "Vir",
+                                       "Lib", "Sco", "Sag", "Cap", "Aqu", "Pis"};
+const char* const sign_glyphs[13] = {"", "♈", "♉", "♊", "♋", "♌", "♍", "♎", "♏", "♐", "♑", "♒", "♓"};
+
+struct ChartCase {
+    std::string chart_info;
+    std::vector<std::string> options;  // after the input (vemta) or OUTPUT (vemta-wheel)
+    bool html = false;
+};
+
+// Random charts from 1800 to 2399 with a fixed seed, north and south, east
+// and west, some beyond the polar circles, some with another rhythm; and a
+// chart from before the ephemeris of Chiron.
+std::vector<ChartCase> charts()
+{
+    std::mt19937 random(1800239);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    std::vector<ChartCase> cases;
+    for (int i = 0; i < 48; ++i) {
+        bool polar = i % 8 == 7;
+        char line[160];
+        std::snprintf(line, sizeof line, "@0102\n/qb %d %d %d %d:%02d ST %d:00%s %d%c%02d %d%c%02d\n",
+                      pick(1, 12), pick(1, 28), pick(1800, 2399), pick(0, 23), pick(0, 59), pick(0, 11),
+                      i % 2 ? "E" : "W", pick(0, 179), i % 3 ? 'E' : 'W', pick(0, 59),
+                      polar ? pick(67, 89) : pick(0, 62), i % 4 < 2 ? 'N' : 'S', pick(0, 59));
+        ChartCase c{line, {}, i % 3 == 0};
+        if (i % 5 == 1)
+            c.options = {"-o", std::to_string(pick(1, 24))};
+        cases.push_back(c);
+    }
+    cases.push_back({"@0102\n/qb 9 1 1750 22:00 ST 0:00 2E21 48N52\n", {}, false});
+    cases.push_back({"@0102\n/qb 9 1 1750 22:00 ST 0:00 2E21 48N52\n", {"-o", "24"}, true});
+    return cases;
+}
+
+struct ListingPosition {
+    int sign = 0, degree = 0, minutes = 0;
+};
+
+// The positions of the listing: the body's position follows its label and
+// ": ", a cusp's begins after column 71 of its line.
+void read_listing(const std::string& listing, std::map<std::string, ListingPosition>& bodies,
+                  std::map<int, ListingPosition>& cusps)
+{
+    auto position = [](const std::string& text) {
+        ListingPosition p;
+        char sign[4] = {};
+        if (std::sscanf(text.c_str(), "%d%3s%d", &p.degree, sign, &p.minutes) == 3) {
+            for (int s = 1; s <= 12; ++s)
+                if (std::string(sign) == abbreviations[s])
+                    p.sign = s;
+        }
+        return p;
+    };
+    std::size_t start = 0;
+    while (start < listing.size()) {
+        std::size_t end = listing.find('\n', start);
+        std::string line = listing.substr(start, end - start);
+        start = end == std::string::npos ? listing.size() : end + 1;
+        for (int k = 1; k <= 11; ++k) {
+            if (line.rfind(std::string(labels[k]) + ":", 0) == 0)
+                bodies[labels[k]] = position(line.substr(6));
+        }
+        std::size_t cusp = line.find("cusp ");
+        if (cusp != std::string::npos && line.size() > 71)
+            cusps[std::stoi(line.substr(cusp + 5, 2))] = position(line.substr(71));
+    }
+}
+
+std::string degrees3(const ListingPosition& p)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", std::fmod((p.sign - 1) * 30 + p.degree + p.minutes / 60.0, 360.0));
+    return text;
+}
+
+TEST(SameNumbersAsVemta, ManyChartsThroughTheCalculator)
+{
+    int chiron_missing_seen = 0, warning_seen = 0, refused_seen = 0;
+    for (const ChartCase& c : charts()) {
+        SCOPED_TRACE(c.chart_info);
+        Scratch dir;
+        std::string calculator = std::string(ASTROLOG_DIR) + "/";
+        dir.write("vemta.sys", "astrolog_path " + calculator + "\nastrolog_dat_path " + calculator +
+                                   "\ntempdir ./\n");
+        dir.write("chart.dat", c.chart_info);
+        std::string output = c.html ? "wheel.html" : "wheel.svg";
+
+        std::vector<std::string> vemta_args = {VEMTA_BINARY, "chart.dat"};
+        vemta_args.insert(vemta_args.end(), c.options.begin(), c.options.end());
+        RunResult vemta = run_program(vemta_args, dir.dir());
+        std::vector<std::string> wheel_args = {WHEEL_BINARY, "chart.dat", output};
+        wheel_args.insert(wheel_args.end(), c.options.begin(), c.options.end());
+        RunResult wheel = run_program(wheel_args, dir.dir());
+        EXPECT_EQ(wheel.out, vemta.out);
+        EXPECT_EQ(wheel.status, vemta.status);
+        EXPECT_EQ(wheel.err, vemta.err);
+        std::optional<std::string> file = dir.read(output);
+        // Far north or south a house can span more signs than the report
+        // can take: then both refuse the chart, and there is no picture.
+        if (vemta.status != 0) {
+            ++refused_seen;
+            EXPECT_FALSE(file.has_value());
+            continue;
+        }
+        EXPECT_FALSE(dir.exists("vemta.tmp"));
+        ASSERT_TRUE(file.has_value());
+
+        RunResult listing = run_program({ASTROLOG_BINARY, "-i", calculator + "astrolog.dat", "-R0", "1", "2", "3",
+                                         "4", "5", "6", "7", "8", "9", "10", "11", "_b0", "-c", "0", "-i",
+                                         "chart.dat"},
+                                        dir.dir());
+        std::map<std::string, ListingPosition> positions;
+        std::map<int, ListingPosition> cusps;
+        read_listing(listing.out, positions, cusps);
+
+        Picture picture = read_picture(*file);
+        // The report lines, in body order.
+        std::vector<std::string> report_lines;
+        std::size_t at = vemta.out.find("years)\n");
+        ASSERT_NE(at, std::string::npos);
+        for (std::size_t start = at + 7; start < vemta.out.size();) {
+            std::size_t end = vemta.out.find('\n', start);
+            std::string line = vemta.out.substr(start, end - start);
+            if (line.size() > 5 && line[4] == ':')
+                report_lines.push_back(line);
+            start = end + 1;
+        }
+        bool chiron_missing = vemta.out.find("\aChiron was not found!\n") != std::string::npos;
+        chiron_missing_seen += chiron_missing;
+        ASSERT_EQ(report_lines.size(), chiron_missing ? 10u : 11u);
+        ASSERT_EQ(picture.bodies.size(), report_lines.size());
+        for (std::size_t i = 0; i < report_lines.size(); ++i) {
+            const std::string& line = report_lines[i];
+            const PictureBody& body = picture.bodies[i];
+            int k = static_cast<int>(i) + 1;
+            SCOPED_TRACE(line);
+            int years = 0, months = 0, house = 0;
+            ASSERT_EQ(std::sscanf(line.c_str() + 5, "%dY%dM  H%d", &years, &months, &house), 3);
+            EXPECT_EQ(line.substr(0, 4), labels[k]);
+            EXPECT_EQ(body.name, names[k]);
+            EXPECT_EQ(body.time, std::to_string(years) + "Y " + std::to_string(months) + "M");
+            EXPECT_EQ(body.house, house);
+            const ListingPosition& p = positions[labels[k]];
+            char minutes[4];
+            std::snprintf(minutes, sizeof minutes, "%02d", p.minutes);
+            EXPECT_EQ(body.label, std::string(glyphs[k]) + " " + std::to_string(p.degree) + sign_glyphs[p.sign] +
+                                      minutes + body.time);
+            EXPECT_EQ(body.longitude, degrees3(p));
+            // The marker is where its longitude says, and its leader runs
+            // from it to its own label.
+            double angle = (180.0 + std::stod(body.longitude) - picture.ascendant) * std::numbers::pi / 180;
+            EXPECT_NEAR(body.marker_x, picture.cx + picture.radius * std::cos(angle), 0.01);
+            EXPECT_NEAR(body.marker_y, picture.cy - picture.radius * std::sin(angle), 0.01);
+            EXPECT_DOUBLE_EQ(body.leader_x1, body.marker_x);
+            EXPECT_DOUBLE_EQ(body.leader_y1, body.marker_y);
+            double label_angle = std::atan2(-(body.label_y - picture.cy), body.label_x - picture.cx);
+            double leader_angle = std::atan2(-(body.leader_y2 - picture.cy), body.leader_x2 - picture.cx);
+            EXPECT_NEAR(std::remainder(label_angle - leader_angle, 2 * std::numbers::pi), 0, 1e-3);
+            for (std::size_t j = 0; j < i; ++j) {
+                const PictureBody& other = picture.bodies[j];
+                EXPECT_FALSE(std::fabs(other.label_x - body.label_x) < 70 &&
+                             std::fabs(other.label_y - body.label_y) < 36)
+                    << "the labels of " << body.name << " and " << other.name << " overlap";
+            }
+        }
+        EXPECT_EQ(picture.cusps.size(), 12u);
+        for (int h = 1; h <= 12; ++h)
+            EXPECT_EQ(picture.cusps[h], degrees3(cusps[h])) << "cusp " << h;
+        EXPECT_NEAR(picture.ascendant, std::stod(picture.cusps[1]), 1e-9);
+
+        bool warned = vemta.out.find("DID NOT USE PLACIDUS HOUSES") != std::string::npos;
+        warning_seen += warned;
+        EXPECT_EQ(picture.text.find("does not use Placidus houses") != std::string::npos, warned);
+        EXPECT_EQ(picture.text.find("Chiron was not found") != std::string::npos, chiron_missing);
+        EXPECT_NE(picture.text.find("Rhythm: " + std::string(c.options.empty() ? "7" : c.options[1]) +
+                                    " years per house"),
+                  std::string::npos);
+        if (c.html) {
+            for (const PictureBody& body : picture.bodies)
+                EXPECT_NE(file->find("<tr><td>" + body.name + "</td><td>" + body.time + "</td><td>" +
+                                     std::to_string(body.house) + "</td>"),
+                          std::string::npos);
+        }
+    }
+    EXPECT_GT(chiron_missing_seen, 0) << "no chart without Chiron among the cases";
+    EXPECT_GT(warning_seen, 0) << "no polar chart among the cases";
+    EXPECT_LT(refused_seen, 8) << "too few charts that vemta can time";
+}
+
+}  // namespace

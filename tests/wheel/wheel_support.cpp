@@ -1,0 +1,84 @@
+// wheel_support: reading the marks of a picture.
+#include "wheel_support.h"
+
+#include <regex>
+#include <stdexcept>
+
+namespace {
+
+std::string without_tags(const std::string& text)
+{
+    return std::regex_replace(text, std::regex("<[^>]*>"), "");
+}
+
+double number_attribute(const std::string& element, const std::string& name)
+{
+    std::string value = attribute(element, name);
+    if (value.empty())
+        throw std::runtime_error("no attribute " + name + " in " + element);
+    return std::stod(value);
+}
+
+// The first element with this tag name from `from` on.
+std::string element_from(const std::string& text, std::size_t from, const std::string& tag)
+{
+    std::size_t start = text.find("<" + tag + " ", from);
+    if (start == std::string::npos)
+        return "";
+    return text.substr(start, text.find('>', start) - start + 1);
+}
+
+}  // namespace
+
+std::string attribute(const std::string& element, const std::string& name)
+{
+    std::smatch m;
+    if (std::regex_search(element, m, std::regex(" " + name + "=\"([^\"]*)\"")))
+        return m[1];
+    return "";
+}
+
+Picture read_picture(const std::string& svg)
+{
+    Picture picture;
+    std::string wheel = element_from(svg, 0, "g class=\"wheel\"");
+    picture.cx = number_attribute(wheel, "data-cx");
+    picture.cy = number_attribute(wheel, "data-cy");
+    picture.radius = number_attribute(wheel, "data-radius");
+    picture.ascendant = number_attribute(wheel, "data-ascendant");
+    picture.text = without_tags(svg);
+
+    const std::string body_tag = "<g class=\"body\"";
+    for (std::size_t at = svg.find(body_tag); at != std::string::npos; at = svg.find(body_tag, at + 1)) {
+        std::size_t end = svg.find("</g>", at);
+        std::string group = svg.substr(at, end - at);
+        std::string head = group.substr(0, group.find('>') + 1);
+        PictureBody body;
+        body.name = attribute(head, "data-body");
+        body.longitude = attribute(head, "data-longitude");
+        body.house = std::stoi(attribute(head, "data-house"));
+        body.time = attribute(head, "data-time");
+        std::string first_element = group.substr(head.size() + 1, group.find('>', head.size() + 1) - head.size());
+        if (first_element.rfind("<circle ", 0) != 0)
+            throw std::runtime_error("the first element of a body is no circle: " + group);
+        body.marker_x = number_attribute(first_element, "cx");
+        body.marker_y = number_attribute(first_element, "cy");
+        std::string leader = element_from(group, 0, "line class=\"leader\"");
+        body.leader_x1 = number_attribute(leader, "x1");
+        body.leader_y1 = number_attribute(leader, "y1");
+        body.leader_x2 = number_attribute(leader, "x2");
+        body.leader_y2 = number_attribute(leader, "y2");
+        std::size_t label_at = group.find("<text class=\"label\"");
+        std::string label_head = group.substr(label_at, group.find('>', label_at) - label_at + 1);
+        body.label_x = number_attribute(label_head, "data-x");
+        body.label_y = number_attribute(label_head, "data-y");
+        body.label = without_tags(group.substr(label_at, group.find("</text>", label_at) - label_at));
+        picture.bodies.push_back(body);
+    }
+    const std::string cusp_tag = "<line class=\"cusp\"";
+    for (std::size_t at = svg.find(cusp_tag); at != std::string::npos; at = svg.find(cusp_tag, at + 1)) {
+        std::string line = svg.substr(at, svg.find('>', at) - at + 1);
+        picture.cusps[std::stoi(attribute(line, "data-cusp"))] = attribute(line, "data-longitude");
+    }
+    return picture;
+}

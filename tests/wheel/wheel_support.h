@@ -1,0 +1,33 @@
+// wheel_support: running vemta-wheel, and reading back the marks of its
+// picture.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+// A body of the picture, from its group's data and its first elements.
+struct PictureBody {
+    std::string name;       // data-body
+    std::string longitude;  // data-longitude, as written
+    int house = 0;          // data-house
+    std::string time;       // data-time
+    double marker_x = 0, marker_y = 0;    // its first circle
+    double leader_x1 = 0, leader_y1 = 0;  // its leader line
+    double leader_x2 = 0, leader_y2 = 0;
+    double label_x = 0, label_y = 0;      // the label's centre (data-x, data-y)
+    std::string label;                    // the label's text, tags removed
+};
+
+struct Picture {
+    double cx = 0, cy = 0, radius = 0, ascendant = 0;
+    std::vector<PictureBody> bodies;
+    std::map<int, std::string> cusps;  // data-cusp -> data-longitude
+    std::string text;                  // every text of the picture, tags removed
+};
+
+// Reads the marks of an SVG picture (or of the SVG inside an HTML page).
+Picture read_picture(const std::string& svg);
+
+// The value of attribute `name` in the first element of `tag` text.
+std::string attribute(const std::string& element, const std::string& name);
