@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-dev valgrind                  # sanitizers, fuzzing, leak checks
   hyperfine time                                  # the benchmark and its smoke test
   mandoc man-db tidy lintian lynx dpkg-dev file   # manuals and the Debian package
+  chromium fonts-dejavu-core libxml2-utils libpng-dev  # the chart wheel in a browser
 )
 
 missing=()

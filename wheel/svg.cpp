@@ -179,11 +179,12 @@ void append_body(std::string& svg, const WheelBody& body, const WheelChart& char
     svg += "<g class=\"body\" data-body=\"" + std::string(body_names[body.number]) +
            "\" data-longitude=\"" + degrees3(body.longitude) + "\" data-house=\"" +
            std::to_string(body.house) + "\" data-time=\"" + body.time + "\">\n";
-    svg += "<circle" + point_attributes(marker, "cx", "cy") + " r=\"6\" fill=\"" + marker_colour +
-           "\"/>\n";
+    // The leader line goes beneath the marker, which is drawn whole on top.
     svg += "<line class=\"leader\"" + point_attributes(marker, "x1", "y1") +
            point_attributes(point_at(frame, frame.leader_end, body.label_angle), "x2", "y2") +
            " stroke=\"" + faint + "\" stroke-width=\"0.8\"/>\n";
+    svg += "<circle" + point_attributes(marker, "cx", "cy") + " r=\"6\" fill=\"" + marker_colour +
+           "\"/>\n";
     if (body.distance > 0) {
         double radius = frame.houses_outer - 14 - 9.0 * body.lane;
         svg += "<path class=\"timing\" d=\"" +

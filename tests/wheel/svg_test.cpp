@@ -108,7 +108,7 @@ TEST(PictureMarks, WheelAndBodiesCarryTheirData)
     EXPECT_NE(svg.find("data-cx=\"500.00\" data-cy=\"640.00\" data-radius=\"410.00\" data-ascendant=\"98.500\""),
               std::string::npos);
     EXPECT_NE(svg.find("<g class=\"body\" data-body=\"Sun\" data-longitude=\"147.650\" data-house=\"2\" "
-                       "data-time=\"2Y 6M\">\n<circle "),
+                       "data-time=\"2Y 6M\">\n<line class=\"leader\""),
               std::string::npos)
         << svg;
     EXPECT_NE(svg.find("☉ 27♌39"), std::string::npos);

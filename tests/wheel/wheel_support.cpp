@@ -58,11 +58,9 @@ Picture read_picture(const std::string& svg)
         body.longitude = attribute(head, "data-longitude");
         body.house = std::stoi(attribute(head, "data-house"));
         body.time = attribute(head, "data-time");
-        std::string first_element = group.substr(head.size() + 1, group.find('>', head.size() + 1) - head.size());
-        if (first_element.rfind("<circle ", 0) != 0)
-            throw std::runtime_error("the first element of a body is no circle: " + group);
-        body.marker_x = number_attribute(first_element, "cx");
-        body.marker_y = number_attribute(first_element, "cy");
+        std::string marker = element_from(group, 0, "circle");
+        body.marker_x = number_attribute(marker, "cx");
+        body.marker_y = number_attribute(marker, "cy");
         std::string leader = element_from(group, 0, "line class=\"leader\"");
         body.leader_x1 = number_attribute(leader, "x1");
         body.leader_y1 = number_attribute(leader, "y1");

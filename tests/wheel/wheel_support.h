@@ -12,7 +12,7 @@ struct PictureBody {
     std::string longitude;  // data-longitude, as written
     int house = 0;          // data-house
     std::string time;       // data-time
-    double marker_x = 0, marker_y = 0;    // its first circle
+    double marker_x = 0, marker_y = 0;    // its first circle: the marker
     double leader_x1 = 0, leader_y1 = 0;  // its leader line
     double leader_x2 = 0, leader_y2 = 0;
     double label_x = 0, label_y = 0;      // the label's centre (data-x, data-y)
