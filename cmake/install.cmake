@@ -1,6 +1,7 @@
 # Installation layout and the Debian package.
 #
 #   bin/vemta                               the program
+#   bin/vemta-wheel                         the chart wheel as a picture
 #   libexec/vemta/astrolog                  the bundled chart calculator, kept
 #                                           off PATH so that it never hides a
 #                                           real Astrolog
@@ -8,8 +9,9 @@
 #   share/man/man1/vemta.1.gz               manual pages; the calculator's is
 #   share/man/man1/vemta-astrolog.1.gz      named so that it cannot clash with
 #                                           a real Astrolog's page
-#   share/doc/vemta/                        the HTML manuals, copyright and
-#                                           changelog
+#   share/doc/vemta/                        the HTML manuals with the picture
+#                                           of the example chart, copyright
+#                                           and changelog
 #   share/doc/vemta/examples/               a vemta.sys that points at the
 #                                           installed calculator, and a chart
 #
@@ -23,7 +25,7 @@ set(VEMTA_LIBEXEC_SUBDIR ${CMAKE_INSTALL_LIBEXECDIR}/vemta)
 set(VEMTA_DATA_SUBDIR ${CMAKE_INSTALL_DATADIR}/vemta)
 set(VEMTA_EXAMPLES_SUBDIR ${CMAKE_INSTALL_DOCDIR}/examples)
 
-install(TARGETS vemta RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS vemta vemta-wheel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 if(TARGET astrolog)
   install(TARGETS astrolog RUNTIME DESTINATION ${VEMTA_LIBEXEC_SUBDIR})
@@ -33,7 +35,7 @@ endif()
 
 # Manual pages and the changelog, compressed the way Debian wants them (no
 # time stamp, so that the package is reproducible).
-set(VEMTA_MAN_PAGES vemta.1 vemta-astrolog.1)
+set(VEMTA_MAN_PAGES vemta.1 vemta-astrolog.1 vemta-wheel.1)
 set(vemta_doc_outputs)
 foreach(page ${VEMTA_MAN_PAGES})
   set(out ${CMAKE_CURRENT_BINARY_DIR}/doc/${page}.gz)
@@ -63,6 +65,7 @@ foreach(page ${VEMTA_MAN_PAGES})
 endforeach()
 
 install(FILES ${VEMTA_DOC_DIR}/vemtaman.html ${VEMTA_DOC_DIR}/vemta_d.html
+              ${VEMTA_DOC_DIR}/vemta-wheel.png
               ${VEMTA_DOC_DIR}/copyright ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${VEMTA_DOC_DIR}/examples/natal.dat

@@ -78,6 +78,8 @@ elif ! grep -q '^Vemtarascope 1.1$' "$scratch/help"; then
     cat "$scratch/help"
 fi
 
+"$root/usr/bin/vemta-wheel" --help >/dev/null 2>&1 || fail "installed vemta-wheel --help exited $?"
+
 if [ -n "$calculator_dir" ]; then
     work=$scratch/work
     mkdir "$work"

@@ -14,10 +14,10 @@ vemta=$2
 calculator_dir=${3:-}
 
 expected_files() {
-    printf '%s\n' bin/vemta share/doc/vemta/changelog.gz share/doc/vemta/copyright \
+    printf '%s\n' bin/vemta bin/vemta-wheel share/doc/vemta/changelog.gz share/doc/vemta/copyright \
         share/doc/vemta/examples/natal.dat share/doc/vemta/examples/vemta.sys \
-        share/doc/vemta/vemta_d.html share/doc/vemta/vemtaman.html \
-        share/man/man1/vemta-astrolog.1.gz share/man/man1/vemta.1.gz
+        share/doc/vemta/vemta-wheel.png share/doc/vemta/vemta_d.html share/doc/vemta/vemtaman.html \
+        share/man/man1/vemta-astrolog.1.gz share/man/man1/vemta-wheel.1.gz share/man/man1/vemta.1.gz
     if [ -n "$calculator_dir" ]; then
         printf '%s\n' libexec/vemta/astrolog share/vemta/astrolog.dat
     fi
@@ -46,7 +46,7 @@ for prefix in /usr /opt/vemta; do
     fi
 
     [ -x "$root$prefix/bin/vemta" ] || fail "$prefix/bin/vemta is not executable"
-    for page in vemta vemta-astrolog; do
+    for page in vemta vemta-astrolog vemta-wheel; do
         gzip -dc "$root$prefix/share/man/man1/$page.1.gz" |
             cmp -s - "$(dirname "$0")/../../doc/$page.1" ||
             fail "the installed $page.1.gz is not doc/$page.1"
@@ -78,5 +78,12 @@ for prefix in /usr /opt/vemta; do
         fail "installed vemta natal.dat (prefix $prefix) reports otherwise than the build:"
         diff "$scratch/reference.out" "$scratch/report"
     fi
+    # The installed chart wheel: vemta's report, and a picture.
+    status=$(run_in "$work" "$scratch/wheel-report" "$root$prefix/bin/vemta-wheel" natal.dat natal.svg)
+    [ "$status" = 0 ] || fail "installed vemta-wheel natal.dat natal.svg (prefix $prefix) exited $status"
+    cmp -s "$scratch/wheel-report" "$scratch/reference.out" ||
+        fail "installed vemta-wheel (prefix $prefix) reports otherwise than vemta"
+    grep -q '<g class="wheel"' "$work/natal.svg" 2>/dev/null ||
+        fail "installed vemta-wheel (prefix $prefix) drew no wheel"
 done
 finish
