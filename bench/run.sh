@@ -7,7 +7,8 @@
 #                                benchmark runs (no timing is judged)
 #
 # Options:
-#   --vemta PATH      measure this vemta instead of building one
+#   --vemta PATH      measure this vemta instead of building one (and the
+#                     vemta-wheel beside it, when there is one)
 #   --astrolog PATH   the chart calculator to use (astrolog.dat beside it)
 #   --build-dir DIR   where the Release build goes (default: build-bench)
 #   --keep            keep the scratch directory and say where it is
@@ -21,7 +22,8 @@
 #   1. vemta on a text listing          vs  cat LISTING > /dev/null
 #   2. vemta on a chart info file       vs  swetest on the same chart (eleven
 #      (through the calculator)             bodies, Placidus cusps); the
-#                                           calculator alone is shown too
+#                                           calculator alone is shown too;
+#      vemta-wheel on the same chart    vs  vemta on it, in the same rounds
 #   3. vemta on listings of 1, 10, 100 MB: time, throughput, peak memory,
 #      vs grep -c cusp on the same file
 #   4. 1000 charts through xargs -P $(nproc): all in one directory (one
@@ -77,7 +79,7 @@ if [ -z "$vemta" ]; then
     generator=()
     command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
     [ -f "$build_dir/CMakeCache.txt" ] && generator=()
-    targets=(vemta)
+    targets=(vemta vemta-wheel)
     [ -f "$root/astrocalc/CMakeLists.txt" ] && targets+=(astrolog)
     echo "Building ${targets[*]} (Release) in $build_dir ..."
     extra_args=()
@@ -91,6 +93,8 @@ if [ -z "$vemta" ]; then
     [ -z "$astrolog" ] && astrolog="$build_dir/astrocalc/astrolog"
 fi
 vemta=$(cd "$(dirname "$vemta")" && pwd)/$(basename "$vemta")
+wheel=$(dirname "$vemta")/vemta-wheel
+[ -x "$wheel" ] || wheel=""
 have_calculator=0
 if [ -n "$astrolog" ] && [ -x "$astrolog" ] && [ -f "$(dirname "$astrolog")/astrolog.dat" ]; then
     astrolog=$(cd "$(dirname "$astrolog")" && pwd)/$(basename "$astrolog")
@@ -263,7 +267,9 @@ if [ $have_calculator -eq 1 ] && [ -f "$chart" ]; then
     read -r -a chart_args < <(swetest_chart_args "$two/natal.dat")
     swetest_cmd="swetest ${chart_args[*]} -p0123456789D -fPZsD -head -eswe -edir/usr/share/libswe/ephe"
     calc_cmd="$astrolog -i $calc_dir/astrolog.dat -R0 1 2 3 4 5 6 7 8 9 10 11 _b0 -c 0 -i natal.dat"
-    measure "$two" null "${small[*]}" "$vemta natal.dat" "$swetest_cmd" "$calc_cmd"
+    wheel_cmd=()
+    [ -n "$wheel" ] && wheel_cmd=("$wheel natal.dat natal.svg")
+    measure "$two" null "${small[*]}" "$vemta natal.dat" "$swetest_cmd" "$calc_cmd" "${wheel_cmd[@]}"
     r2=$(pratio 1 2)
     echo "2. chart info file natal.dat, through the calculator, ${small[0]} rounds of ${small[1]} runs"
     echo "   vemta natal.dat                 $(spread 1)"
@@ -271,6 +277,13 @@ if [ $have_calculator -eq 1 ] && [ -f "$chart" ]; then
     echo "   swetest                         $(spread 2)"
     echo "     ($swetest_cmd)"
     echo "   ratio $r2   goal <= 1.5: $(verdict "$r2" 1.5 le)"
+    if [ -n "$wheel" ]; then
+        r2w=$(pratio 4 1)
+        echo "   vemta-wheel natal.dat natal.svg $(spread 4)"
+        echo "   ratio to vemta natal.dat $r2w   goal <= 1.3: $(verdict "$r2w" 1.3 le)"
+    else
+        echo "   vemta-wheel: not beside $vemta, not measured"
+    fi
 else
     echo "2. skipped: no chart calculator built (astrocalc/) or no examples/natal.dat"
 fi

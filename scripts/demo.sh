@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Builds vemta and its chart calculator, then runs vemta on the bundled
 # example chart info file the way a user would: in examples/, whose
-# vemta.sys points at the calculator in build/astrocalc/.
+# vemta.sys points at the calculator in build/astrocalc/.  The chart wheel
+# of the same chart goes to build/natal.svg.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target vemta astrolog >/dev/null
+cmake --build build --target vemta vemta-wheel astrolog >/dev/null
 
 cd examples
 ../build/vemta natal.dat
+../build/vemta-wheel natal.dat ../build/natal.svg >/dev/null
+echo "The chart wheel of natal.dat is in $(cd ../build && pwd)/natal.svg"

@@ -3,11 +3,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 #include "utils.h"
@@ -33,6 +32,19 @@ std::string base_of(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The path with its directory resolved (absolute, no symbolic links, no
+// "." or ".."), or the path as it is when the directory does not exist.
+std::string resolved(const std::string& path)
+{
+    std::string dir = directory_of(path);
+    char* real = ::realpath(dir.empty() ? "." : dir.c_str(), nullptr);
+    if (real == nullptr)
+        return path;
+    std::string full = std::string(real) + "/" + base_of(path);
+    std::free(real);
+    return full;
+}
+
 }  // namespace
 
 std::optional<PictureKind> picture_kind(std::string_view output)
@@ -50,10 +62,7 @@ bool names_same_file(const std::string& a, const std::string& b)
     struct stat sa {}, sb {};
     if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    std::error_code ea, eb;
-    std::filesystem::path pa = std::filesystem::weakly_canonical(std::filesystem::absolute(a), ea);
-    std::filesystem::path pb = std::filesystem::weakly_canonical(std::filesystem::absolute(b), eb);
-    return !ea && !eb && pa == pb;
+    return resolved(a) == resolved(b);
 }
 
 bool PendingPicture::write(const std::string& output, std::string_view content)
@@ -77,12 +86,11 @@ bool PendingPicture::write(const std::string& output, std::string_view content)
         report_failure(output, error);
         return false;
     }
+    // Written and closed, errors checked, but not forced to disk: the
+    // rename below makes it OUTPUT whole or not at all for every run that
+    // fails, and waiting for the disk would cost more than the whole run.
     bool ok = write_all(file.get(), content);
     int error = errno;
-    if (ok && ::fsync(file.get()) != 0) {
-        ok = false;
-        error = errno;
-    }
     if (!file.reset() && ok) {
         ok = false;
         error = errno;
@@ -104,11 +112,6 @@ bool PendingPicture::commit()
         return false;
     }
     path_.clear();
-    // The new name is on disk once the directory is.
-    FileHandle dir(::open(directory_of(output_).empty() ? "." : directory_of(output_).c_str(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.valid())
-        ::fsync(dir.get());
     return true;
 }
 

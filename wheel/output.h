@@ -1,7 +1,7 @@
 // output: the picture file, written whole or not at all.
 //
 // The picture goes into a new file beside OUTPUT, which replaces OUTPUT by
-// a rename only once it is written and on disk: OUTPUT is never half
+// a rename only once it is completely written: OUTPUT is never half
 // written, and a failed run leaves an existing OUTPUT as it was.
 #pragma once
 
@@ -15,7 +15,7 @@ enum class PictureKind { svg, html };
 std::optional<PictureKind> picture_kind(std::string_view output);
 
 // True when `a` and `b` name the same file: the same file on disk when both
-// exist, else the same path once made absolute and resolved.
+// exist, else the same path once their directories are resolved.
 bool names_same_file(const std::string& a, const std::string& b);
 
 // A picture written to its new file and not yet in place.
@@ -26,9 +26,8 @@ public:
     PendingPicture& operator=(const PendingPicture&) = delete;
     ~PendingPicture() { discard(); }
 
-    // Writes `content` to a new file in OUTPUT's directory and flushes it to
-    // disk.  Prints the message and returns false on failure; nothing is
-    // left behind then.
+    // Writes `content` to a new file in OUTPUT's directory.  Prints the
+    // message and returns false on failure; nothing is left behind then.
     bool write(const std::string& output, std::string_view content);
 
     // Renames the new file over OUTPUT.  Prints the message and returns

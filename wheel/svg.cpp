@@ -25,21 +25,34 @@ constexpr const char* body_glyphs[12] = {"", "☉", "☽", "☿", "♀", "♂",
 constexpr const char* sign_glyphs[13] = {"?", "♈", "♉", "♊", "♋", "♌", "♍",
                                          "♎", "♏", "♐", "♑", "♒", "♓"};
 
+// Fixed-point text of a coordinate or an angle, rounded to `decimals`
+// places (the values of a picture are far from the range of long long);
+// never a minus sign on a zero.
+std::string fixed(double value, int decimals)
+{
+    long long scale = 1;
+    for (int i = 0; i < decimals; ++i)
+        scale *= 10;
+    long long scaled = std::llround(value * static_cast<double>(scale));
+    std::string text = scaled < 0 ? "-" : "";
+    unsigned long long magnitude = scaled < 0 ? 0ULL - static_cast<unsigned long long>(scaled)
+                                              : static_cast<unsigned long long>(scaled);
+    text += std::to_string(magnitude / static_cast<unsigned long long>(scale));
+    std::string fraction = std::to_string(magnitude % static_cast<unsigned long long>(scale));
+    text += '.';
+    text.append(static_cast<std::size_t>(decimals) - fraction.size(), '0');
+    text += fraction;
+    return text;
+}
+
 std::string number(double value)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    std::string s = text;
-    if (s == "-0.00")
-        s = "0.00";
-    return s;
+    return fixed(value, 2);
 }
 
 std::string degrees3(double value)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.3f", value);
-    return text;
+    return fixed(value, 3);
 }
 
 std::string point_attributes(const Point& p, const char* x, const char* y)
