@@ -1,6 +1,7 @@
 // svg: drawing the chart wheel.
 #include "svg.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -25,23 +26,35 @@ constexpr const char* body_glyphs[12] = {"", "☉", "☽", "☿", "♀", "♂",
 constexpr const char* sign_glyphs[13] = {"?", "♈", "♉", "♊", "♋", "♌", "♍",
                                          "♎", "♏", "♐", "♑", "♒", "♓"};
 
-// Fixed-point text of a coordinate or an angle, rounded to `decimals`
-// places (the values of a picture are far from the range of long long);
-// never a minus sign on a zero.
-std::string fixed(double value, int decimals)
+// Appends the fixed-point text of a coordinate or an angle, rounded to
+// `decimals` places (the values of a picture are far from the range of long
+// long); never a minus sign on a zero.  A picture holds thousands of them,
+// so they are written straight into the picture.
+void append_fixed(std::string& out, double value, int decimals)
 {
     long long scale = 1;
     for (int i = 0; i < decimals; ++i)
         scale *= 10;
     long long scaled = std::llround(value * static_cast<double>(scale));
-    std::string text = scaled < 0 ? "-" : "";
+    if (scaled < 0)
+        out += '-';
     unsigned long long magnitude = scaled < 0 ? 0ULL - static_cast<unsigned long long>(scaled)
                                               : static_cast<unsigned long long>(scaled);
-    text += std::to_string(magnitude / static_cast<unsigned long long>(scale));
-    std::string fraction = std::to_string(magnitude % static_cast<unsigned long long>(scale));
-    text += '.';
-    text.append(static_cast<std::size_t>(decimals) - fraction.size(), '0');
-    text += fraction;
+    char text[32];
+    char* end = std::to_chars(text, text + sizeof text, magnitude / static_cast<unsigned long long>(scale)).ptr;
+    *end++ = '.';
+    unsigned long long fraction = magnitude % static_cast<unsigned long long>(scale);
+    for (int i = decimals - 1; i >= 0; --i) {
+        end[i] = static_cast<char>('0' + fraction % 10);
+        fraction /= 10;
+    }
+    out.append(text, end + decimals);
+}
+
+std::string fixed(double value, int decimals)
+{
+    std::string text;
+    append_fixed(text, value, decimals);
     return text;
 }
 
@@ -55,15 +68,32 @@ std::string degrees3(double value)
     return fixed(value, 3);
 }
 
-std::string point_attributes(const Point& p, const char* x, const char* y)
+// Appends ` x="..." y="..."` with the given attribute names.
+void append_point(std::string& out, const Point& p, const char* x, const char* y)
 {
-    return std::string(" ") + x + "=\"" + number(p.x) + "\" " + y + "=\"" + number(p.y) + "\"";
+    out += ' ';
+    out += x;
+    out += "=\"";
+    append_fixed(out, p.x, 2);
+    out += "\" ";
+    out += y;
+    out += "=\"";
+    append_fixed(out, p.y, 2);
+    out += '"';
 }
 
-std::string radial_line(const WheelFrame& frame, double from, double to, double angle)
+std::string point_attributes(const Point& p, const char* x, const char* y)
 {
-    return point_attributes(point_at(frame, from, angle), "x1", "y1") +
-           point_attributes(point_at(frame, to, angle), "x2", "y2");
+    std::string text;
+    append_point(text, p, x, y);
+    return text;
+}
+
+// Appends the end points of a line along the direction `angle`.
+void append_radial(std::string& out, const WheelFrame& frame, double from, double to, double angle)
+{
+    append_point(out, point_at(frame, from, angle), "x1", "y1");
+    append_point(out, point_at(frame, to, angle), "x2", "y2");
 }
 
 // The position as the listing gives it: degrees, sign glyph, minutes.
@@ -135,9 +165,11 @@ void append_signs(std::string& svg, const WheelChart& chart, const WheelFrame& f
     }
     for (int d = 0; d < 360; d += 5) {
         double length = d % 10 == 0 ? 12 : 6;
-        svg += "<line" + radial_line(frame, frame.ecliptic, frame.ecliptic + length,
-                                     wheel_angle(d, chart.ascendant)) +
-               " stroke=\"" + ink + "\" stroke-width=\"1\"/>\n";
+        svg += "<line";
+        append_radial(svg, frame, frame.ecliptic, frame.ecliptic + length, wheel_angle(d, chart.ascendant));
+        svg += " stroke=\"";
+        svg += ink;
+        svg += "\" stroke-width=\"1\"/>\n";
     }
     svg += "</g>\n";
 }
@@ -153,9 +185,11 @@ void append_houses(std::string& svg, const WheelChart& chart, const WheelFrame& 
         double angle = wheel_angle(chart.cusp[c], chart.ascendant);
         bool angular = c == 1 || c == 4 || c == 7 || c == 10;
         svg += "<line class=\"cusp\" data-cusp=\"" + std::to_string(c) + "\" data-longitude=\"" +
-               degrees3(chart.cusp[c]) + "\"" +
-               radial_line(frame, frame.ecliptic, frame.hub, angle) + " stroke-width=\"" +
-               (angular ? "2.5" : "1") + "\"/>\n";
+               degrees3(chart.cusp[c]) + "\"";
+        append_radial(svg, frame, frame.ecliptic, frame.hub, angle);
+        svg += " stroke-width=\"";
+        svg += angular ? "2.5" : "1";
+        svg += "\"/>\n";
     }
     for (int h = 1; h <= house_count; ++h) {
         double start = wheel_angle(chart.cusp[h], chart.ascendant);
@@ -174,10 +208,15 @@ void append_houses(std::string& svg, const WheelChart& chart, const WheelFrame& 
         for (int k = 0; k <= chart.rhythm; ++k) {
             double angle = wheel_angle(year_tick_longitude(end, chart.house_size[h], chart.rhythm, k),
                                        chart.ascendant);
-            svg += "<line class=\"year\" data-house=\"" + std::to_string(h) + "\" data-years=\"" +
-                   std::to_string(k) + "\"" +
-                   radial_line(frame, frame.houses_outer, frame.houses_outer - 10, angle) +
-                   " stroke=\"" + faint + "\" stroke-width=\"1\"/>\n";
+            svg += "<line class=\"year\" data-house=\"";
+            svg += std::to_string(h);
+            svg += "\" data-years=\"";
+            svg += std::to_string(k);
+            svg += '"';
+            append_radial(svg, frame, frame.houses_outer, frame.houses_outer - 10, angle);
+            svg += " stroke=\"";
+            svg += faint;
+            svg += "\" stroke-width=\"1\"/>\n";
         }
     }
     svg += "</g>\n";
@@ -283,6 +322,7 @@ std::string render_svg(const WheelChart& chart, const PictureText& text, bool st
                        const WheelFrame& frame)
 {
     std::string svg;
+    svg.reserve(64 * 1024);
     if (standalone)
         svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     // Inline in a page, the page's style sheet names the fonts.
