@@ -119,9 +119,11 @@ make_workdir() {
         "$calc_dir" "$calc_dir" "$(cd "$1" && pwd)" >"$1/vemta.sys"
 }
 
+prepare_args=()
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# measure DIR OUTPUT PLAN CMD...: PLAN is "ROUNDS RUNS WARMUP".  Leaves the
+# measure DIR OUTPUT PLAN CMD...: PLAN is "ROUNDS RUNS WARMUP"; the words
+# of the array prepare_args (such as --prepare CMD) go to hyperfine too.  Leaves the
 # median of each round for command i (from 1) in $scratch/round-medians.i,
 # one line per round, and sets t[i], lo[i], hi[i]: the median, lowest and
 # highest of them, in seconds.
@@ -133,7 +135,7 @@ measure() {
     local i
     for i in $(seq $#); do : >"$scratch/round-medians.$i"; done
     for _ in $(seq "${plan[0]}"); do
-        (cd "$dir" && hyperfine -N --style none --output="$output" --runs "${plan[1]}" \
+        (cd "$dir" && hyperfine -N --style none --output="$output" "${prepare_args[@]}" --runs "${plan[1]}" \
             --warmup "${plan[2]}" --export-csv "$scratch/round.csv" "$@" >"$scratch/hyperfine.log" 2>&1) ||
             { cat "$scratch/hyperfine.log" >&2; echo "bench: a measured command failed in $dir" >&2; exit 1; }
         # Column 4 of hyperfine's CSV is the median.
@@ -279,8 +281,16 @@ if [ $have_calculator -eq 1 ] && [ -f "$chart" ]; then
     echo "   ratio $r2   goal <= 1.5: $(verdict "$r2" 1.5 le)"
     if [ -n "$wheel" ]; then
         r2w=$(pratio 4 1)
-        echo "   vemta-wheel natal.dat natal.svg $(spread 4)"
+        echo "   vemta-wheel natal.dat natal.svg $(spread 4)  (over the picture of the run before)"
         echo "   ratio to vemta natal.dat $r2w   goal <= 1.3: $(verdict "$r2w" 1.3 le)"
+        # The same into a picture file that does not exist yet: replacing a
+        # file makes the file system write the new one out at the rename.
+        prepare_args=(--prepare "rm -f new.svg")
+        measure "$two" null "${small[*]}" "$vemta natal.dat" "$wheel natal.dat new.svg"
+        prepare_args=()
+        r2n=$(pratio 2 1)
+        echo "   vemta-wheel natal.dat new.svg   $(spread 2)  (a new picture file each run; vemta $(spread 1))"
+        echo "   ratio to vemta natal.dat $r2n   goal <= 1.3: $(verdict "$r2n" 1.3 le)"
     else
         echo "   vemta-wheel: not beside $vemta, not measured"
     fi
