@@ -1,7 +1,9 @@
 // run: the shared steps of a run, in their fixed order.
 #include "run.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "house_arcs.h"
@@ -53,6 +55,11 @@ bool read_options(std::span<const char* const> options, int& echo, int& rhythm)
 
 }  // namespace
 
+bool is_help_switch(std::string_view arg)
+{
+    return arg == "--help" || arg == "-h" || arg == "-?" || arg == "/?";
+}
+
 bool open_run(RunState& run, std::span<const char* const> options)
 {
     // vemta.sys and the input are opened before the options are looked at:
@@ -85,4 +92,13 @@ bool close_run(RunState& run)
         return false;
     remove_temporary(run.paths, run.temp);
     return true;
+}
+
+int exit_status(const char* message, int status)
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, message, std::strerror(errno));
+        return 1;
+    }
+    return status;
 }

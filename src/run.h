@@ -9,12 +9,17 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "chart_source.h"
 #include "chart_tables.h"
 #include "config.h"
 #include "listing_reader.h"
 #include "utils.h"
+
+// True for the first arguments that ask for the help text: "--help",
+// "-h", "-?" and "/?".
+bool is_help_switch(std::string_view arg);
 
 // Everything a run holds from the opening of vemta.sys to its end.
 struct RunState {
@@ -44,3 +49,8 @@ bool read_chart(RunState& run);
 // a failure, and a failed run leaves the temporary file in place; otherwise
 // the temporary file is removed.
 bool close_run(RunState& run);
+
+// The exit status of a run that ends with `status`: 1 instead when standard
+// output could not be written, which is then said on standard error by
+// `message`, a format whose one %s is the reason.
+int exit_status(const char* message, int status);

@@ -6,9 +6,7 @@
 // their fixed order.  Each step prints its own message when it fails; the
 // run then ends at once with status 1 and leaves every file as it is, a
 // temporary file already written included.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -18,20 +16,10 @@
 
 namespace {
 
-bool is_help_switch(std::string_view arg)
-{
-    return arg == "--help" || arg == "-h" || arg == "-?" || arg == "/?";
-}
-
 // Every run ends here: a report that could not be written is a failure.
 int finish(int status)
 {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "vemta: could not write to standard output: %s\n",
-                     std::strerror(errno));
-        return 1;
-    }
-    return status;
+    return exit_status("vemta: could not write to standard output: %s\n", status);
 }
 
 }  // namespace

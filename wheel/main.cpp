@@ -7,9 +7,7 @@
 // OUTPUT, an SVG picture (OUTPUT ending in .svg) or an HTML page with the
 // picture and the report as a table (.html).  OUTPUT is replaced only by a
 // complete picture of a run that worked.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,11 +19,6 @@
 #include "svg.h"
 
 namespace {
-
-bool is_help_switch(std::string_view arg)
-{
-    return arg == "--help" || arg == "-h" || arg == "-?" || arg == "/?";
-}
 
 void display_wheel_help()
 {
@@ -40,14 +33,10 @@ void display_wheel_help()
                stdout);
 }
 
+// Every run ends here: a report that could not be written is a failure.
 int finish(int status)
 {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "vemta-wheel: could not write to standard output: %s\n",
-                     std::strerror(errno));
-        return 1;
-    }
-    return status;
+    return exit_status("vemta-wheel: could not write to standard output: %s\n", status);
 }
 
 // OUTPUT must not name a file that the run reads or writes.
