@@ -7,6 +7,8 @@
 #include "output.h"
 #include "svg.h"
 
+using namespace std::string_literals;
+
 namespace {
 
 TEST(PictureText, XmlTextEscapesAndRepairs)
@@ -17,7 +19,7 @@ TEST(PictureText, XmlTextEscapesAndRepairs)
         {"Test Person", "Test Person"},
         {"A & B <c> \"d\" 'e'", "A &amp; B &lt;c&gt; &quot;d&quot; &#39;e&#39;"},
         {"tab\there", "tab here"},
-        {std::string("nul\0bel\a\x1b[1m\x7f", 15), "nulbel[1m"},
+        {"nul\0bel\a\x1b[1m\x7f"s, "nulbel[1m"},
         {"M\xc3\xbcnchen \xe2\x99\x8c \xf0\x9f\x9c\x80", "M\xc3\xbcnchen \xe2\x99\x8c \xf0\x9f\x9c\x80"},
         {"\x80 \xff \xc3", "\xef\xbf\xbd \xef\xbf\xbd \xef\xbf\xbd"},      // stray and cut-off bytes
         {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},                         // an overlong form
