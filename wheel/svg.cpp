@@ -363,10 +363,13 @@ std::string render_html(const WheelChart& chart, const PictureText& text,
         "body { margin: 0; font-family: 'DejaVu Sans', sans-serif; color: #222222; background: #ffffff; }\n"
         "main { display: flex; flex-wrap: wrap; align-items: flex-start; gap: 16px; padding: 16px; }\n"
         "figure { margin: 0; width: min(700px, 100%); }\n"
+        "section { flex: 1 1 24rem; min-width: 0; overflow-x: auto; }\n"
         "figure svg { display: block; width: 100%; height: auto; }\n"
         "table { border-collapse: collapse; }\n"
         "caption { text-align: left; font-weight: bold; padding-bottom: 6px; }\n"
+        "h1 { font-size: 1.6rem; margin: 0 0 0.5rem; }\n"
         "th, td { padding: 3px 8px; border-bottom: 1px solid #bbbbbb; text-align: right; }\n"
+        "td { white-space: nowrap; }\n"
         "th:first-child, td:first-child { text-align: left; }\n"
         "</style>\n</head>\n<body>\n<main>\n<figure>\n";
     page += render_svg(chart, text, false, frame);
