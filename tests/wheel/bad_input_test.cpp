@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "run_support.h"
+#include "wheel_support.h"
 
 namespace fs = std::filesystem;
 
@@ -107,6 +108,13 @@ std::vector<SharedCase> shared_cases()
         {"chart_through_astrolog", chart, {"chart.dat", "-o", "3"}},
         {"other_houses", files({{"c.txt", natal_with("Placidus Houses.", "Koch Houses.")}}), {"c.txt"}},
         {"chiron_missing", files({{"c.txt", natal_with("Chir:", "Xhir:")}}), {"c.txt"}, true},
+        // A name of control characters, markup and bytes that are no UTF-8
+        // still gives a well-formed picture.
+        {"odd_bytes_in_the_chart_name",
+         files({{"c.txt", natal_with("chart for Test Person", "chart for \x01<b>&amp;\xff\xc3\x28\"'")}}),
+         {"c.txt"}},
+        {"body_before_the_cusp_of_its_house", files({{"c.txt", natal_with("+12:34        3rd", "+12:34        4th")}}),
+         {"c.txt"}},
     };
 }
 
@@ -147,6 +155,12 @@ TEST_P(WheelLikeVemta, SameMessageStatusAndFiles)
         ASSERT_TRUE(actual_tree.count("out.svg"));
         EXPECT_EQ(actual_tree["out.svg"].content.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", 0), 0u);
         expected_tree["out.svg"] = actual_tree["out.svg"];
+        GuardedRun xmllint;
+        xmllint.program = tool("xmllint");
+        xmllint.args = {"--noout", "out.svg"};
+        GuardedResult lint = run_guarded(xmllint, wheel_dir.dir());
+        EXPECT_EQ(lint.status, 0) << lint.err;
+        EXPECT_EQ(lint.err, "");
     }
     EXPECT_EQ(tree_difference(expected_tree, actual_tree), "");
 }

@@ -22,20 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The full path of a program on PATH, as the test runner starts programs
-// by path.
-std::string tool(const std::string& name)
-{
-    const char* path = std::getenv("PATH");
-    std::istringstream dirs(path ? path : "/usr/bin:/bin");
-    for (std::string d; std::getline(dirs, d, ':');) {
-        fs::path candidate = fs::path(d) / name;
-        if (!d.empty() && ::access(candidate.c_str(), X_OK) == 0)
-            return candidate.string();
-    }
-    throw std::runtime_error(name + " is not installed (scripts/install-deps.sh installs it)");
-}
-
 struct Image {
     int width = 0, height = 0;
     std::vector<unsigned char> rgba;

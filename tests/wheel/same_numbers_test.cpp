@@ -96,6 +96,84 @@ std::string degrees3(const ListingPosition& p)
     return text;
 }
 
+// The picture against the report and the listing: each body's time and
+// house are its report line's, its label and longitude the listing's, its
+// marker where its longitude says, its leader line from its marker to its
+// own label, and no two labels overlap; each cusp is the listing's.  Tells
+// whether Chiron was missing and whether the warning on the houses came.
+void expect_picture_as_reported(const std::string& report, const std::string& file,
+                                const std::string& listing, const std::string& rhythm, bool html,
+                                bool& chiron_missing, bool& warned)
+{
+    std::map<std::string, ListingPosition> positions;
+    std::map<int, ListingPosition> cusps;
+    read_listing(listing, positions, cusps);
+    Picture picture = read_picture(file);
+    // The report lines, in body order.
+    std::vector<std::string> report_lines;
+    std::size_t at = report.find("years)\n");
+    ASSERT_NE(at, std::string::npos);
+    for (std::size_t start = at + 7; start < report.size();) {
+        std::size_t end = report.find('\n', start);
+        std::string line = report.substr(start, end - start);
+        if (line.size() > 5 && line[4] == ':')
+            report_lines.push_back(line);
+        start = end + 1;
+    }
+    chiron_missing = report.find("\aChiron was not found!\n") != std::string::npos;
+    ASSERT_EQ(report_lines.size(), chiron_missing ? 10u : 11u);
+    ASSERT_EQ(picture.bodies.size(), report_lines.size());
+    for (std::size_t i = 0; i < report_lines.size(); ++i) {
+        const std::string& line = report_lines[i];
+        const PictureBody& body = picture.bodies[i];
+        int k = static_cast<int>(i) + 1;
+        SCOPED_TRACE(line);
+        int years = 0, months = 0, house = 0;
+        ASSERT_EQ(std::sscanf(line.c_str() + 5, "%dY%dM  H%d", &years, &months, &house), 3);
+        EXPECT_EQ(line.substr(0, 4), labels[k]);
+        EXPECT_EQ(body.name, names[k]);
+        EXPECT_EQ(body.time, std::to_string(years) + "Y " + std::to_string(months) + "M");
+        EXPECT_EQ(body.house, house);
+        const ListingPosition& p = positions[labels[k]];
+        char minutes[4];
+        std::snprintf(minutes, sizeof minutes, "%02d", p.minutes);
+        EXPECT_EQ(body.label, std::string(glyphs[k]) + " " + std::to_string(p.degree) + sign_glyphs[p.sign] +
+                                  minutes + body.time);
+        EXPECT_EQ(body.longitude, degrees3(p));
+        // The marker is where its longitude says, and its leader runs
+        // from it to its own label.
+        double angle = (180.0 + std::stod(body.longitude) - picture.ascendant) * std::numbers::pi / 180;
+        EXPECT_NEAR(body.marker_x, picture.cx + picture.radius * std::cos(angle), 0.01);
+        EXPECT_NEAR(body.marker_y, picture.cy - picture.radius * std::sin(angle), 0.01);
+        EXPECT_DOUBLE_EQ(body.leader_x1, body.marker_x);
+        EXPECT_DOUBLE_EQ(body.leader_y1, body.marker_y);
+        double label_angle = std::atan2(-(body.label_y - picture.cy), body.label_x - picture.cx);
+        double leader_angle = std::atan2(-(body.leader_y2 - picture.cy), body.leader_x2 - picture.cx);
+        EXPECT_NEAR(std::remainder(label_angle - leader_angle, 2 * std::numbers::pi), 0, 1e-3);
+        for (std::size_t j = 0; j < i; ++j) {
+            const PictureBody& other = picture.bodies[j];
+            EXPECT_FALSE(std::fabs(other.label_x - body.label_x) < 70 &&
+                         std::fabs(other.label_y - body.label_y) < 36)
+                << "the labels of " << body.name << " and " << other.name << " overlap";
+        }
+    }
+    EXPECT_EQ(picture.cusps.size(), 12u);
+    for (int h = 1; h <= 12; ++h)
+        EXPECT_EQ(picture.cusps[h], degrees3(cusps[h])) << "cusp " << h;
+    EXPECT_NEAR(picture.ascendant, std::stod(picture.cusps[1]), 1e-9);
+
+    warned = report.find("DID NOT USE PLACIDUS HOUSES") != std::string::npos;
+    EXPECT_EQ(picture.text.find("does not use Placidus houses") != std::string::npos, warned);
+    EXPECT_EQ(picture.text.find("Chiron was not found") != std::string::npos, chiron_missing);
+    EXPECT_NE(picture.text.find("Rhythm: " + rhythm + " years per house"), std::string::npos);
+    if (html) {
+        for (const PictureBody& body : picture.bodies)
+            EXPECT_NE(file.find("<tr><td>" + body.name + "</td><td>" + body.time + "</td><td>" +
+                                 std::to_string(body.house) + "</td>"),
+                      std::string::npos);
+    }
+}
+
 TEST(SameNumbersAsVemta, ManyChartsThroughTheCalculator)
 {
     int chiron_missing_seen = 0, warning_seen = 0, refused_seen = 0;
@@ -132,82 +210,36 @@ TEST(SameNumbersAsVemta, ManyChartsThroughTheCalculator)
                                          "4", "5", "6", "7", "8", "9", "10", "11", "_b0", "-c", "0", "-i",
                                          "chart.dat"},
                                         dir.dir());
-        std::map<std::string, ListingPosition> positions;
-        std::map<int, ListingPosition> cusps;
-        read_listing(listing.out, positions, cusps);
-
-        Picture picture = read_picture(*file);
-        // The report lines, in body order.
-        std::vector<std::string> report_lines;
-        std::size_t at = vemta.out.find("years)\n");
-        ASSERT_NE(at, std::string::npos);
-        for (std::size_t start = at + 7; start < vemta.out.size();) {
-            std::size_t end = vemta.out.find('\n', start);
-            std::string line = vemta.out.substr(start, end - start);
-            if (line.size() > 5 && line[4] == ':')
-                report_lines.push_back(line);
-            start = end + 1;
-        }
-        bool chiron_missing = vemta.out.find("\aChiron was not found!\n") != std::string::npos;
+        bool chiron_missing = false, warned = false;
+        expect_picture_as_reported(vemta.out, *file, listing.out, c.options.empty() ? "7" : c.options[1],
+                                   c.html, chiron_missing, warned);
         chiron_missing_seen += chiron_missing;
-        ASSERT_EQ(report_lines.size(), chiron_missing ? 10u : 11u);
-        ASSERT_EQ(picture.bodies.size(), report_lines.size());
-        for (std::size_t i = 0; i < report_lines.size(); ++i) {
-            const std::string& line = report_lines[i];
-            const PictureBody& body = picture.bodies[i];
-            int k = static_cast<int>(i) + 1;
-            SCOPED_TRACE(line);
-            int years = 0, months = 0, house = 0;
-            ASSERT_EQ(std::sscanf(line.c_str() + 5, "%dY%dM  H%d", &years, &months, &house), 3);
-            EXPECT_EQ(line.substr(0, 4), labels[k]);
-            EXPECT_EQ(body.name, names[k]);
-            EXPECT_EQ(body.time, std::to_string(years) + "Y " + std::to_string(months) + "M");
-            EXPECT_EQ(body.house, house);
-            const ListingPosition& p = positions[labels[k]];
-            char minutes[4];
-            std::snprintf(minutes, sizeof minutes, "%02d", p.minutes);
-            EXPECT_EQ(body.label, std::string(glyphs[k]) + " " + std::to_string(p.degree) + sign_glyphs[p.sign] +
-                                      minutes + body.time);
-            EXPECT_EQ(body.longitude, degrees3(p));
-            // The marker is where its longitude says, and its leader runs
-            // from it to its own label.
-            double angle = (180.0 + std::stod(body.longitude) - picture.ascendant) * std::numbers::pi / 180;
-            EXPECT_NEAR(body.marker_x, picture.cx + picture.radius * std::cos(angle), 0.01);
-            EXPECT_NEAR(body.marker_y, picture.cy - picture.radius * std::sin(angle), 0.01);
-            EXPECT_DOUBLE_EQ(body.leader_x1, body.marker_x);
-            EXPECT_DOUBLE_EQ(body.leader_y1, body.marker_y);
-            double label_angle = std::atan2(-(body.label_y - picture.cy), body.label_x - picture.cx);
-            double leader_angle = std::atan2(-(body.leader_y2 - picture.cy), body.leader_x2 - picture.cx);
-            EXPECT_NEAR(std::remainder(label_angle - leader_angle, 2 * std::numbers::pi), 0, 1e-3);
-            for (std::size_t j = 0; j < i; ++j) {
-                const PictureBody& other = picture.bodies[j];
-                EXPECT_FALSE(std::fabs(other.label_x - body.label_x) < 70 &&
-                             std::fabs(other.label_y - body.label_y) < 36)
-                    << "the labels of " << body.name << " and " << other.name << " overlap";
-            }
-        }
-        EXPECT_EQ(picture.cusps.size(), 12u);
-        for (int h = 1; h <= 12; ++h)
-            EXPECT_EQ(picture.cusps[h], degrees3(cusps[h])) << "cusp " << h;
-        EXPECT_NEAR(picture.ascendant, std::stod(picture.cusps[1]), 1e-9);
-
-        bool warned = vemta.out.find("DID NOT USE PLACIDUS HOUSES") != std::string::npos;
         warning_seen += warned;
-        EXPECT_EQ(picture.text.find("does not use Placidus houses") != std::string::npos, warned);
-        EXPECT_EQ(picture.text.find("Chiron was not found") != std::string::npos, chiron_missing);
-        EXPECT_NE(picture.text.find("Rhythm: " + std::string(c.options.empty() ? "7" : c.options[1]) +
-                                    " years per house"),
-                  std::string::npos);
-        if (c.html) {
-            for (const PictureBody& body : picture.bodies)
-                EXPECT_NE(file->find("<tr><td>" + body.name + "</td><td>" + body.time + "</td><td>" +
-                                     std::to_string(body.house) + "</td>"),
-                          std::string::npos);
-        }
     }
     EXPECT_GT(chiron_missing_seen, 0) << "no chart without Chiron among the cases";
     EXPECT_GT(warning_seen, 0) << "no polar chart among the cases";
     EXPECT_LT(refused_seen, 8) << "too few charts that vemta can time";
+}
+
+// Six bodies within 5 degrees and a seventh close by, from a saved
+// listing: the labels spread apart and each leader still finds its body.
+TEST(SameNumbersAsVemta, CrowdedListing)
+{
+    Scratch dir;
+    dir.write_local_config();
+    dir.write("stellium.txt", fixture("wheel/stellium.txt"));
+    RunResult vemta = run_program({VEMTA_BINARY, "stellium.txt"}, dir.dir());
+    for (const char* output : {"wheel.svg", "wheel.html"}) {
+        RunResult wheel = run_program({WHEEL_BINARY, "stellium.txt", output}, dir.dir());
+        ASSERT_EQ(vemta.status, 0) << vemta.out;
+        EXPECT_EQ(wheel.out, vemta.out);
+        EXPECT_EQ(wheel.status, 0);
+        bool chiron_missing = true, warned = true;
+        expect_picture_as_reported(vemta.out, *dir.read(output), fixture("wheel/stellium.txt"), "7",
+                                   std::string(output).ends_with(".html"), chiron_missing, warned);
+        EXPECT_FALSE(chiron_missing);
+        EXPECT_FALSE(warned);
+    }
 }
 
 }  // namespace

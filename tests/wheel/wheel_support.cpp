@@ -1,8 +1,12 @@
 // wheel_support: reading the marks of a picture.
 #include "wheel_support.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <regex>
+#include <sstream>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
@@ -79,4 +83,16 @@ Picture read_picture(const std::string& svg)
         picture.cusps[std::stoi(attribute(line, "data-cusp"))] = attribute(line, "data-longitude");
     }
     return picture;
+}
+
+std::string tool(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "/usr/bin:/bin");
+    for (std::string d; std::getline(dirs, d, ':');) {
+        std::filesystem::path candidate = std::filesystem::path(d) / name;
+        if (!d.empty() && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate.string();
+    }
+    throw std::runtime_error(name + " is not installed (scripts/install-deps.sh installs it)");
 }

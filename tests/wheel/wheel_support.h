@@ -29,5 +29,9 @@ struct Picture {
 // Reads the marks of an SVG picture (or of the SVG inside an HTML page).
 Picture read_picture(const std::string& svg);
 
+// The full path of a program on PATH, as the test runner starts programs
+// by path; throws when it is not installed.
+std::string tool(const std::string& name);
+
 // The value of attribute `name` in the first element of `tag` text.
 std::string attribute(const std::string& element, const std::string& name);
