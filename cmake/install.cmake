@@ -15,7 +15,12 @@
 #
 # The example vemta.sys is written at install time, so that it names the
 # prefix actually installed into (cmake --install --prefix, or /usr in the
-# Debian package), not the one configured.
+# Debian package), not the one configured.  The help's address of the
+# manual is fixed when the build is configured: configure with
+# -DCMAKE_INSTALL_PREFIX for another place than /usr/local.
+#
+# "cmake --build BUILD --target uninstall" removes what the last install
+# from BUILD put in place (cmake/uninstall.cmake).
 include(GNUInstallDirs)
 
 set(VEMTA_DOC_DIR ${CMAKE_CURRENT_SOURCE_DIR}/doc)
@@ -95,7 +100,14 @@ install(CODE "
        FILES \"\${vemta_sys}\")
 ")
 
-# The Debian package: cpack -G DEB in the build directory.
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -DVEMTA_MANIFEST=${CMAKE_CURRENT_BINARY_DIR}/install_manifest.txt
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/uninstall.cmake
+  COMMENT "Removing what the last install from this build put in place"
+  VERBATIM)
+
+# The Debian package: scripts/package.sh configures a build for it (prefix
+# /usr, hardening flags, time stamps of the commit) and runs cpack -G DEB.
 set(CPACK_PACKAGE_NAME vemta)
 set(CPACK_PACKAGE_VENDOR "vemta developers")
 set(CPACK_PACKAGE_CONTACT "vemta developers <devel@vemta.example.org>")
@@ -110,12 +122,13 @@ per body with the house, its size and the two arcs into which the body
 divides it. It reads the positions from an Astrolog 5.40 chart listing,
 saved to a file or made by running a chart calculator on a chart info
 file. A calculator built on the Swiss Ephemeris comes with the package.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The package installs where the build was configured to, which the help's
+# address of the manual names.
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://vemta.example.org/")
 # The shared libraries come from dpkg-shlibdeps: libswe2.0, for the
 # calculator, among them.  The calculator reads the ephemeris files, data
 # that no library dependency brings in.
