@@ -86,18 +86,20 @@ install(CODE "
   endforeach()
   list(GET vemta_dirs 0 VEMTA_CALCULATOR_DIR)
   list(GET vemta_dirs 1 VEMTA_SETTINGS_DIR)
-  # Installs into different places can run at once (a DESTDIR install and
-  # CPack, say): each writes its own copy.
-  string(MD5 vemta_key \"\$ENV{DESTDIR}|\${CMAKE_INSTALL_PREFIX}\")
-  set(vemta_sys \"${CMAKE_CURRENT_BINARY_DIR}/doc/install/\${vemta_key}/vemta.sys\")
-  configure_file(\"${VEMTA_DOC_DIR}/examples/vemta.sys.in\" \"\${vemta_sys}\" @ONLY)
+  file(READ \"${VEMTA_DOC_DIR}/examples/vemta.sys.in\" vemta_sys)
+  string(CONFIGURE \"\${vemta_sys}\" vemta_sys @ONLY)
   set(dest \"${VEMTA_EXAMPLES_SUBDIR}\")
   if(NOT IS_ABSOLUTE \"\${dest}\")
     set(dest \"\${CMAKE_INSTALL_PREFIX}/\${dest}\")
   endif()
-  file(INSTALL DESTINATION \"\${dest}\" TYPE FILE
-       PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
-       FILES \"\${vemta_sys}\")
+  # Written straight into its place, not by way of the build directory, so
+  # that an install as root (sudo) leaves nothing of root's in a user's
+  # build directory; listed in the install manifest like every other file.
+  set(vemta_file \"\$ENV{DESTDIR}\${dest}/vemta.sys\")
+  message(STATUS \"Installing: \${vemta_file}\")
+  file(WRITE \"\${vemta_file}\" \"\${vemta_sys}\")
+  file(CHMOD \"\${vemta_file}\" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${dest}/vemta.sys\")
 ")
 
 add_custom_target(uninstall

@@ -52,16 +52,27 @@ run_installed_example() {
     fi
 }
 
+# build_files: what the build directory holds, sorted; the test runner's
+# own records and temporary files of runs left out.
+build_files() {
+    (cd "$build" && find . -path ./Testing -prune -o ! -name '*.tmp' -print | sed 's|^\./||' | sort)
+}
+
 configured=$(sed -n 's/^CMAKE_INSTALL_PREFIX:[A-Z]*=//p' "$build/CMakeCache.txt")
 other=/opt/vemta
 [ "$configured" = "$other" ] && other=/opt/vemta-other
 for prefix in "$configured" "$other"; do
     root=$scratch/root${prefix//\//_}
+    build_files >"$scratch/build.before"
     if ! DESTDIR=$root cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1; then
         fail "cmake --install --prefix $prefix failed:"
         cat "$scratch/install.log"
         continue
     fi
+    # An install as root must leave nothing of root's in a user's build
+    # directory but the manifest, which the uninstall target reads.
+    build_files | comm -13 "$scratch/build.before" - | grep -vx install_manifest.txt >"$scratch/build.new"
+    [ ! -s "$scratch/build.new" ] || fail "cmake --install wrote into the build directory:" $(cat "$scratch/build.new")
     outside=$(cd "$root" && find . -mindepth 1 -maxdepth 1 ! -name "$(echo "$prefix" | cut -d/ -f2)")
     [ -z "$outside" ] && [ -d "$root$prefix" ] || fail "files installed outside $prefix: $outside"
     (cd "$root$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort) >"$scratch/files"
