@@ -31,10 +31,10 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$scratch/build1/CMakeCac
 [ "$(basename "$deb")" = "vemta_${version}_${arch}.deb" ] || fail "package file named $(basename "$deb")"
 
 # Reproducible: the second build gives the same bytes, and every time
-# stamp in the package is the commit's.
+# stamp in the package is the commit's (or SOURCE_DATE_EPOCH's, when set).
 cmp -s "$deb" "$scratch/build2/$(basename "$deb")" ||
     fail "two builds of the same sources give different packages"
-epoch=$(git -C "$src" log -1 --format=%ct 2>/dev/null) || epoch=
+epoch=${SOURCE_DATE_EPOCH:-$(git -C "$src" log -1 --format=%ct 2>/dev/null)}
 if [ -n "$epoch" ]; then
     stamp=$(TZ=UTC date -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
     dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar -tv --full-time -f - |
