@@ -19,6 +19,7 @@
 #include "failure.h"
 #include "listing.h"
 #include "switches.h"
+#include "write_all.h"
 
 namespace {
 
@@ -42,20 +43,6 @@ int refuse(const Failure& failure)
 {
     say("", failure.text);
     return 1;
-}
-
-bool write_all(int fd, const char* data, std::size_t length)
-{
-    while (length > 0) {
-        ssize_t written = ::write(fd, data, length);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        length -= static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
 }  // namespace
@@ -92,7 +79,7 @@ int main(int argc, char** argv)
     if (!chart.placidus)
         say("note: ", "Placidus houses do not exist at this latitude; Porphyry houses are used");
 
-    if (!write_all(STDOUT_FILENO, listing.text, listing.length)) {
+    if (!write_all(STDOUT_FILENO, std::string_view(listing.text, listing.length))) {
         astrocalc::fail(failure, "cannot write the listing: %s", std::strerror(errno));
         return refuse(failure);
     }

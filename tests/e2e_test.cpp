@@ -121,7 +121,7 @@ std::string help_text()
            "to your system.\n"
            "To save the output into a file, type 'vemta abc.xyz>output.txt'.\n"
            "---\nIf you need more information, consult the manual (vemtaman.html) or the\n"
-           "Vemtarascope homepage at https://vemta.example.org/\n"
+           "Vemtarascope homepage at file://" INSTALLED_DOC_DIR "/vemtaman.html\n"
            "---\nDie deutsche Anleitung findet sich in der Datei 'vemta_d.html'.\n\n";
 }
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "utils.h"
+#include "write_all.h"
 
 namespace {
 

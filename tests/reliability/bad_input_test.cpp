@@ -99,7 +99,9 @@ std::string natal_report_with(const std::string& name, const std::vector<std::st
     const std::string header = "(file: natal.txt,";
     report.replace(report.find(header), header.size(), "(file: " + name + ",");
     for (const std::string& line : lines) {
-        std::size_t at = report.find("\n" + line.substr(0, 5)) + 1;
+        std::string start_of_line = "\n";
+        start_of_line.append(line, 0, 5);
+        std::size_t at = report.find(start_of_line) + 1;
         report.replace(at, report.find('\n', at) - at, line);
     }
     return report;
