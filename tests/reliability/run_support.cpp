@@ -59,6 +59,17 @@ Entry file_entry(const std::string& content)
     return Entry{'f', content, -1};
 }
 
+Tree with_changes(Tree tree, const Changes& changes)
+{
+    for (const auto& [name, entry] : changes) {
+        if (entry)
+            tree[name] = *entry;
+        else
+            tree.erase(name);
+    }
+    return tree;
+}
+
 Tree snapshot(const fs::path& dir)
 {
     Tree tree;

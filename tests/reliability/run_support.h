@@ -56,5 +56,12 @@ std::string tree_difference(const Tree& expected, const Tree& actual);
 // A regular file with these bytes, whatever its permission bits.
 Entry file_entry(const std::string& content);
 
+// What a run may change on disk: an entry that appears or changes, or
+// (nullopt) one that disappears.
+using Changes = std::map<std::string, std::optional<Entry>>;
+
+// `tree` with `changes` made.
+Tree with_changes(Tree tree, const Changes& changes);
+
 // Makes `path` executable by everyone.
 void make_executable(const std::filesystem::path& path);

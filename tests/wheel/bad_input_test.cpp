@@ -182,7 +182,7 @@ struct OwnCase {
     Setup setup;
     std::vector<std::string> args;
     std::string out;
-    std::map<std::string, std::optional<Entry>> changes;  // besides nothing
+    Changes changes;  // what the run changes on disk; nothing else may change
     std::string err;
     bool unprivileged = false;
     bool stdout_full = false;
@@ -274,13 +274,7 @@ void run_own_case(const OwnCase& c, const Scratch& dir)
     run.unprivileged = c.unprivileged;
     if (c.stdout_full)
         run.stdout_path = "/dev/full";
-    Tree expected = snapshot(dir.dir());
-    for (const auto& [name, entry] : c.changes) {
-        if (entry)
-            expected[name] = *entry;
-        else
-            expected.erase(name);
-    }
+    Tree expected = with_changes(snapshot(dir.dir()), c.changes);
     GuardedResult r = run_guarded(run, dir.dir());
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.status, 1);
