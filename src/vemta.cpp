@@ -69,7 +69,7 @@ int main(int argc, char** argv)
     if (!open_config(config))
         return finish(1);
 
-    FileHandle input;
+    InputFile input;
     int mode = mode_chart_info;
     if (!open_input(input_name, input, mode))
         return finish(1);
@@ -106,9 +106,9 @@ int main(int argc, char** argv)
         return finish(1);
 
     TemporaryFile temp;
-    if (!fill_temporary(mode, input_name, paths, temp))
+    if (!fill_temporary(mode, input_name, input, paths, temp))
         return finish(1);
-    if (!reopen_temporary(paths, temp))
+    if (!reopen_temporary(temp))
         return finish(1);
 
     ChartTables tables;
