@@ -98,9 +98,10 @@ void own(const fs::path& path, uid_t uid, gid_t gid = nogroup)
         throw std::runtime_error("lchown failed on " + path.string());
 }
 
+// A FIFO with exactly these permission bits, whatever the umask.
 void make_fifo(const fs::path& path, mode_t mode = 0644)
 {
-    if (mkfifo(path.c_str(), mode) != 0)
+    if (mkfifo(path.c_str(), mode) != 0 || chmod(path.c_str(), mode) != 0)
         throw std::runtime_error("mkfifo failed on " + path.string());
 }
 
