@@ -104,7 +104,12 @@ FileHandle lock_temporary(const std::string& path)
         if (!file.valid())
             return file;
         struct stat held {};
-        if (::fstat(file.get(), &held) != 0 || !reusable(held))
+        if (::fstat(file.get(), &held) != 0)
+            return FileHandle();
+        // Deleted since it was opened, by the run that held it: open anew.
+        if (held.st_nlink == 0)
+            continue;
+        if (!reusable(held))
             return FileHandle();
         take_lock(file.get(), path, notice_at, told);
         if (!is_exactly(file.get(), path))
@@ -131,7 +136,10 @@ FileHandle lock_temporary(const std::string& path)
 FileHandle open_for_astrolog(const std::string& path, int locked_fd)
 {
     FileHandle file(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!file.valid() || !is_exactly(file.get(), path) || !is_exactly(locked_fd, path))
+    struct stat own {};
+    struct stat locked {};
+    if (!file.valid() || ::fstat(file.get(), &own) != 0 || ::fstat(locked_fd, &locked) != 0 ||
+        !same_inode(own, locked))
         return FileHandle();
     // A plain file after all: Astrolog gets an ordinary blocking output.
     if (::fcntl(file.get(), F_SETFL, 0) != 0)

@@ -203,7 +203,7 @@ struct BadCase {
     int status;
     // What the run changes on disk: an entry that appears or changes, or
     // (nullopt) one that disappears.  Everything else stays as it was.
-    std::map<std::string, std::optional<Entry>> changes;
+    Changes changes;
     std::string err;
     bool unprivileged = false;  // permission bits must hold, also for root
     bool stdout_full = false;   // standard output is /dev/full
@@ -263,7 +263,7 @@ std::vector<BadCase> bad_cases()
 
     auto listing_case = [](std::string name, std::string listing, std::vector<std::string> args,
                            std::string out, int status, bool kept) {
-        std::map<std::string, std::optional<Entry>> changes;
+        Changes changes;
         if (kept)
             changes["vemta.tmp"] = file_entry(listing);
         return BadCase{name, [listing](const Scratch& dir) { dir.write("c.txt", listing); }, args, out,
@@ -546,13 +546,7 @@ TEST_P(BadInput, OneMessageRightStatusNothingElseChanged)
     run.file_size_limit = c.file_size_limit;
     run.ignore_file_size_signal = c.ignore_file_size_signal;
 
-    Tree expected = snapshot(dir.dir());
-    for (const auto& [name, entry] : c.changes) {
-        if (entry)
-            expected[name] = *entry;
-        else
-            expected.erase(name);
-    }
+    const Tree expected = with_changes(snapshot(dir.dir()), c.changes);
     GuardedResult r = run_guarded(run, dir.dir());
     ASSERT_FALSE(r.timed_out) << "vemta hung";
     EXPECT_EQ(r.out, c.out);

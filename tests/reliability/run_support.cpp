@@ -110,6 +110,17 @@ Tree snapshot(const fs::path& dir)
     return tree;
 }
 
+Tree with_changes(Tree tree, const Changes& changes)
+{
+    for (const auto& [name, entry] : changes) {
+        if (entry)
+            tree[name] = *entry;
+        else
+            tree.erase(name);
+    }
+    return tree;
+}
+
 std::string tree_difference(const Tree& expected, const Tree& actual)
 {
     auto describe = [](const Entry& e) {

@@ -54,6 +54,13 @@ using Tree = std::map<std::string, Entry>;
 // Every entry below `dir` by its relative path.  Symlinks are not followed.
 Tree snapshot(const std::filesystem::path& dir);
 
+// What a run may change: an entry that appears or changes, or (nullopt)
+// one that disappears.
+using Changes = std::map<std::string, std::optional<Entry>>;
+
+// `tree` with `changes` applied.
+Tree with_changes(Tree tree, const Changes& changes);
+
 // The entries that differ between two trees, one per line; empty if none.
 std::string tree_difference(const Tree& expected, const Tree& actual);
 

@@ -105,9 +105,15 @@ void make_fifo(const fs::path& path, mode_t mode = 0644)
         throw std::runtime_error("mkfifo failed on " + path.string());
 }
 
-// A stand-in for Astrolog that records that it ran and prints listing.txt.
-void put_astrolog(const Scratch& dir)
+// The inputs of a case: a local vemta.sys, the bundled listing as a text
+// listing and as what a stand-in for Astrolog prints for a chart info file,
+// recording that it ran.
+void put_inputs(const Scratch& dir)
 {
+    dir.write_local_config();
+    dir.write("natal.txt", natal);
+    dir.write("chart.dat", chart_info);
+    dir.write("listing.txt", natal);
     put_script(dir, "astrolog", "echo ran > ran.txt\ncat listing.txt\n");
 }
 
@@ -121,7 +127,7 @@ struct TempCase {
     int status;
     // What the run changes on disk: an entry that appears or changes, or
     // (nullopt) one that disappears.  Everything else stays as it was.
-    std::map<std::string, std::optional<Entry>> changes;
+    Changes changes;
     Who who = Who::me;
     bool needs_root = false;
 };
@@ -277,11 +283,7 @@ TEST_P(SharedTemporary, RefusedEntriesStayAsTheyAre)
         GTEST_SKIP() << "only root can give a file to another user or make a device";
     }
     Scratch dir;
-    dir.write_local_config();
-    dir.write("natal.txt", natal);
-    dir.write("chart.dat", chart_info);
-    dir.write("listing.txt", natal);
-    put_astrolog(dir);
+    put_inputs(dir);
     GuardedRun run;
     run.args = c.args;
     run.timeout_seconds = 30;
@@ -292,13 +294,7 @@ TEST_P(SharedTemporary, RefusedEntriesStayAsTheyAre)
     if (c.setup)
         c.setup(dir, planter);
 
-    Tree expected = snapshot(dir.dir());
-    for (const auto& [name, entry] : c.changes) {
-        if (entry)
-            expected[name] = *entry;
-        else
-            expected.erase(name);
-    }
+    const Tree expected = with_changes(snapshot(dir.dir()), c.changes);
     GuardedResult r = run_guarded(run, dir.dir());
     ASSERT_FALSE(r.timed_out) << "vemta hung";
     EXPECT_EQ(r.out, c.out);
@@ -369,11 +365,7 @@ TEST(StandardOutput, TheTemporaryFileIsRefused)
     };
     for (const Way& way : ways) {
         Scratch dir;
-        dir.write_local_config();
-        dir.write("natal.txt", natal);
-        dir.write("chart.dat", chart_info);
-        dir.write("listing.txt", natal);
-        put_astrolog(dir);
+        put_inputs(dir);
         fs::create_symlink("vemta.tmp", dir.path("out.txt"));
         const Tree before = snapshot(dir.dir());
         GuardedRun run;
@@ -382,9 +374,8 @@ TEST(StandardOutput, TheTemporaryFileIsRefused)
         GuardedResult r = run_guarded(run, dir.dir());
         EXPECT_EQ(r.err, "vemta: Error: standard output is the temporary file ./vemta.tmp.\n") << way.name;
         EXPECT_EQ(r.status, 1) << way.name;
-        Tree expected = before;
-        expected["vemta.tmp"] = file_entry("");
-        EXPECT_EQ(tree_difference(expected, snapshot(dir.dir())), "") << way.name;
+        EXPECT_EQ(tree_difference(with_changes(before, {{"vemta.tmp", file_entry("")}}), snapshot(dir.dir())), "")
+            << way.name;
     }
 }
 
