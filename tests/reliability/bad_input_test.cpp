@@ -101,7 +101,9 @@ std::string natal_report_with(const std::string& name, const std::vector<std::st
 {
     std::string report = natal_report_named(name);
     for (const std::string& line : lines) {
-        std::size_t at = report.find("\n" + line.substr(0, 5)) + 1;
+        std::string start(1, '\n');
+        start.append(line, 0, 5);
+        std::size_t at = report.find(start) + 1;
         report.replace(at, report.find('\n', at) - at, line);
     }
     return report;
