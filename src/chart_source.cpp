@@ -147,7 +147,8 @@ FileHandle open_for_astrolog(const std::string& path, int locked_fd)
     return file;
 }
 
-const int stop_signals[] = {SIGINT, SIGTERM, SIGHUP};
+// The signals that stop a run while Astrolog is at work.
+constexpr int stop_signals[] = {SIGINT, SIGTERM, SIGHUP};
 
 bool is_stop_signal(int sig)
 {
