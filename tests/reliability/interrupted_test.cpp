@@ -3,7 +3,8 @@
 // vemta ends Astrolog (SIGTERM, then SIGKILL for one that stays), waits
 // for it and ends itself by the same signal.  It leaves the temporary file
 // with what Astrolog wrote, and neither a process nor a lock: the next run
-// in the same directory must not wait.
+// in the same directory must not wait.  Even a run killed outright, whose
+// Astrolog lives on, leaves no lock behind.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -24,6 +25,7 @@ struct Stop {
     std::string name;
     int sig;
     bool astrolog_ignores_sigterm;
+    bool astrolog_outlives = false;  // vemta cannot end it
 };
 
 // A slow Astrolog: half its listing, then it tells where it is, has vemta
@@ -36,7 +38,9 @@ std::string slow_astrolog(const Stop& stop)
     body += "head -c " + std::to_string(half) + " listing.txt\n";
     body += "echo $$ > astrolog.pid\n";
     body += "kill -" + std::to_string(stop.sig) + " $PPID\n";
-    body += "exec sleep 300\n";
+    // Not on the run's standard error: an Astrolog that outlives vemta
+    // would keep the guard reading it.
+    body += "exec sleep 300 2>/dev/null\n";
     return body;
 }
 
@@ -71,7 +75,7 @@ TEST_P(Interrupted, EndsAstrologThenItselfAndLeavesNoLock)
     EXPECT_EQ(r.term_signal, stop.sig);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
-    EXPECT_FALSE(left_behind) << "Astrolog still runs";
+    EXPECT_EQ(left_behind, stop.astrolog_outlives) << "Astrolog still runs: " << left_behind;
     EXPECT_EQ(dir.read("vemta.tmp"), natal.substr(0, half));
 
     // The next run takes the file over at once.
@@ -90,7 +94,8 @@ TEST_P(Interrupted, EndsAstrologThenItselfAndLeavesNoLock)
 INSTANTIATE_TEST_SUITE_P(Table, Interrupted,
                          ::testing::Values(Stop{"sigint", SIGINT, false}, Stop{"sigterm", SIGTERM, false},
                                            Stop{"sighup", SIGHUP, false},
-                                           Stop{"sigterm_to_an_astrolog_that_stays", SIGTERM, true}),
+                                           Stop{"sigterm_to_an_astrolog_that_stays", SIGTERM, true},
+                                           Stop{"sigkill", SIGKILL, false, true}),
                          [](const ::testing::TestParamInfo<Stop>& info) { return info.param.name; });
 
 }  // namespace
