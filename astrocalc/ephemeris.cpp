@@ -1,9 +1,12 @@
 // ephemeris: calls of the Swiss Ephemeris for the positions of a chart.
 #include "ephemeris.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
 
 #include <swephexp.h>
 
@@ -32,9 +35,6 @@ constexpr char library_system[15] = {'P', 'K', 'E', 'C', 'X', 'R', 'O', 'M',
                                      'T', 'B', 'D', 'L', 'W', 'V', 'N'};
 constexpr int porphyry = 6;
 
-// A date the files cover for certain, to learn their range from.
-constexpr double j2000 = 2451545.0;
-
 double normalized(double degrees)
 {
     double d = std::fmod(degrees, 360.0);
@@ -50,22 +50,24 @@ bool finite_all(const double* values, int count)
     return true;
 }
 
-// Whether `jd` lies beyond the range of the ephemeris file that the library
-// uses for `body` (file number `file`: 0 planets, 1 Moon, 2 Chiron's
-// asteroid file).  A file that cannot be read even for 2000 is no range.
-bool beyond_files(double jd, int body, int file)
+// Whether the library's message says that the ephemeris file for the date
+// is not there: the files in the directory cover other years.  A file that
+// is there but could not be read (a limit on open files, say) is no such
+// case.
+bool beyond_files(const char* message)
 {
-    double x[6] = {};
-    char message[AS_MAXCH] = {};
-    int32 flags = swe_calc_ut(j2000, body, SEFLG_SWIEPH, x, message);
-    if (flags < 0 || (flags & SEFLG_SWIEPH) == 0)
+    const char* start = std::strstr(message, "file '");
+    if (start == nullptr || std::strstr(message, "not found") == nullptr)
         return false;
-    double start = 0;
-    double end = 0;
-    int number = 0;
-    if (swe_get_current_file_data(file, &start, &end, &number) == nullptr)
+    start += 6;
+    const char* end = std::strchr(start, '\'');
+    if (end == nullptr || end == start || std::memchr(start, '/', static_cast<std::size_t>(end - start)) != nullptr)
         return false;
-    return jd < start || jd > end;
+    char path[sizeof ASTROCALC_EPHE_DIR + 64];
+    std::snprintf(path, sizeof path, "%s/%.*s", ASTROCALC_EPHE_DIR,
+                  static_cast<int>(end - start > 48 ? 48 : end - start), start);
+    struct stat info {};
+    return ::stat(path, &info) != 0 && errno == ENOENT;
 }
 
 }  // namespace
@@ -119,7 +121,7 @@ bool compute_chart(const Request& request, Chart& chart, Failure& failure)
         double x[6] = {};
         message[0] = '\0';
         int32 flags = swe_calc_ut(jd_ut, library_body[k], SEFLG_SWIEPH | SEFLG_SPEED, x, message);
-        if (flags < 0 && k == chiron && beyond_files(jd_ut, SE_CHIRON, 2)) {
+        if (flags < 0 && k == chiron && beyond_files(message)) {
             chart.chiron_missing = true;
             continue;
         }
@@ -131,7 +133,7 @@ bool compute_chart(const Request& request, Chart& chart, Failure& failure)
         if ((flags & SEFLG_SWIEPH) == 0) {
             // The library's built-in positions stand in only beyond the
             // files; a file that fails inside its years is a fault.
-            if (!beyond_files(jd_ut, library_body[k], k == 2 ? 1 : 0))
+            if (!beyond_files(message))
                 return fail(failure, "no position of %s from the ephemeris files: %s",
                             body_name[k], shown(message).text);
             chart.built_in_positions = true;

@@ -202,10 +202,10 @@ bool whole_number(std::string_view text, int& value)
     if (!negative)
         take_char(rest, '+');
     int count = 0;
-    if (!take_digits(rest, 9, value, count) || !rest.empty())
+    int number = 0;
+    if (!take_digits(rest, 9, number, count) || !rest.empty())
         return false;
-    if (negative)
-        value = -value;
+    value = negative ? -number : number;
     return true;
 }
 

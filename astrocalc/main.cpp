@@ -19,7 +19,6 @@
 #include "chart_file.h"
 #include "ephemeris.h"
 #include "failure.h"
-#include "fields.h"
 #include "listing.h"
 #include "switches.h"
 
@@ -83,9 +82,6 @@ int main(int argc, char** argv)
         astrocalc::fail(failure, "no chart given: use -qb or -qa, or -i with a chart info file");
         return refuse(failure);
     }
-    const astrocalc::Moment& moment = request.chart;
-    if (!astrocalc::check_date(moment.year, moment.month, moment.day, failure))
-        return refuse(failure);
 
     if (!astrocalc::compute_chart(request, chart, failure))
         return refuse(failure);

@@ -163,7 +163,7 @@ bool reads_as_zone(std::string_view word)
         return true;
     ZoneReading zone;
     Failure ignored;
-    return parse_zone(word, zone, ignored) && !zone.named;
+    return parse_zone(word, zone, ignored);
 }
 
 bool begins_switch(std::string_view word)
@@ -608,7 +608,10 @@ bool set_house_system(Call& call)
         "Neo-Porphyry", "Whole", "Vedic", "Null"};
     std::string_view word = call.args[0];
     int number = -1;
-    if (!whole_number(word, number) && word.size() >= 3) {
+    int written = 0;
+    if (whole_number(word, written))
+        number = written;
+    else if (word.size() >= 3) {
         for (int n = 1; n <= 14 && number < 0; ++n) {
             bool same = true;
             for (std::size_t i = 0; i < 3; ++i)
@@ -1158,7 +1161,12 @@ bool read_command_line(int count, const char* const* args, Request& request, Fai
     Source source;
     source.where = "command line";
     source.outer = true;
-    return process_line(words, source, run);
+    if (!process_line(words, source, run))
+        return false;
+    // -zd, -zm and -zy change one field at a time; the date they leave
+    // must exist.
+    const Moment& chart = request.chart;
+    return !request.chart_given || check_date(chart.year, chart.month, chart.day, failure);
 }
 
 }  // namespace astrocalc
