@@ -50,12 +50,16 @@ bool finite_all(const double* values, int count)
     return true;
 }
 
-// Whether the library's message says that the ephemeris file for the date
-// is not there: the files in the directory cover other years.  A file that
+// Whether the library's message says that the date is beyond what can be
+// computed for the body, or that the ephemeris file for the date is not
+// there: the files in the directory cover other years.  A file that
 // is there but could not be read (a limit on open files, say) is no such
 // case.
 bool beyond_files(const char* message)
 {
+    // Chiron's orbit is known only for some thousands of years.
+    if (std::strstr(message, "ephemeris is restricted to JD") != nullptr)
+        return true;
     const char* start = std::strstr(message, "file '");
     if (start == nullptr || std::strstr(message, "not found") == nullptr)
         return false;

@@ -200,10 +200,11 @@ TEST(Listing, RestrictedBodiesHaveNoRows)
         const std::string& line = lines[2 + row];
         SCOPED_TRACE(line);
         EXPECT_EQ(line.find("  -  House cusp "), 51u);
-        if (row <= 3)
+        if (row <= 3) {
             EXPECT_EQ(line.rfind(labels[row - 1], 0), 0u);
-        else
+        } else {
             EXPECT_EQ(line.find_first_not_of(' '), 53u);
+        }
     }
     // The counts are over the three bodies alone.
     EXPECT_EQ(lines[21].substr(51), "  TOT  0   3   0   3   D: 0");

@@ -201,4 +201,40 @@ INSTANTIATE_TEST_SUITE_P(Charts, Positions, testing::ValuesIn(chart_cases),
                              return std::string(info.param.name);
                          });
 
+// Every house system against swetest's cusps for it, at a temperate and
+// a southern place; Placidus and Koch beyond the polar circle fall back to
+// Porphyry and say so.
+TEST(HouseSystems, CuspsMatchSwetestForEverySystem)
+{
+    // The calculator's numbers 0 to 14 and swetest's letters.
+    const char letters[] = "PKECXROMTBDLWVN";
+    struct Place {
+        const char* lon;
+        const char* lat;
+        double longitude;
+        double latitude;
+    } places[] = {{"11E30", "48N08", 11.5, 48 + 8 / 60.0},
+                  {"151E12", "33S52", 151.2, -(33 + 52 / 60.0)},
+                  {"15E38", "78N13", 15 + 38 / 60.0, 78 + 13 / 60.0}};
+    for (const Place& place : places) {
+        for (int system = 0; system <= 14; ++system) {
+            SCOPED_TRACE(std::string(place.lat) + " system " + std::to_string(system));
+            bool polar = place.latitude > 66.6 && system <= 1;
+            Scratch scratch;
+            RunResult run = run_astrolog({"-qb", "8", "21", "1978", "2:40", "ST", "-1:00",
+                                          place.lon, place.lat, "-c", std::to_string(system)},
+                                         scratch.dir());
+            ASSERT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(run.err.find("Porphyry houses are used") != std::string::npos, polar)
+                << run.err;
+            SwetestChart truth = run_swetest("21.8.1978", "1:40:00", place.longitude,
+                                             place.latitude, polar ? 'O' : letters[system]);
+            VemtaView view = read_like_vemta(run.out);
+            for (int h = 1; h <= 12; ++h)
+                expect_minute(truth.cusp[h], view.cusp_sign[h], view.cusp_minutes[h],
+                              "cusp " + std::to_string(h));
+        }
+    }
+}
+
 }  // namespace
