@@ -297,6 +297,18 @@ bool field_fault(Failure& failure)
     return false;
 }
 
+// "H:MM" of a number of seconds, its sign left off.
+struct Amount {
+    char text[16];
+};
+Amount amount(int seconds)
+{
+    Amount result;
+    int value = seconds < 0 ? -seconds : seconds;
+    std::snprintf(result.text, sizeof result.text, "%d:%02d", value / 3600, value / 60 % 60);
+    return result;
+}
+
 // Notes on a chart's fields that Astrolog 5.40 reads otherwise, or that
 // look like the usual slip of an east zone written as positive.
 void note_place(Call& call, std::string_view word, bool lettered, const char* what,
@@ -304,23 +316,22 @@ void note_place(Call& call, std::string_view word, bool lettered, const char* wh
 {
     if (lettered)
         return;
-    int value = seconds < 0 ? -seconds : seconds;
-    note(call.run.request.notes,
-         "%s: %s: %s '%s' has no letter: read as %d:%02d%c, as Astrolog 5.40 reads it",
-         call.source.where, shown(call.word).text, what, shown(word).text, value / 3600,
-         value / 60 % 60, seconds < 0 ? minus : plus);
+    char value[24];
+    std::snprintf(value, sizeof value, "%s%c", amount(seconds).text, seconds < 0 ? minus : plus);
+    note(call.run.request.notes, "%s: %s: %s '%s' has no letter: read as %s, as Astrolog 5.40 reads it",
+         call.source.where, shown(call.word).text, what, shown(word).text, value);
 }
 
 void note_zone(Call& call, std::string_view word, const ZoneReading& zone)
 {
     if (!zone.east_letter)
         return;
-    int value = zone.seconds_west < 0 ? -zone.seconds_west : zone.seconds_west;
+    const Amount hours = amount(zone.seconds_west);
     note(call.run.request.notes,
-         "%s: %s: zone '%s' is read as %d:%02d east of Greenwich (UT+%d:%02d); Astrolog 5.40 "
-         "would read it as %d:%02d west",
-         call.source.where, shown(call.word).text, shown(word).text, value / 3600,
-         value / 60 % 60, value / 3600, value / 60 % 60, value / 3600, value / 60 % 60);
+         "%s: %s: zone '%s' is read as %s east of Greenwich (UT+%s); Astrolog 5.40 would read "
+         "it as %s west",
+         call.source.where, shown(call.word).text, shown(word).text, hours.text, hours.text,
+         hours.text);
 }
 
 void note_distance(Call& call, const Moment& chart)
@@ -328,16 +339,16 @@ void note_distance(Call& call, const Moment& chart)
     if (chart.mean_time)
         return;
     int mean = chart.longitude_seconds / 15;  // seconds east
-    int east = -chart.zone_seconds;
-    int off = east - mean;
+    int off = -chart.zone_seconds - mean;
     if (off <= 2 * 3600 && off >= -2 * 3600)
         return;
-    int value = chart.zone_seconds < 0 ? -chart.zone_seconds : chart.zone_seconds;
+    char zone[24];
+    std::snprintf(zone, sizeof zone, "%c%s", chart.zone_seconds < 0 ? '-' : '+',
+                  amount(chart.zone_seconds).text);
     note(call.run.request.notes,
-         "%s: %s: zone %c%d:%02d is more than two hours from the local mean time of the "
-         "longitude; zones count hours west of Greenwich (UT+1 is -1:00)",
-         call.source.where, shown(call.word).text, chart.zone_seconds < 0 ? '-' : '+',
-         value / 3600, value / 60 % 60);
+         "%s: %s: zone %s is more than two hours from the local mean time of the longitude; "
+         "zones count hours west of Greenwich (UT+1 is -1:00)",
+         call.source.where, shown(call.word).text, zone);
 }
 
 bool read_date(Call& call, std::size_t& at, Moment& chart, bool month, bool day)
