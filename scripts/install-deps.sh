@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build googletest libgtest-dev   # build and unit tests
-  libswe-dev swe-basic-data swetest               # the chart calculator
+  libswe-dev swe-basic-data swetest tzdata        # the chart calculator
   clang libclang-rt-dev valgrind                  # sanitizers, fuzzing, leak checks
   hyperfine time                                  # the benchmark and its smoke test
   mandoc man-db tidy lintian lynx dpkg-dev file   # manuals and the Debian package
