@@ -15,8 +15,6 @@
 
 namespace astrocalc {
 
-namespace {
-
 bool write_all(int fd, const char* data, std::size_t length)
 {
     while (length > 0) {
@@ -30,8 +28,6 @@ bool write_all(int fd, const char* data, std::size_t length)
     }
     return true;
 }
-
-}  // namespace
 
 bool make_chart_file(const Request& request, ChartFile& file, Failure& failure)
 {

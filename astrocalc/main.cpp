@@ -32,20 +32,6 @@ int refuse(const Failure& failure)
     return 1;
 }
 
-bool write_all(int fd, const char* data, std::size_t length)
-{
-    while (length > 0) {
-        ssize_t written = ::write(fd, data, length);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        length -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 // Each note of the run as "astrolog: note: ...".
 void say_notes(const astrocalc::Notes& notes)
 {
@@ -104,7 +90,7 @@ int main(int argc, char** argv)
                         astrocalc::house_system_name[request.house_system]);
     say_notes(request.notes);
 
-    if (!write_all(STDOUT_FILENO, work->listing.text, work->listing.length)) {
+    if (!astrocalc::write_all(STDOUT_FILENO, work->listing.text, work->listing.length)) {
         astrocalc::fail(failure, "cannot write the listing: %s", std::strerror(errno));
         return refuse(failure);
     }

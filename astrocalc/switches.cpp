@@ -204,7 +204,8 @@ bool words_taken(const Entry& entry, const Cursor& cursor, const Source& source,
         return true;
     case Take::sidereal:
         taken = left > 0 && (is_nonzero_number(cursor.peek()) ||
-                             (cursor.peek()[0] >= '0' && cursor.peek()[0] <= '9'))
+                             (!cursor.peek().empty() && cursor.peek()[0] >= '0' &&
+                              cursor.peek()[0] <= '9'))
                     ? 1
                     : 0;
         return true;
@@ -227,7 +228,8 @@ bool words_taken(const Entry& entry, const Cursor& cursor, const Source& source,
         break;
     case Take::window:
         taken = 1;
-        if (left > 1 && (is_nonzero_number(cursor.peek(1)) || cursor.peek(1).front() == '0'))
+        if (left > 1 && (is_nonzero_number(cursor.peek(1)) ||
+                         (!cursor.peek(1).empty() && cursor.peek(1).front() == '0')))
             taken = 2;
         break;
     }
