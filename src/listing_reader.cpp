@@ -363,8 +363,10 @@ void read_listing_line(std::string_view line, ScanVariables& vars, ChartTables& 
         placidus_check = 0;
 }
 
-void read_listing(int listing_fd, int echo, ChartTables& tables)
+ListingNotes read_listing(int listing_fd, int echo, ChartTables& tables)
 {
+    ListingNotes notes;
+    int line_count = 0;
     ScanVariables vars;
     int placidus_check = 1;
     LineReader reader(listing_fd);
@@ -376,6 +378,11 @@ void read_listing(int listing_fd, int echo, ChartTables& tables)
         echoed.reserve(echo_block + LineReader::max_line);
     std::string_view line;
     while (reader.next(line)) {
+        if (line_count < 2) {
+            std::string& kept = line_count == 0 ? notes.first_line : notes.second_line;
+            kept = line.substr(0, line.size() - (!line.empty() && line.back() == '\n'));
+            ++line_count;
+        }
         read_listing_line(line, vars, tables, placidus_check);
         if (echo == 1) {
             echoed.append(line);
@@ -387,6 +394,9 @@ void read_listing(int listing_fd, int echo, ChartTables& tables)
     }
     if (!echoed.empty())
         std::fwrite(echoed.data(), 1, echoed.size(), stdout);
-    if (placidus_check == 1)
+    if (placidus_check == 1) {
         std::fputs("vemta: WARNING! ASTROLOG DID NOT USE PLACIDUS HOUSES!\a\n", stdout);
+        notes.placidus_warning = true;
+    }
+    return notes;
 }

@@ -44,6 +44,15 @@ void scan_cusp_line(std::string_view line, ScanVariables& vars);
 void read_listing_line(std::string_view line, ScanVariables& vars, ChartTables& tables,
                        int& placidus_check);
 
+// What a run learns from a listing besides the tables: its first two lines
+// (the chart's name and its date, time, zone and place, without line ends)
+// and whether the warning on houses other than Placidus was printed.
+struct ListingNotes {
+    std::string first_line;
+    std::string second_line;
+    bool placidus_warning = false;
+};
+
 // Reads the whole listing from `listing_fd`, printing every line when
 // `echo` is 1, and warns when the listing does not use Placidus houses.
-void read_listing(int listing_fd, int echo, ChartTables& tables);
+ListingNotes read_listing(int listing_fd, int echo, ChartTables& tables);

@@ -9,15 +9,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <string>
+#include <span>
 #include <string_view>
 
-#include "chart_source.h"
-#include "chart_tables.h"
-#include "config.h"
-#include "house_arcs.h"
-#include "listing_reader.h"
 #include "report.h"
+#include "run.h"
 #include "utils.h"
 
 namespace {
@@ -25,17 +21,6 @@ namespace {
 bool is_help_switch(std::string_view arg)
 {
     return arg == "--help" || arg == "-h" || arg == "-?" || arg == "/?";
-}
-
-// The rhythm that a third argument names: one of the texts "1" to "24"
-// exactly, else 0.
-int parse_rhythm(std::string_view arg)
-{
-    for (int years = 1; years <= 24; ++years) {
-        if (arg == std::to_string(years))
-            return years;
-    }
-    return 0;
 }
 
 // Every run ends here: a report that could not be written is a failure.
@@ -59,74 +44,19 @@ int main(int argc, char** argv)
                    stdout);
         return finish(1);
     }
-    const std::string input_name = argv[1];
-    if (is_help_switch(input_name)) {
+    if (is_help_switch(argv[1])) {
         display_help();
         return finish(0);
     }
 
-    FileHandle config;
-    if (!open_config(config))
+    RunState run;
+    run.input_name = argv[1];
+    if (!open_run(run, std::span<const char* const>(argv + 2, argv + argc)))
         return finish(1);
-
-    FileHandle input;
-    int mode = mode_chart_info;
-    if (!open_input(input_name, input, mode))
+    if (!read_chart(run))
         return finish(1);
-
-    int echo = 0;
-    int rhythm = 7;
-    if (arg_count >= 2) {
-        std::string_view second = argv[2];
-        if (second == "--echo" || second == "-e") {
-            echo = 1;
-        } else if (second == "-o") {
-            if (arg_count < 3) {
-                std::fputs("vemta: The option '-o' requires a value (1-24)!\n"
-                           "Use '--help' or '-h' to get help.\n",
-                           stdout);
-                return finish(1);
-            }
-            rhythm = parse_rhythm(argv[3]);
-            if (rhythm == 0) {
-                std::printf("\a\n WARNING: Invalid third argument `%s`. Valid range is from 1 to 24.\n\n",
-                            argv[3]);
-                return finish(1);
-            }
-        } else {
-            std::printf("vemta: Unknown second argument '%s'.\n"
-                        "Only '-o', '-e' or '--echo' are allowed at that position.\n",
-                        argv[2]);
-            return finish(1);
-        }
-    }
-
-    ConfigPaths paths;
-    if (!read_config(config.get(), paths))
+    print_report(run.tables, run.input_name, run.rhythm, run.chiron_missing);
+    if (!close_run(run))
         return finish(1);
-
-    TemporaryFile temp;
-    if (!fill_temporary(mode, input_name, paths, temp))
-        return finish(1);
-    if (!reopen_temporary(paths, temp))
-        return finish(1);
-
-    ChartTables tables;
-    read_listing(temp.reader.get(), echo, tables);
-
-    if (!compute_house_sizes(tables))
-        return finish(1);
-    compute_body_distances(tables);
-
-    int chiron_missing = 0;
-    if (!check_bodies(tables, chiron_missing))
-        return finish(1);
-    print_report(tables, input_name, rhythm, chiron_missing);
-
-    // A report that could not be written is a failed run, and a failed run
-    // leaves the temporary file in place.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout))
-        return finish(1);
-    remove_temporary(paths, temp);
     return finish(0);
 }
