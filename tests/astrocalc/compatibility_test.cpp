@@ -453,8 +453,13 @@ TEST(Ephemeris, FileThatCannotBeReadIsAFault)
         scratch.dir());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.rfind("astrolog: no position of Chiron for this date: ", 0), 0u) << run.err;
-    EXPECT_EQ(lines_of(run.err).size(), 1u);
+    // One line from the calculator (a leak checker that needs descriptors
+    // of its own may add its complaint after it).
+    std::vector<std::string> lines = lines_of(run.err);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].rfind("astrolog: no position of Chiron for this date: ", 0), 0u) << run.err;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].rfind("astrolog", 0), std::string::npos) << run.err;
 }
 
 }  // namespace
