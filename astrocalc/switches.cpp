@@ -525,6 +525,9 @@ bool set_zone(Call& call)
 {
     Request& request = call.run.request;
     if (call.count == 0) {
+        if (request.defaults.zone_seconds - 3600 < -24 * 3600)
+            return fail_skippable(call.run.failure,
+                                  "the zone would be more than 24 hours east of Greenwich");
         request.defaults.zone_seconds -= 3600;
         request.chart.zone_seconds = request.defaults.zone_seconds;
         return true;

@@ -431,9 +431,12 @@ TEST(SwitchFiles, WorkOfARunIsBounded)
     EXPECT_LT(took, std::chrono::seconds(5));
 
     scratch.write("l4.dat", "@0102\n-qb 8 21 1978 2:40 ST -1:00 11E30 48N08 -zi \"Deep Chain\" Here\n");
-    for (int level = 3; level >= 1; --level)
-        scratch.write("l" + std::to_string(level) + ".dat",
-                      "@0102\n" + padding + "-i l" + std::to_string(level + 1) + ".dat\n");
+    const char* chain_files[] = {"l1.dat", "l2.dat", "l3.dat", "l4.dat"};
+    for (int level = 0; level < 3; ++level) {
+        std::string file = "@0102\n" + padding;
+        file.append("-i ").append(chain_files[level + 1]).append("\n");
+        scratch.write(chain_files[level], file);
+    }
     RunResult chain = run_program(
         {"/bin/sh", "-c", std::string("ulimit -s 256 && exec ") + ASTROLOG_BINARY + " -i l1.dat"},
         scratch.dir());
