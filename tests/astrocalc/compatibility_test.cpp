@@ -363,6 +363,58 @@ TEST(SwitchFiles, LinesWordsAndPrefixesAsAstrolog540ReadsThem)
               "-zi \"J\xc3\xbcrgen M\xfcller\" \"K\xc3\xb6ln\"\n; first\n; second word\n");
 }
 
+// Switches that 5.40 uses for colour, graphics, the screen and other
+// charts' settings leave the listing as it is; those behind the dignity
+// letters and the restrictions change it where they should.
+TEST(SwitchFiles, SwitchesChangeTheListingOnlyWhereTheyShould)
+{
+    const std::vector<std::string> chart = {"-qb", "8",     "21",    "1978", "2:40",
+                                            "ST",  "-1:00", "11E30", "48N08"};
+    Scratch scratch;
+    RunResult plain = run_astrolog(chart, scratch.dir());
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const std::vector<std::string> without_effect[] = {
+        {"=k"}, {"-k0"}, {"=X"}, {":Xw", "480", "480"}, {"-YQ", "5"}, {":I", "40", "=Y8"},
+        {"-A", "5"}, {":d", "12"}, {"=C"}, {"_s"}, {":s", "0"}, {"=b"}, {"-v"},
+        {"-YAo", "1", "5", "7.0", "7.0", "7.0", "7.0", "6.0"}, {"-YkC", "9", "11", "10", "12"},
+        {"-Yj0", "20", "10", "15", "5"}, {"-YRT", "1", "2", "0", "1"}, {"-RC", "21", "22"}};
+    for (const auto& switches : without_effect) {
+        SCOPED_TRACE(switches[0]);
+        std::vector<std::string> args = switches;
+        args.insert(args.end(), chart.begin(), chart.end());
+        RunResult run = run_astrolog(args, scratch.dir());
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, plain.out);
+        EXPECT_EQ(run.err, "");
+    }
+    struct {
+        std::vector<std::string> switches;
+        std::size_t line;      // 0-based line of the listing
+        const char* expected;  // the line's start
+    } changed[] = {
+        // The Sun made ruler of Aries only: in Leo it has no dignity.
+        {{"-YJ", "1", "1", "0"}, 3, "Sun : 27Leo40   - 0:00' (-)"},
+        // Jupiter exalted in Aries, no longer in Cancer; ruling comes
+        // before exaltation, so Mars in Libra stays F when exalted there.
+        {{"-YJ0", "6", "Ari"}, 8, "Jupi: 26Can57   + 0:13' (-)"},
+        {{"-YJ0", "5", "Lib"}, 7, "Mars: 10Lib29   + 0:18' (F)"},
+        // -YR restricts the Moon and Mercury: Venus comes second.
+        {{"-YR", "2", "3", "1", "1"}, 4, "Venu: 13Lib31"},
+        // -R0 and names of bodies.
+        {{"-R0", "Plu", "Chi"}, 3, "Plut: 14Lib47"},
+    };
+    for (const auto& c : changed) {
+        SCOPED_TRACE(c.expected);
+        std::vector<std::string> args = chart;
+        args.insert(args.end(), c.switches.begin(), c.switches.end());
+        RunResult run = run_astrolog(args, scratch.dir());
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::vector<std::string> lines = lines_of(run.out);
+        ASSERT_GT(lines.size(), c.line);
+        EXPECT_EQ(lines[c.line].rfind(c.expected, 0), 0u) << lines[c.line];
+    }
+}
+
 TEST(SwitchFiles, StockSettingsChartForNowWithoutAChartFile)
 {
     Scratch scratch;
