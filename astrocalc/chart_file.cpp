@@ -12,22 +12,9 @@
 #include "ephemeris.h"
 #include "fields.h"
 #include "listing.h"
+#include "write_all.h"
 
 namespace astrocalc {
-
-bool write_all(int fd, const char* data, std::size_t length)
-{
-    while (length > 0) {
-        ssize_t written = ::write(fd, data, length);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        length -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
 
 bool make_chart_file(const Request& request, ChartFile& file, Failure& failure)
 {
@@ -91,7 +78,7 @@ bool write_chart_file(const Request& request, const ChartFile& file, Failure& fa
     mode_t mask = ::umask(0);
     ::umask(mask);
     mode_t mode = there.st_mode != 0 ? (there.st_mode & 07777) : (0666 & ~mask);
-    bool good = ::fchmod(fd, mode) == 0 && write_all(fd, file.text, file.length) &&
+    bool good = ::fchmod(fd, mode) == 0 && write_all(fd, std::string_view(file.text, file.length)) &&
                 ::fsync(fd) == 0;
     int error = errno;
     good = ::close(fd) == 0 && good;

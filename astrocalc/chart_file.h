@@ -29,8 +29,4 @@ bool make_chart_file(const Request& request, ChartFile& file, Failure& failure);
 
 bool write_chart_file(const Request& request, const ChartFile& file, Failure& failure);
 
-// Writes all `length` bytes to `fd`, again after an interrupted or short
-// write; false with errno set when it cannot.
-bool write_all(int fd, const char* data, std::size_t length);
-
 }  // namespace astrocalc

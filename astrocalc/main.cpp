@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <unistd.h>
 
 #include "chart.h"
@@ -21,6 +22,7 @@
 #include "failure.h"
 #include "listing.h"
 #include "switches.h"
+#include "write_all.h"
 
 namespace {
 
@@ -90,7 +92,7 @@ int main(int argc, char** argv)
                         astrocalc::house_system_name[request.house_system]);
     say_notes(request.notes);
 
-    if (!astrocalc::write_all(STDOUT_FILENO, work->listing.text, work->listing.length)) {
+    if (!write_all(STDOUT_FILENO, std::string_view(work->listing.text, work->listing.length))) {
         astrocalc::fail(failure, "cannot write the listing: %s", std::strerror(errno));
         return refuse(failure);
     }

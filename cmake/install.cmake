@@ -15,7 +15,12 @@
 #
 # The example vemta.sys is written at install time, so that it names the
 # prefix actually installed into (cmake --install --prefix, or /usr in the
-# Debian package), not the one configured.
+# Debian package), not the one configured.  The help's address of the
+# manual is fixed when the build is configured: configure with
+# -DCMAKE_INSTALL_PREFIX for another place than /usr/local.
+#
+# "cmake --build BUILD --target uninstall" removes what the last install
+# from BUILD put in place (cmake/uninstall.cmake).
 include(GNUInstallDirs)
 
 set(VEMTA_DOC_DIR ${CMAKE_CURRENT_SOURCE_DIR}/doc)
@@ -81,21 +86,30 @@ install(CODE "
   endforeach()
   list(GET vemta_dirs 0 VEMTA_CALCULATOR_DIR)
   list(GET vemta_dirs 1 VEMTA_SETTINGS_DIR)
-  # Installs into different places can run at once (a DESTDIR install and
-  # CPack, say): each writes its own copy.
-  string(MD5 vemta_key \"\$ENV{DESTDIR}|\${CMAKE_INSTALL_PREFIX}\")
-  set(vemta_sys \"${CMAKE_CURRENT_BINARY_DIR}/doc/install/\${vemta_key}/vemta.sys\")
-  configure_file(\"${VEMTA_DOC_DIR}/examples/vemta.sys.in\" \"\${vemta_sys}\" @ONLY)
+  file(READ \"${VEMTA_DOC_DIR}/examples/vemta.sys.in\" vemta_sys)
+  string(CONFIGURE \"\${vemta_sys}\" vemta_sys @ONLY)
   set(dest \"${VEMTA_EXAMPLES_SUBDIR}\")
   if(NOT IS_ABSOLUTE \"\${dest}\")
     set(dest \"\${CMAKE_INSTALL_PREFIX}/\${dest}\")
   endif()
-  file(INSTALL DESTINATION \"\${dest}\" TYPE FILE
-       PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
-       FILES \"\${vemta_sys}\")
+  # Written straight into its place, not by way of the build directory, so
+  # that an install as root (sudo) leaves nothing of root's in a user's
+  # build directory; listed in the install manifest like every other file.
+  set(vemta_file \"\$ENV{DESTDIR}\${dest}/vemta.sys\")
+  message(STATUS \"Installing: \${vemta_file}\")
+  file(WRITE \"\${vemta_file}\" \"\${vemta_sys}\")
+  file(CHMOD \"\${vemta_file}\" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${dest}/vemta.sys\")
 ")
 
-# The Debian package: cpack -G DEB in the build directory.
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -DVEMTA_MANIFEST=${CMAKE_CURRENT_BINARY_DIR}/install_manifest.txt
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/uninstall.cmake
+  COMMENT "Removing what the last install from this build put in place"
+  VERBATIM)
+
+# The Debian package: scripts/package.sh configures a build for it (prefix
+# /usr, hardening flags, time stamps of the commit) and runs cpack -G DEB.
 set(CPACK_PACKAGE_NAME vemta)
 set(CPACK_PACKAGE_VENDOR "vemta developers")
 set(CPACK_PACKAGE_CONTACT "vemta developers <devel@vemta.example.org>")
@@ -110,12 +124,13 @@ per body with the house, its size and the two arcs into which the body
 divides it. It reads the positions from an Astrolog 5.40 chart listing,
 saved to a file or made by running a chart calculator on a chart info
 file. A calculator built on the Swiss Ephemeris comes with the package.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The package installs where the build was configured to, which the help's
+# address of the manual names.
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://vemta.example.org/")
 # The shared libraries come from dpkg-shlibdeps: libswe2.0, for the
 # calculator, among them.  The calculator reads the ephemeris files, data
 # that no library dependency brings in, and the tz database for zone names.

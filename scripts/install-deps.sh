@@ -1,15 +1,37 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and the demo need.
+# Installs the Debian packages that one of the project's tasks needs.
 # Packages already present are not fetched again.
+#
+#   scripts/install-deps.sh [build | package | test]
+#
+#   build     the compiler, CMake, Ninja and the Swiss Ephemeris: enough to
+#             build vemta and its chart calculator and to run them (the demo,
+#             and building to install)
+#   package   build, and what makes and checks the Debian package
+#   test      everything the test suite needs (the default)
+#
+# Runs apt-get directly as root, and through sudo for any other user.
 set -euo pipefail
 
-packages=(
-  g++ cmake ninja-build googletest libgtest-dev   # build and unit tests
-  libswe-dev swe-basic-data swetest tzdata        # the chart calculator
+build=(
+  g++ cmake ninja-build                           # the compiler and the build
+  libswe-dev swe-basic-data tzdata                # the chart calculator, zone names
+)
+package=(dpkg-dev file)                           # cpack's DEB generator
+test=(
+  googletest libgtest-dev                         # unit tests
+  swetest                                         # the calculator's reference
   clang libclang-rt-dev valgrind                  # sanitizers, fuzzing, leak checks
   hyperfine time                                  # the benchmark and its smoke test
-  mandoc man-db tidy lintian lynx dpkg-dev file   # manuals and the Debian package
+  mandoc man-db tidy lintian lynx                 # manuals and the Debian package
 )
+
+case "${1:-test}" in
+  build) packages=("${build[@]}") ;;
+  package) packages=("${build[@]}" "${package[@]}") ;;
+  test) packages=("${build[@]}" "${package[@]}" "${test[@]}") ;;
+  *) echo "install-deps.sh: unknown task '$1': build, package or test" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -17,8 +39,16 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# sudo clears the environment: the setting goes on the command line.
+apt=(env DEBIAN_FRONTEND=noninteractive apt-get)
+[ "$(id -u)" -eq 0 ] || apt=(sudo "${apt[@]}")
+# apt-get's account goes to a log that is shown only when it fails.
+echo "install-deps.sh: installing ${missing[*]}"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! { "${apt[@]}" update -qq && "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"; } \
+    >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "install-deps.sh: apt-get failed" >&2
+  exit 1
+fi

@@ -1,5 +1,5 @@
 // chart_source: classifying the input, running Astrolog or copying a text
-// listing into the temporary file, reopening it and removing it.
+// listing into the temporary file, reading it back and removing it.
 //
 // Astrolog is started directly, never through a shell, so no file name can
 // be taken for a command.  A program path without a slash names a file in
@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/file.h>
@@ -21,47 +24,222 @@ extern char** environ;
 
 namespace {
 
-// True when both paths exist and name the same file (links included).
-bool same_file(const std::string& a, const std::string& b)
+using Clock = std::chrono::steady_clock;
+
+bool same_inode(const struct stat& a, const struct stat& b)
 {
-    struct stat sa {};
-    struct stat sb {};
-    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0)
-        return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Opens the temporary file for writing, creating it when needed, and takes
-// its exclusive lock.  The file is emptied only once the lock is held, and
-// only when the path still names the locked file: a run that held the lock
-// before may have deleted it meanwhile, and then the file is opened anew.
+// True when the open file `fd` is what `path` names (links followed).
+bool is_named(int fd, const std::string& path)
+{
+    struct stat open_file {};
+    struct stat named {};
+    return ::fstat(fd, &open_file) == 0 && ::stat(path.c_str(), &named) == 0 &&
+           same_inode(open_file, named);
+}
+
+// True when `path` itself, not followed as a link, is the open file `fd`.
+bool is_exactly(int fd, const std::string& path)
+{
+    struct stat open_file {};
+    struct stat named {};
+    return ::fstat(fd, &open_file) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+           same_inode(open_file, named);
+}
+
+// What stands at the temporary file's name may take a listing only when it
+// is a plain file of this user with no other name.  Anything else is left
+// as it is: a link would make the run write where someone else chose, a
+// second name would keep the listing after the run, another user's file
+// would let that user read the listing or change it under the run, and a
+// FIFO or a device never ends.
+bool reusable(const struct stat& st)
+{
+    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
+}
+
+// Takes the exclusive lock of the temporary file.  When another run has
+// held it for a second, this is said once on standard error, and the run
+// waits on.  Where the file system has no locks, the run goes on without
+// one.
+void take_lock(int fd, const std::string& path, Clock::time_point notice_at, bool& told)
+{
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return;
+        if (told || Clock::now() >= notice_at)
+            break;
+        const timespec pause = {0, 10 * 1000 * 1000};
+        ::nanosleep(&pause, nullptr);
+    }
+    if (!told) {
+        std::fprintf(stderr, "vemta: waiting for another run that uses %s\n", path.c_str());
+        told = true;
+    }
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+// Opens the temporary file for reading and writing, creating it (for this
+// user alone: a birth chart is personal) when needed, and takes its lock.
+// The name is never followed as a link, and opening never waits (a FIFO
+// has no writer).  The file is emptied only once it has passed the checks
+// and the lock is held, and only when the name still stands for the locked
+// file: a run that held the lock before may have deleted it meanwhile, and
+// then the file is opened anew.
 FileHandle lock_temporary(const std::string& path)
 {
+    const Clock::time_point notice_at = Clock::now() + std::chrono::seconds(1);
+    bool told = false;
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        FileHandle file(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
+        FileHandle file(::open(path.c_str(),
+                               O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
+                               0600));
         if (!file.valid())
             return file;
-        // Where the file system has no locks, the run goes on without one.
-        while (::flock(file.get(), LOCK_EX) != 0 && errno == EINTR) {
-        }
         struct stat held {};
-        struct stat named {};
         if (::fstat(file.get(), &held) != 0)
             return FileHandle();
-        if (::stat(path.c_str(), &named) != 0 || named.st_dev != held.st_dev ||
-            named.st_ino != held.st_ino)
+        // Deleted since it was opened, by the run that held it: open anew.
+        if (held.st_nlink == 0)
             continue;
+        if (!reusable(held))
+            return FileHandle();
+        take_lock(file.get(), path, notice_at, told);
+        if (!is_exactly(file.get(), path))
+            continue;
+        if (::fstat(file.get(), &held) != 0 || !reusable(held))
+            return FileHandle();
+        // A file that an earlier version left readable for others is
+        // narrowed to this user before the listing goes in.
+        if ((held.st_mode & 07777) != 0600 && ::fchmod(file.get(), 0600) != 0)
+            return FileHandle();
         // An empty file is left alone: on some file systems a truncation
         // makes the last close write the new contents out at once, which
         // for a file about to be deleted is wasted work.
-        if (S_ISREG(held.st_mode) && held.st_size != 0 && ::ftruncate(file.get(), 0) != 0)
+        if (held.st_size != 0 && ::ftruncate(file.get(), 0) != 0)
             return FileHandle();
         return file;
     }
     return FileHandle();
 }
 
-void run_astrolog(const ConfigPaths& paths, const std::string& input_name, int output_fd)
+// Astrolog's standard output: an open file of its own on the locked file.
+// Were it handed the locked one, an Astrolog that outlived this run would
+// hold the lock, and every later run would wait for it.
+FileHandle open_for_astrolog(const std::string& path, int locked_fd)
+{
+    FileHandle file(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat own {};
+    struct stat locked {};
+    if (!file.valid() || ::fstat(file.get(), &own) != 0 || ::fstat(locked_fd, &locked) != 0 ||
+        !same_inode(own, locked))
+        return FileHandle();
+    // A plain file after all: Astrolog gets an ordinary blocking output.
+    if (::fcntl(file.get(), F_SETFL, 0) != 0)
+        return FileHandle();
+    return file;
+}
+
+// The signals that stop a run while Astrolog is at work.
+constexpr int stop_signals[] = {SIGINT, SIGTERM, SIGHUP};
+
+bool is_stop_signal(int sig)
+{
+    return std::find(std::begin(stop_signals), std::end(stop_signals), sig) != std::end(stop_signals);
+}
+
+timespec until(Clock::time_point when)
+{
+    auto left = std::max(when - Clock::now(), Clock::duration::zero());
+    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+    auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds);
+    return {static_cast<time_t>(seconds.count()), static_cast<long>(nanoseconds.count())};
+}
+
+// Waits for Astrolog to end, with the stop signals and SIGCHLD blocked so
+// that they are taken here, one at a time.  The first stop signal ends
+// Astrolog: SIGTERM at once, SIGKILL when it is still there two seconds
+// later.  Returns the wait status; `caught` is the stop signal, or 0.
+int wait_for_astrolog(pid_t pid, const sigset_t& awaited, int& caught)
+{
+    caught = 0;
+    Clock::time_point kill_at{};
+    for (;;) {
+        int status = 0;
+        pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            return status;
+        if (done < 0 && errno != EINTR)
+            return 0;  // not this run's child any more: nothing to tell
+        int sig = 0;
+        if (caught == 0) {
+            sig = ::sigwaitinfo(&awaited, nullptr);
+        } else if (Clock::now() < kill_at) {
+            timespec left = until(kill_at);
+            sig = ::sigtimedwait(&awaited, nullptr, &left);
+        } else {
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            return status;
+        }
+        if (caught == 0 && is_stop_signal(sig)) {
+            caught = sig;
+            ::kill(pid, SIGTERM);
+            kill_at = Clock::now() + std::chrono::seconds(2);
+        }
+    }
+}
+
+// Ends this process by `sig`, as if it had never been held back.
+[[noreturn]] void end_by_signal(int sig)
+{
+    std::fflush(stdout);
+    std::signal(sig, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(sig);
+    ::_exit(128 + sig);
+}
+
+// Starts Astrolog with `output_fd` as its standard output and the signal
+// mask `mask`.  Returns 0, or the error number when it could not be started.
+int spawn_astrolog(char* const argv[], int output_fd, const sigset_t& mask, pid_t& pid)
+{
+    posix_spawn_file_actions_t actions;
+    int rc = posix_spawn_file_actions_init(&actions);
+    if (rc != 0)
+        return rc;
+    posix_spawnattr_t attributes;
+    rc = posix_spawnattr_init(&attributes);
+    if (rc == 0) {
+        rc = posix_spawnattr_setsigmask(&attributes, &mask);
+        if (rc == 0)
+            rc = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+        if (rc == 0)
+            rc = posix_spawn_file_actions_adddup2(&actions, output_fd, STDOUT_FILENO);
+        if (rc == 0)
+            rc = posix_spawn(&pid, argv[0], &actions, &attributes, argv, environ);
+        posix_spawnattr_destroy(&attributes);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return rc;
+}
+
+// Runs Astrolog with `output_fd` as its standard output and waits for it.
+// Returns its wait status, or -1 when it could not be started (which is
+// said on standard error, where a command interpreter would have
+// complained).  Ends this process when a stop signal came meanwhile.
+int run_astrolog(const ConfigPaths& paths, const std::string& input_name, int output_fd)
 {
     std::vector<std::string> args = astrolog_arguments(paths, input_name);
     std::vector<char*> argv;
@@ -69,39 +247,47 @@ void run_astrolog(const ConfigPaths& paths, const std::string& input_name, int o
         argv.push_back(arg.data());
     argv.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    int rc = posix_spawn_file_actions_init(&actions);
-    if (rc == 0) {
-        rc = posix_spawn_file_actions_adddup2(&actions, output_fd, STDOUT_FILENO);
-        pid_t pid = 0;
-        if (rc == 0)
-            rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc == 0) {
-            int status = 0;
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-            return;
-        }
+    sigset_t awaited;
+    sigemptyset(&awaited);
+    for (int sig : stop_signals)
+        sigaddset(&awaited, sig);
+    sigaddset(&awaited, SIGCHLD);
+    sigset_t before;
+    ::sigprocmask(SIG_BLOCK, &awaited, &before);
+    // An ignored SIGCHLD would have Astrolog reaped unseen.
+    struct sigaction child_default {};
+    child_default.sa_handler = SIG_DFL;
+    struct sigaction child_before {};
+    ::sigaction(SIGCHLD, &child_default, &child_before);
+
+    pid_t pid = 0;
+    int rc = spawn_astrolog(argv.data(), output_fd, before, pid);
+    int status = -1;
+    int caught = 0;
+    if (rc == 0)
+        status = wait_for_astrolog(pid, awaited, caught);
+    if (caught != 0)
+        end_by_signal(caught);
+    ::sigaction(SIGCHLD, &child_before, nullptr);
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+    if (rc != 0) {
+        std::fprintf(stderr, "vemta: could not start %s: %s\n", paths.astrolog_path.c_str(),
+                     std::strerror(rc));
+        return -1;
     }
-    // What a command interpreter would have said goes where its complaint
-    // would have gone: into the listing.
-    std::string complaint = "vemta: could not start " + paths.astrolog_path + ": " +
-                            std::strerror(rc) + "\n";
-    write_all(output_fd, complaint);
+    return status;
 }
 
-// Copies a text listing as its lines read, as every text file is read: a CR
-// right before a line end is dropped and nothing behind a Ctrl-Z is copied.
-// The text goes out in writes of whole blocks, which the file system takes
-// fastest.  After a failed write the input is still read to its end, so
-// that a read error is the one reported.  Returns false when the input could
-// not be read; `written` tells whether every write succeeded.
-bool copy_lines(int input_fd, int output_fd, bool& written)
+// Copies the rest of a text listing as its lines read, as every text file
+// is read: a CR right before a line end is dropped and nothing behind a
+// Ctrl-Z is copied.  The text goes out in writes of whole blocks, which the
+// file system takes fastest.  After a failed write the input is still read
+// to its end, so that a read error is the one reported.  Returns false when
+// the input could not be read; `written` tells whether every write
+// succeeded.
+bool copy_lines(LineReader& reader, std::string pending, int output_fd, bool& written)
 {
     constexpr std::size_t block = 64 * 1024;
-    LineReader reader(input_fd);
-    std::string pending;
     pending.reserve(block);
     written = true;
     std::string_view text;
@@ -120,16 +306,13 @@ bool copy_lines(int input_fd, int output_fd, bool& written)
     return !reader.failed();
 }
 
-bool copy_text_listing(const std::string& input_name, int output_fd)
+// Copies the whole text listing, from the first line that the
+// classification read.
+bool copy_text_listing(InputFile& input, int output_fd)
 {
-    FileHandle input = open_text_for_reading(input_name);
-    if (!input.valid()) {
-        std::fputs("vemta: An error occured when I tried to open the text input file!\n", stdout);
-        return false;
-    }
     bool written = true;
-    bool read_ok = copy_lines(input.get(), output_fd, written);
-    if (!input.reset() || !read_ok) {
+    bool read_ok = copy_lines(*input.reader, std::move(input.first_line), output_fd, written);
+    if (!input.file.reset() || !read_ok) {
         std::fputs("vemta: An error occured when I tried to close the text input file!\n", stdout);
         return false;
     }
@@ -140,20 +323,45 @@ bool copy_text_listing(const std::string& input_name, int output_fd)
     return true;
 }
 
+// Runs Astrolog into the locked temporary file and looks at how it ended.
+// Without an output of its own on the file, Astrolog is not started; the
+// run then ends when the file is to be read back.
+bool fill_from_astrolog(const std::string& input_name, const ConfigPaths& paths, TemporaryFile& temp)
+{
+    FileHandle output = open_for_astrolog(paths.tempdir, temp.locked.get());
+    if (!output.valid()) {
+        temp.locked.reset();
+        return true;
+    }
+    int status = run_astrolog(paths, input_name, output.get());
+    if (status > 0 && WIFEXITED(status)) {
+        std::printf("vemta: Error: Astrolog failed on %s (exit status %d).\n", input_name.c_str(),
+                    WEXITSTATUS(status));
+        return false;
+    }
+    if (status > 0 && WIFSIGNALED(status)) {
+        std::printf("vemta: Error: Astrolog failed on %s (killed by signal %d).\n", input_name.c_str(),
+                    WTERMSIG(status));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-bool open_input(const std::string& input_name, FileHandle& input, int& mode)
+bool open_input(const std::string& input_name, InputFile& input, int& mode)
 {
-    input = open_text_for_reading(input_name);
-    if (!input.valid()) {
+    input.file = open_text_for_reading(input_name);
+    if (!input.file.valid()) {
         std::printf("vemta: An error occured when I tried to open the file %s\n"
                     "Use '--help' or '-h' for online help.\n",
                     input_name.c_str());
         return false;
     }
-    LineReader reader(input.get());
+    LineReader& reader = input.reader.emplace(input.file.get());
     std::string_view first;
     if (reader.next(first)) {
+        input.first_line.assign(first);
         if (first.find("@0102") != std::string_view::npos) {
             mode = mode_chart_info;
             return true;
@@ -176,42 +384,44 @@ std::vector<std::string> astrolog_arguments(const ConfigPaths& paths,
             "5", "6", "7", "8", "9", "10", "11", "_b0", "-c", "0", "-i", input_name};
 }
 
-bool fill_temporary(int mode, const std::string& input_name, const ConfigPaths& paths,
-                    TemporaryFile& temp)
+bool fill_temporary(int mode, const std::string& input_name, InputFile& input,
+                    const ConfigPaths& paths, TemporaryFile& temp)
 {
+    // The report would go into the listing, which the run then deletes.
+    // Checked before anything is written, so nothing goes into it.
+    if (is_exactly(STDOUT_FILENO, paths.tempdir)) {
+        std::fprintf(stderr, "vemta: Error: standard output is the temporary file %s.\n",
+                     paths.tempdir.c_str());
+        return false;
+    }
     // Filling the temporary file would empty the input first.
-    if (same_file(input_name, paths.tempdir)) {
+    if (is_named(input.file.get(), paths.tempdir)) {
         std::printf("vemta: Error: %s is the temporary file itself.\n"
                     "Copy it to another name and try again.\n",
                     input_name.c_str());
         return false;
     }
-    temp.writer = lock_temporary(paths.tempdir);
+    temp.locked = lock_temporary(paths.tempdir);
     if (mode == mode_chart_info) {
         // Without a temporary file Astrolog is not started; the run then
-        // ends when the file is to be reopened.
-        if (temp.writer.valid())
-            run_astrolog(paths, input_name, temp.writer.get());
-        return true;
+        // ends when the file is to be read back.
+        if (!temp.locked.valid())
+            return true;
+        return fill_from_astrolog(input_name, paths, temp);
     }
-    if (!temp.writer.valid()) {
+    if (!temp.locked.valid()) {
         std::fputs("vemta: An error occured when I tried to open the temporary file!\n", stdout);
         return false;
     }
-    return copy_text_listing(input_name, temp.writer.get());
+    return copy_text_listing(input, temp.locked.get());
 }
 
-bool reopen_temporary(const ConfigPaths& paths, TemporaryFile& temp)
+bool reopen_temporary(TemporaryFile& temp)
 {
-    // Never read a file that this run did not fill: a stale listing of an
-    // earlier run would give a report of the wrong chart.
-    if (temp.writer.valid())
-        temp.reader = open_text_for_reading(paths.tempdir);
-    // Only a file is a listing: a device or a pipe in its place may never
-    // end (/dev/zero, /dev/full) and would keep the run reading for ever.
-    struct stat st {};
-    if (temp.reader.valid() && (::fstat(temp.reader.get(), &st) != 0 || !S_ISREG(st.st_mode)))
-        temp.reader.reset();
+    // The listing is read from the very file that was locked and filled,
+    // never from whatever may stand at its name by now.
+    if (temp.locked.valid() && ::lseek(temp.locked.get(), 0, SEEK_SET) == 0)
+        temp.reader = FileHandle(::fcntl(temp.locked.get(), F_DUPFD_CLOEXEC, 0));
     if (temp.reader.valid())
         return true;
     std::fputs("vemta: An error occured when I tried to open the temporary file!\n"
@@ -224,7 +434,9 @@ void remove_temporary(const ConfigPaths& paths, TemporaryFile& temp)
 {
     temp.reader.reset();
     // Deleted while the lock is still held, so that a waiting run finds the
-    // path gone and creates its own file.
-    ::unlink(paths.tempdir.c_str());
-    temp.writer.reset();
+    // name gone and creates its own file; and only when the name still
+    // stands for this run's file.
+    if (temp.locked.valid() && is_exactly(temp.locked.get(), paths.tempdir))
+        ::unlink(paths.tempdir.c_str());
+    temp.locked.reset();
 }

@@ -6,8 +6,14 @@
 // text listing that Astrolog wrote earlier is copied there.  The file stays
 // locked from its filling to its removal, so that runs sharing one
 // temporary file take their turns instead of reading each other's listing.
+//
+// The temporary file's directory may be one that others can write to: what
+// stands at its name is reused only when it is a plain file of this user
+// with no other name, it is never followed as a link, and the listing is
+// read back from the very file that was locked and filled.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,28 +23,40 @@
 inline constexpr int mode_chart_info = 0;
 inline constexpr int mode_text_listing = 1;
 
+// The input file, opened once.  The classification reads its first line;
+// the copy of a text listing goes on with the same reader from there, so
+// that an input which cannot be read twice (a pipe, a FIFO, a terminal)
+// loses nothing.
+struct InputFile {
+    FileHandle file;
+    std::optional<LineReader> reader;  // reads `file`
+    std::string first_line;            // the line the classification read
+};
+
 struct TemporaryFile {
-    FileHandle writer;  // open and locked from the filling to the removal
-    FileHandle reader;  // the reopened file that the listing reader reads
+    FileHandle locked;  // open and locked from the filling to the removal
+    FileHandle reader;  // the locked file again, read from its start
 };
 
 // Opens the input file and classifies it by its first line: sets `mode` to
 // mode_chart_info when it holds "@0102", else to mode_text_listing when it
 // holds "Astrolog 5.40 chart for".  Prints the message and returns false
 // when the file cannot be opened or is neither.
-bool open_input(const std::string& input_name, FileHandle& input, int& mode);
+bool open_input(const std::string& input_name, InputFile& input, int& mode);
 
 // The argument vector Astrolog is started with, program path first.
 std::vector<std::string> astrolog_arguments(const ConfigPaths& paths,
                                             const std::string& input_name);
 
-// Fills the temporary file: runs Astrolog on a chart info file, or copies a
-// text listing.  Prints the message and returns false on failure.
-bool fill_temporary(int mode, const std::string& input_name, const ConfigPaths& paths,
-                    TemporaryFile& temp);
+// Fills the temporary file: runs Astrolog on a chart info file, or copies
+// the rest of a text listing from `input`.  Prints the message and returns
+// false on failure.  A SIGINT, SIGTERM or SIGHUP while Astrolog runs ends
+// Astrolog and then this process, by the same signal.
+bool fill_temporary(int mode, const std::string& input_name, InputFile& input,
+                    const ConfigPaths& paths, TemporaryFile& temp);
 
 // Opens the filled temporary file for reading.
-bool reopen_temporary(const ConfigPaths& paths, TemporaryFile& temp);
+bool reopen_temporary(TemporaryFile& temp);
 
 // Closes and deletes the temporary file at the end of a successful run.
 void remove_temporary(const ConfigPaths& paths, TemporaryFile& temp);

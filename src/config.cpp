@@ -10,6 +10,8 @@
 
 #include <array>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -57,9 +59,14 @@ bool nth_word(std::string_view line, int n, std::string_view& word)
 
 bool open_config(FileHandle& config)
 {
-    config = open_text_for_reading("vemta.sys");
-    if (config.valid())
+    // Only a plain file (links followed) is a configuration: a directory, a
+    // device or a FIFO counts as missing.  Opening does not wait for a
+    // FIFO's writer, and a device such as /dev/zero is never read.
+    config = FileHandle(::open("vemta.sys", O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat st {};
+    if (config.valid() && ::fstat(config.get(), &st) == 0 && S_ISREG(st.st_mode))
         return true;
+    config.reset();
     std::fputs("vemta: An error occured when I tried to open the configuration file! (vemta.sys)\n"
                "Use '--help' for online help.\n",
                stdout);

@@ -68,9 +68,9 @@ bool open_run(RunState& run, std::span<const char* const> options)
 
 bool read_chart(RunState& run)
 {
-    if (!fill_temporary(run.mode, run.input_name, run.paths, run.temp))
+    if (!fill_temporary(run.mode, run.input_name, run.input, run.paths, run.temp))
         return false;
-    if (!reopen_temporary(run.paths, run.temp))
+    if (!reopen_temporary(run.temp))
         return false;
     run.notes = read_listing(run.temp.reader.get(), run.echo, run.tables);
     if (!compute_house_sizes(run.tables))

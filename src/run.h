@@ -22,7 +22,7 @@ struct RunState {
     int echo = 0;            // 1: the listing is echoed to standard output
     int rhythm = 7;          // years per house
     FileHandle config;
-    FileHandle input;
+    InputFile input;  // opened once; a text listing is copied on from it
     int mode = mode_chart_info;
     ConfigPaths paths;
     TemporaryFile temp;

@@ -1,5 +1,6 @@
 // utils: name tables, rounding, the help text and the text-line reader.
 #include "utils.h"
+#include "manual_address.h"
 
 #include <algorithm>
 #include <array>
@@ -108,7 +109,7 @@ void display_help()
     std::fputs("---\nIf you need more information, consult the manual (vemtaman.html) or the\n"
                "Vemtarascope homepage ",
                stdout);
-    std::printf("at %.*s\n", static_cast<int>(homepage.size()), homepage.data());
+    std::printf("at %.*s\n", static_cast<int>(manual_address.size()), manual_address.data());
     std::fputs("---\nDie deutsche Anleitung findet sich in der Datei 'vemta_d.html'.\n\n", stdout);
 }
 
@@ -273,17 +274,4 @@ bool LineReader::next_lines(std::string_view& text)
         return true;
     }
     return next(text);
-}
-
-bool write_all(int fd, std::string_view text)
-{
-    while (!text.empty()) {
-        ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "write_all.h"  // shared with the chart calculator
+
 // Sign number 1 (Aries) to 12 (Pisces) for a three-letter abbreviation
 // ("Ari" ... "Pis", case-sensitive, whole text); 0 for any other text.
 int zsign2number(std::string_view zsign);
@@ -25,15 +27,16 @@ int number2planet(std::string& planet);
 int number2house(std::string& house);
 
 // Rounds to the nearest integer, halves away from zero (2.5 gives 3, -2.5
-// gives -3).  The half is added exactly, so the largest double below 0.5
-// gives 0.  Values beyond the range of long long are clamped to it.
+// gives -3).  The fraction left after cutting off the whole part is compared
+// with one half, nothing is added to the value, so the largest double below
+// 0.5 gives 0.  Values beyond the range of long long are clamped to it; NaN
+// gives 0.
 long long rounded(double input);
 
-// Prints the help text to standard output.
+// Prints the help text to standard output.  It ends by naming the installed
+// manual, file:// and the path of vemtaman.html in the documentation
+// directory of the configured installation.
 void display_help();
-
-// The address of the program's web page, named by the help text.
-inline constexpr std::string_view homepage = "https://vemta.example.org/";
 
 // An owned file descriptor, closed when it goes out of scope.
 class FileHandle {
@@ -104,6 +107,3 @@ private:
     bool done_ = false;
     bool failed_ = false;
 };
-
-// Writes all of `text` to `fd`, retrying short writes; false on failure.
-bool write_all(int fd, std::string_view text);

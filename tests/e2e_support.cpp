@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,12 +61,23 @@ RunResult run_program(const std::vector<std::string>& argv_text, const fs::path&
     const std::string out_path = options.stdout_path.value_or("");
     const bool drop = options.unprivileged && running_as_root();
 
+    const rlimit size_limit = {static_cast<rlim_t>(options.file_size_limit),
+                               static_cast<rlim_t>(options.file_size_limit)};
+
     int out_pipe[2];
     int err_pipe[2];
+    int in_pipe[2] = {-1, -1};
     if (pipe2(out_pipe, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
     if (pipe2(err_pipe, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
+    if (options.stdin_text) {
+        if (pipe2(in_pipe, O_CLOEXEC) != 0)
+            throw std::runtime_error("pipe failed");
+        // A child that stops reading early makes the feeding write fail
+        // instead of ending the tests; the child itself gets SIGPIPE back.
+        signal(SIGPIPE, SIG_IGN);
+    }
     pid_t pid = fork();
     if (pid < 0)
         throw std::runtime_error("fork failed");
@@ -73,7 +85,9 @@ RunResult run_program(const std::vector<std::string>& argv_text, const fs::path&
         setpgid(0, 0);
         if (chdir(dir_text.c_str()) != 0)
             _exit(126);
-        int in_fd = open("/dev/null", O_RDONLY);
+        int in_fd = options.stdin_text ? in_pipe[0]
+                    : options.stdin_fd >= 0 ? options.stdin_fd
+                                            : open("/dev/null", O_RDONLY);
         int out_fd = out_pipe[1];
         if (options.stdout_path)
             out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -83,6 +97,11 @@ RunResult run_program(const std::vector<std::string>& argv_text, const fs::path&
             dup2(err_pipe[1], STDERR_FILENO) < 0)
             _exit(126);
         close_from(3);
+        if (options.file_size_limit >= 0 && setrlimit(RLIMIT_FSIZE, &size_limit) != 0)
+            _exit(126);
+        signal(SIGPIPE, SIG_DFL);
+        if (options.ignore_file_size_signal)
+            signal(SIGXFSZ, SIG_IGN);
         if (drop && (setgroups(0, nullptr) != 0 || setgid(nobody_gid) != 0 ||
                      setuid(nobody_uid) != 0))
             _exit(126);
@@ -91,11 +110,21 @@ RunResult run_program(const std::vector<std::string>& argv_text, const fs::path&
     }
     close(out_pipe[1]);
     close(err_pipe[1]);
+    if (options.stdin_text) {
+        close(in_pipe[0]);
+        fcntl(in_pipe[1], F_SETFL, O_NONBLOCK);
+    }
 
     RunResult result;
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
-    pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+    // Standard input is fed as the child takes it, while its output is read.
+    pollfd fds[3] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}, {in_pipe[1], POLLOUT, 0}};
+    std::string_view to_feed = options.stdin_text ? std::string_view(*options.stdin_text) : "";
+    if (fds[2].fd >= 0 && to_feed.empty()) {
+        close(fds[2].fd);
+        fds[2].fd = -1;
+    }
     std::string* sinks[2] = {&result.out, &result.err};
     int open_count = 2;
     while (open_count > 0) {
@@ -107,9 +136,18 @@ RunResult run_program(const std::vector<std::string>& argv_text, const fs::path&
             kill(pid, SIGKILL);
             break;
         }
-        int ready = poll(fds, 2, static_cast<int>(std::min<long long>(left.count(), 1000)));
+        int ready = poll(fds, 3, static_cast<int>(std::min<long long>(left.count(), 1000)));
         if (ready < 0 && errno != EINTR)
             break;
+        if (fds[2].fd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+            ssize_t n = write(fds[2].fd, to_feed.data(), std::min<std::size_t>(to_feed.size(), 65536));
+            if (n > 0)
+                to_feed.remove_prefix(static_cast<std::size_t>(n));
+            if (to_feed.empty() || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+                close(fds[2].fd);
+                fds[2].fd = -1;
+            }
+        }
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
                 continue;
@@ -145,6 +183,7 @@ RunResult run_program(const std::vector<std::string>& argv_text, const fs::path&
         usleep(2000);
     }
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.term_signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return result;
 }
 

@@ -14,6 +14,7 @@ struct RunResult {
     std::string out;
     std::string err;
     int status = -1;         // exit status, or 128 + signal number
+    int term_signal = 0;     // the signal that ended it; 0 when it exited
     bool timed_out = false;  // killed by the hang guard
 };
 
@@ -21,11 +22,16 @@ struct RunOptions {
     std::optional<std::string> stdout_path;  // standard output into this file
     bool unprivileged = false;               // as user nobody when root
     int timeout_seconds = 120;               // the hang guard
+    std::optional<std::string> stdin_text;   // standard input from a pipe with these bytes
+    int stdin_fd = -1;                       // else this descriptor; else /dev/null
+    long file_size_limit = -1;               // RLIMIT_FSIZE in bytes; -1: none
+    bool ignore_file_size_signal = false;    // SIGXFSZ ignored: writes fail instead
 };
 
 // Runs `argv` (argv[0] is the program path) in `dir`.  The child starts with
 // exactly the standard three file descriptors, in a process group of its
 // own; when it outlives its time, it and everything it started are killed.
+// Standard input is /dev/null unless the options give it.
 RunResult run_program(const std::vector<std::string>& argv, const std::filesystem::path& dir,
                       const RunOptions& options);
 

@@ -121,7 +121,7 @@ std::string help_text()
            "to your system.\n"
            "To save the output into a file, type 'vemta abc.xyz>output.txt'.\n"
            "---\nIf you need more information, consult the manual (vemtaman.html) or the\n"
-           "Vemtarascope homepage at https://vemta.example.org/\n"
+           "Vemtarascope homepage at file://" INSTALLED_DOC_DIR "/vemtaman.html\n"
            "---\nDie deutsche Anleitung findet sich in der Datei 'vemta_d.html'.\n\n";
 }
 
@@ -140,6 +140,7 @@ struct Case {
     std::map<std::string, std::optional<std::string>> after;
     bool config = true;
     bool fake_astrolog = false;
+    std::string err;  // standard error
 };
 
 void run_cases(const std::vector<Case>& cases)
@@ -155,7 +156,7 @@ void run_cases(const std::vector<Case>& cases)
         RunResult r = dir.vemta(c.args);
         EXPECT_EQ(r.out, c.out) << c.name;
         EXPECT_EQ(r.status, c.status) << c.name;
-        EXPECT_EQ(r.err, "") << c.name;
+        EXPECT_EQ(r.err, c.err) << c.name;
         for (const auto& [name, content] : c.after) {
             if (content)
                 EXPECT_EQ(dir.read(name), content) << c.name << ": " << name;
@@ -351,11 +352,12 @@ TEST(ChartSource, AstrologRuns)
          "vemta: Error: Could not determine house position of Moon\n"
          "       Hint: Maybe Moon is missing in an Astrolog output or text file?\a\n",
          1, {{"vemta.tmp", moonless.listing()}}, true, true},
+        // The reason goes to standard error; the listing stays empty.
         {"no Astrolog program", {{"n.dat", chart_info}}, {"n.dat"}, placidus_warning + sun_missing, 1,
-         {{"vemta.tmp", "vemta: could not start ./astrolog: No such file or directory\n"}}},
+         {{"vemta.tmp", ""}}, true, false, "vemta: could not start ./astrolog: No such file or directory\n"},
         {"Astrolog is not executable", {{"n.dat", chart_info}, {"astrolog", "#!/bin/sh\necho hi\n"}},
-         {"n.dat"}, placidus_warning + sun_missing, 1,
-         {{"vemta.tmp", "vemta: could not start ./astrolog: Permission denied\n"}}},
+         {"n.dat"}, placidus_warning + sun_missing, 1, {{"vemta.tmp", ""}}, true, false,
+         "vemta: could not start ./astrolog: Permission denied\n"},
         {"no temporary directory: Astrolog is not started",
          {{"vemta.sys", "astrolog_path ./\nastrolog_dat_path ./\ntempdir nowhere/\n"}, {"n.dat", chart_info},
           {"listing.txt", listing}},
@@ -374,7 +376,8 @@ TEST(ChartSource, AstrologWithoutSlashIsNotSearchedOnPath)
     dir.write("n.dat", chart_info);
     RunResult r = dir.vemta({"n.dat"});
     EXPECT_EQ(r.out, placidus_warning + sun_missing);
-    EXPECT_EQ(dir.read("vemta.tmp"), "vemta: could not start astrolog: No such file or directory\n");
+    EXPECT_EQ(r.err, "vemta: could not start astrolog: No such file or directory\n");
+    EXPECT_EQ(dir.read("vemta.tmp"), "");
     dir.install_fake_astrolog();
     dir.write("listing.txt", Chart::equal_houses().listing());
     r = dir.vemta({"n.dat"});

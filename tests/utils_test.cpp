@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -58,7 +59,8 @@ TEST(Rounded, HalvesGoAwayFromZero)
         {0.0, 0}, {-0.0, 0}, {2.5, 3}, {-2.5, -3}, {2.4999, 2}, {-2.4999, -2},
         {0.49999999999999994, 0}, {-0.49999999999999994, 0}, {0.5, 1}, {-0.5, -1},
         {7.5, 8}, {50.4, 50}, {4503599627370495.5, 4503599627370496},
-        {1e300, 9223372036854775807LL}, {-1e300, -9223372036854775807LL - 1}};
+        {1e300, 9223372036854775807LL}, {-1e300, -9223372036854775807LL - 1},
+        {std::numeric_limits<double>::quiet_NaN(), 0}};
     for (auto [input, expected] : cases)
         EXPECT_EQ(rounded(input), expected) << input;
 }

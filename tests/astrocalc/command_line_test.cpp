@@ -32,6 +32,12 @@ struct FaultCase {
     const char* message;  // a part of the expected message
 };
 
+// Names the case in test output, which would otherwise show its bytes.
+void PrintTo(const FaultCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const std::vector<FaultCase> chart_faults = {
     {"MonthThirteen", "/qb 13 21 1978 2:40 ST -1:00 11E30 48N08\n", "month '13'"},
     {"MonthName", "/qb Foo 21 1978 2:40 ST -1:00 11E30 48N08\n", "month 'Foo'"},

@@ -29,6 +29,12 @@ struct ChartCase {
     bool polar;           // beyond a polar circle: Porphyry houses
 };
 
+// Names the case in test output, which would otherwise show its bytes.
+void PrintTo(const ChartCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const std::vector<ChartCase> chart_cases = {
     {"Munich1978",
      {"/qb 8 21 1978  2:40:00 ST -1:00  11:30:00E 48:08:00N", "/zi \"Example\" \"Munich\""},

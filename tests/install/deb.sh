@@ -1,29 +1,46 @@
 #!/bin/bash
-# deb.sh BUILDDIR VEMTA [CALCULATOR_DIR]: CPack builds the Debian package; lintian
-# finds no error in it (its warnings are shown in the log); dpkg installs
-# it into a scratch root with the dependencies checked against the
-# packages of this machine; the installed vemta runs from there; dpkg
-# removes it again without a trace.
+# deb.sh SOURCEDIR VEMTA [CALCULATOR_DIR]: the recipe scripts/package.sh
+# builds the Debian package twice, in two build directories, and both are
+# the same bytes, with the commit's time stamps; its programs are hardened
+# (PIE, read-only relocations, bind-now); lintian finds no error and no
+# warning in it (its notes are shown in the log); dpkg installs it into a
+# scratch root with the dependencies checked against the packages of this
+# machine; the installed vemta runs from there and its help names the
+# installed manual; dpkg removes it again without a trace.
 # shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
-need cpack dpkg dpkg-deb dpkg-query lintian
-build=$1
+need cmake cpack dpkg dpkg-buildflags dpkg-deb dpkg-query lintian readelf tar
+src=$1
 vemta=$2
 calculator_dir=${3:-}
 
-if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/pkg" >"$scratch/cpack.log" 2>&1; then
-    fail "cpack failed:"
-    cat "$scratch/cpack.log"
-    finish
-fi
-deb=$(ls "$scratch"/pkg/vemta_*.deb 2>/dev/null)
+for n in 1 2; do
+    if ! bash "$src/scripts/package.sh" "$scratch/build$n" >"$scratch/package$n.log" 2>&1; then
+        fail "scripts/package.sh failed:"
+        cat "$scratch/package$n.log"
+        finish
+    fi
+done
+deb=$(ls "$scratch"/build1/vemta_*.deb 2>/dev/null)
 if [ -z "$deb" ] || [ "$(printf '%s\n' "$deb" | wc -l)" -ne 1 ]; then
-    fail "cpack made no single vemta_*.deb: $deb"
+    fail "the recipe made no single vemta_*.deb: $deb"
     finish
 fi
 arch=$(dpkg --print-architecture)
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$scratch/build1/CMakeCache.txt")
 [ "$(basename "$deb")" = "vemta_${version}_${arch}.deb" ] || fail "package file named $(basename "$deb")"
+
+# Reproducible: the second build gives the same bytes, and every time
+# stamp in the package is the commit's (or SOURCE_DATE_EPOCH's, when set).
+cmp -s "$deb" "$scratch/build2/$(basename "$deb")" ||
+    fail "two builds of the same sources give different packages"
+epoch=${SOURCE_DATE_EPOCH:-$(git -C "$src" log -1 --format=%ct 2>/dev/null)}
+if [ -n "$epoch" ]; then
+    stamp=$(TZ=UTC date -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
+    dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar -tv --full-time -f - |
+        awk -v stamp="$stamp" '$4 " " $5 != stamp' >"$scratch/stamps"
+    [ ! -s "$scratch/stamps" ] || { fail "files not stamped $stamp, the commit's time:"; cat "$scratch/stamps"; }
+fi
 
 # The control fields.
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -38,17 +55,30 @@ for dep in $wanted; do
         fail "Depends lacks $dep"
 done
 
+[ -z "$(field Homepage)" ] || fail "Homepage: $(field Homepage)"
+
 # Every file belongs to root and lies below /usr.
 if dpkg-deb -c "$deb" | awk '$2 != "root/root" || $6 !~ /^\.\/usr(\/|$)/' | grep . >"$scratch/odd"; then
     fail "files that are not root's or not below /usr:"
     cat "$scratch/odd"
 fi
 
+# Every program of the package is hardened.
+unpacked=$scratch/unpacked
+dpkg-deb -x "$deb" "$unpacked"
+for program in usr/bin/vemta ${calculator_dir:+usr/libexec/vemta/astrolog}; do
+    elf=$unpacked/$program
+    readelf -h "$elf" | grep -Eq 'Type:[[:space:]]+DYN' || fail "$program is not position-independent"
+    readelf -lW "$elf" | grep -q GNU_RELRO || fail "$program has no read-only relocations"
+    readelf -dW "$elf" | grep -Eq '\(FLAGS(_1)?\).*[[:space:]](BIND_NOW|NOW)' || fail "$program is not bound now"
+done
+
 echo "lintian:"
-lintian --display-info --tag-display-limit 0 --fail-on error "$deb" >"$scratch/lintian" 2>&1
+lintian --display-info --tag-display-limit 0 --fail-on error,warning "$deb" >"$scratch/lintian" 2>&1
 status=$?
 sed 's/^/    /' "$scratch/lintian"
-[ "$status" -eq 0 ] || fail "lintian finds errors (status $status)"
+[ "$status" -eq 0 ] || fail "lintian finds errors or warnings (status $status)"
+! grep -q 'hardening-' "$scratch/lintian" || fail "lintian finds hardening missing"
 
 # A scratch dpkg database that knows exactly the installed packages that
 # vemta depends on, taken from this machine's database.
@@ -76,7 +106,11 @@ if ! "$root/usr/bin/vemta" --help >"$scratch/help" 2>&1; then
 elif ! grep -q '^Vemtarascope 1.1$' "$scratch/help"; then
     fail "installed vemta --help prints no help:"
     cat "$scratch/help"
+elif ! grep -qx 'Vemtarascope homepage at file:///usr/share/doc/vemta/vemtaman.html' "$scratch/help"; then
+    fail "installed vemta --help does not name the installed manual:"
+    tail -n 4 "$scratch/help"
 fi
+[ -f "$root/usr/share/doc/vemta/vemtaman.html" ] || fail "the package lacks /usr/share/doc/vemta/vemtaman.html"
 
 if [ -n "$calculator_dir" ]; then
     work=$scratch/work

@@ -4,8 +4,11 @@
 # installed example from there, through the installed calculator and the
 # installed example vemta.sys.
 #
-# Done for two prefixes, so that the example vemta.sys is seen to name the
-# prefix installed into rather than the one configured.
+# Done for two prefixes, the configured one and another, so that the
+# example vemta.sys is seen to name the prefix installed into rather than
+# the one configured.  Under the configured prefix, the manual that --help
+# names is the installed one.  The uninstall target then removes every
+# file and every directory of vemta's own again.
 # shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
 need cmake gzip
@@ -30,13 +33,46 @@ if [ -n "$calculator_dir" ]; then
 fi
 "$vemta" --help >"$scratch/help.reference"
 
-for prefix in /usr /opt/vemta; do
+# run_installed_example ROOT PREFIX CONFIG: the installed vemta reports on the
+# installed example through the installed calculator, as the build does.
+run_installed_example() {
+    local root=$1 prefix=$2 config=$3 work status
+    [ -x "$root$prefix/libexec/vemta/astrolog" ] || fail "the installed calculator is not executable"
+
+    # The installed example configuration, moved into the DESTDIR.
+    work=$scratch/work${prefix//\//_}
+    mkdir "$work"
+    cp "$root$prefix/share/doc/vemta/examples/natal.dat" "$work/"
+    sed "s|$prefix/|$root$prefix/|" "$config" >"$work/vemta.sys"
+    status=$(run_in "$work" "$scratch/report" "$root$prefix/bin/vemta" natal.dat)
+    [ "$status" = 0 ] || fail "installed vemta natal.dat (prefix $prefix) exited $status"
+    if ! cmp -s "$scratch/report" "$scratch/reference.out"; then
+        fail "installed vemta natal.dat (prefix $prefix) reports otherwise than the build:"
+        diff "$scratch/reference.out" "$scratch/report"
+    fi
+}
+
+# build_files: what the build directory holds, sorted; the test runner's
+# own records and temporary files of runs left out.
+build_files() {
+    (cd "$build" && find . -path ./Testing -prune -o ! -name '*.tmp' -print | sed 's|^\./||' | sort)
+}
+
+configured=$(sed -n 's/^CMAKE_INSTALL_PREFIX:[A-Z]*=//p' "$build/CMakeCache.txt")
+other=/opt/vemta
+[ "$configured" = "$other" ] && other=/opt/vemta-other
+for prefix in "$configured" "$other"; do
     root=$scratch/root${prefix//\//_}
+    build_files >"$scratch/build.before"
     if ! DESTDIR=$root cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1; then
         fail "cmake --install --prefix $prefix failed:"
         cat "$scratch/install.log"
         continue
     fi
+    # An install as root must leave nothing of root's in a user's build
+    # directory but the manifest, which the uninstall target reads.
+    build_files | comm -13 "$scratch/build.before" - | grep -vx install_manifest.txt >"$scratch/build.new"
+    [ ! -s "$scratch/build.new" ] || fail "cmake --install wrote into the build directory:" $(cat "$scratch/build.new")
     outside=$(cd "$root" && find . -mindepth 1 -maxdepth 1 ! -name "$(echo "$prefix" | cut -d/ -f2)")
     [ -z "$outside" ] && [ -d "$root$prefix" ] || fail "files installed outside $prefix: $outside"
     (cd "$root$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort) >"$scratch/files"
@@ -59,24 +95,25 @@ for prefix in /usr /opt/vemta; do
         fail "installed vemta --help (prefix $prefix) prints another help"
     fi
 
+    manual=$(sed -n 's|^Vemtarascope homepage at file://||p' "$scratch/help")
+    if [ "$prefix" = "$configured" ] && [ ! -f "$root$manual" ]; then
+        fail "--help names $manual, which the install under $prefix does not hold"
+    fi
+
     config=$root$prefix/share/doc/vemta/examples/vemta.sys
     for key in astrolog_path:"$prefix/libexec/vemta/" astrolog_dat_path:"$prefix/share/vemta/" tempdir:./; do
         grep -Eq "^${key%%:*}[[:space:]]+${key#*:}\$" "$config" ||
             fail "the example vemta.sys under $prefix does not set ${key%%:*} to ${key#*:}"
     done
-    [ -n "$calculator_dir" ] || continue
-    [ -x "$root$prefix/libexec/vemta/astrolog" ] || fail "the installed calculator is not executable"
-
-    # The installed example configuration, moved into the DESTDIR.
-    work=$scratch/work${prefix//\//_}
-    mkdir "$work"
-    cp "$root$prefix/share/doc/vemta/examples/natal.dat" "$work/"
-    sed "s|$prefix/|$root$prefix/|" "$config" >"$work/vemta.sys"
-    status=$(run_in "$work" "$scratch/report" "$root$prefix/bin/vemta" natal.dat)
-    [ "$status" = 0 ] || fail "installed vemta natal.dat (prefix $prefix) exited $status"
-    if ! cmp -s "$scratch/report" "$scratch/reference.out"; then
-        fail "installed vemta natal.dat (prefix $prefix) reports otherwise than the build:"
-        diff "$scratch/reference.out" "$scratch/report"
+    if [ -n "$calculator_dir" ]; then
+        run_installed_example "$root" "$prefix" "$config"
     fi
+
+    if ! DESTDIR=$root cmake --build "$build" --target uninstall >"$scratch/uninstall.log" 2>&1; then
+        fail "the uninstall target (prefix $prefix) failed:"
+        cat "$scratch/uninstall.log"
+    fi
+    left=$(cd "$root" && find . ! -type d -o -type d -name vemta)
+    [ -z "$left" ] || fail "left after uninstalling from $prefix:" $left
 done
 finish

@@ -1,17 +1,20 @@
 #!/bin/bash
-# messages.sh SOURCEDIR VEMTA: the manuals agree with the program.
+# messages.sh SOURCEDIR VEMTA DOCDIR: the manuals agree with the program.
 #
 #  - Every message that a manual or manual page quotes is one the program
 #    prints: its lines are lines of a text in the program's sources.
 #  - Every message of the program is quoted in both manuals and in the
 #    manual page, so that none goes undocumented.
-#  - The help that the manuals show is the program's help, byte for byte.
+#  - The help that the manuals show is the program's help, byte for byte,
+#    but for the manual's address: the manuals show the Debian package's,
+#    the program names the one of its build, in DOCDIR.
 # shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
 need mandoc
 here=$(dirname "$0")
 src=$1
 vemta=$2
+docdir=$3
 doc=$src/doc
 
 cat "$src"/src/*.cpp | awk -f "$here/literals.awk" >"$scratch/texts"
@@ -69,7 +72,11 @@ if [ -f "$scratch/calculator-texts" ]; then
     fi
 fi
 
-"$vemta" --help >"$scratch/help" || fail "vemta --help exited $?"
+"$vemta" --help >"$scratch/help.built" || fail "vemta --help exited $?"
+built="Vemtarascope homepage at file://$docdir/vemtaman.html"
+grep -qxF "$built" "$scratch/help.built" || fail "vemta --help does not name $built"
+awk -v built="$built" '$0 == built { $0 = "Vemtarascope homepage at file:///usr/share/doc/vemta/vemtaman.html" } 1' \
+    "$scratch/help.built" >"$scratch/help"
 for page in vemtaman.html vemta_d.html; do
     if ! awk -v kind=pre -v class=help -f "$here/manual_messages.awk" "$doc/$page" >"$scratch/shown"; then
         fail "$page shows no help"

@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "e2e_support.h"
@@ -26,8 +27,6 @@ namespace {
 const std::string natal = fixture("natal.txt");
 const std::string natal_report = fixture("natal.report");
 
-const std::string chart_info = "@0102  ; Astrolog 5.40 chart info.\n"
-                               "/qb 8 21 1978  2:40:00 ST -1:00  11:30:00E 48:08:00N\n";
 const std::string placidus_warning = "vemta: WARNING! ASTROLOG DID NOT USE PLACIDUS HOUSES!\a\n";
 const std::string sun_missing =
     "vemta: Error: Could not determine house position of Sun \n"
@@ -44,6 +43,11 @@ const std::string config_open_failed =
     "Use '--help' for online help.\n";
 const std::string config_incomplete = "vemta error: vemta.sys not complete!\n";
 const std::string stdout_failed = "vemta: could not write to standard output: No space left on device\n";
+
+std::string astrolog_failed(const std::string& name, const std::string& how)
+{
+    return "vemta: Error: Astrolog failed on " + name + " (" + how + ").\n";
+}
 
 std::string input_open_failed(const std::string& name)
 {
@@ -95,11 +99,11 @@ std::string natal_without(const std::string& label)
 // of the bodies named in `lines` (by their label) replaced.
 std::string natal_report_with(const std::string& name, const std::vector<std::string>& lines = {})
 {
-    std::string report = natal_report;
-    const std::string header = "(file: natal.txt,";
-    report.replace(report.find(header), header.size(), "(file: " + name + ",");
+    std::string report = natal_report_named(name);
     for (const std::string& line : lines) {
-        std::size_t at = report.find("\n" + line.substr(0, 5)) + 1;
+        std::string start(1, '\n');
+        start.append(line, 0, 5);
+        std::size_t at = report.find(start) + 1;
         report.replace(at, report.find('\n', at) - at, line);
     }
     return report;
@@ -177,20 +181,14 @@ std::string as_text(const std::string& dos)
 const std::string sun_like_mercury =
     "Sun :  3Y 7M  H 3 1938': [ 3]  <- 987'(50.9%)->  Sun   <- 951'(49.1%)->  [ 2]";
 
-void script(const Scratch& dir, const std::string& name, const std::string& body)
-{
-    dir.write(name, "#!/bin/sh\n" + body);
-    make_executable(dir.path(name));
-}
-
 // A stand-in for Astrolog that records its arguments and prints listing.txt.
 // The program path comes first: it is what a script sees as $0.
 void recording_astrolog(const Scratch& dir, const std::string& name)
 {
-    script(dir, name,
-           "printf '%s\\n' \"$0\" > args.txt\n"
-           "for arg in \"$@\"; do printf '%s\\n' \"$arg\" >> args.txt; done\n"
-           "cat listing.txt\n");
+    put_script(dir, name,
+               "printf '%s\\n' \"$0\" > args.txt\n"
+               "for arg in \"$@\"; do printf '%s\\n' \"$arg\" >> args.txt; done\n"
+               "cat listing.txt\n");
 }
 
 std::string args_for(const std::string& astrolog, const std::string& dat, const std::string& input)
@@ -207,10 +205,12 @@ struct BadCase {
     int status;
     // What the run changes on disk: an entry that appears or changes, or
     // (nullopt) one that disappears.  Everything else stays as it was.
-    std::map<std::string, std::optional<Entry>> changes;
+    Changes changes;
     std::string err;
     bool unprivileged = false;  // permission bits must hold, also for root
     bool stdout_full = false;   // standard output is /dev/full
+    long file_size_limit = -1;  // no file of the run grows beyond this
+    bool ignore_file_size_signal = false;  // writes beyond it fail instead
 };
 
 const std::optional<Entry> gone = std::nullopt;
@@ -265,7 +265,7 @@ std::vector<BadCase> bad_cases()
 
     auto listing_case = [](std::string name, std::string listing, std::vector<std::string> args,
                            std::string out, int status, bool kept) {
-        std::map<std::string, std::optional<Entry>> changes;
+        Changes changes;
         if (kept)
             changes["vemta.tmp"] = file_entry(listing);
         return BadCase{name, [listing](const Scratch& dir) { dir.write("c.txt", listing); }, args, out,
@@ -355,6 +355,27 @@ std::vector<BadCase> bad_cases()
              d.write("natal.txt", natal);
          },
          {"natal.txt"}, config_open_failed, 1, {}},
+        // Only a plain file is a configuration: anything else counts as
+        // missing, and nothing that never ends or never opens is read.
+        {"config_links_to_an_endless_device",
+         also(with_natal, [](const Scratch& d) {
+             fs::remove(d.path("vemta.sys"));
+             fs::create_symlink("/dev/zero", d.path("vemta.sys"));
+         }),
+         {"natal.txt"}, config_open_failed, 1, {}},
+        {"config_links_to_the_null_device",
+         also(with_natal, [](const Scratch& d) {
+             fs::remove(d.path("vemta.sys"));
+             fs::create_symlink("/dev/null", d.path("vemta.sys"));
+         }),
+         {"natal.txt"}, config_open_failed, 1, {}},
+        {"config_is_a_fifo",
+         also(with_natal, [](const Scratch& d) {
+             fs::remove(d.path("vemta.sys"));
+             if (mkfifo(d.path("vemta.sys").c_str(), 0644) != 0)
+                 throw std::runtime_error("mkfifo failed");
+         }),
+         {"natal.txt"}, config_open_failed, 1, {}},
         {"config_unreadable",
          also(with_natal, [](const Scratch& d) { fs::permissions(d.path("vemta.sys"), fs::perms::none); }),
          {"natal.txt"}, config_open_failed, 1, {}, "", true},
@@ -395,16 +416,27 @@ std::vector<BadCase> bad_cases()
         {"temp_is_a_directory_chart", also(with_chart(recording), temp_is_directory), {"chart.dat"},
          temp_reopen_failed, 1, {}},
         // A full disk: the copy reports its failure instead of going on
-        // with what it could write.
-        {"temp_on_full_disk_listing", also(with_natal, temp_link("/dev/full")), {"natal.txt"},
-         temp_close_failed, 1, {}},
+        // with what it could write, and what it wrote stays.
+        {"temp_on_full_disk_listing", with_natal, {"natal.txt"}, temp_close_failed, 1,
+         {{"vemta.tmp", file_entry(natal.substr(0, 1000))}}, "", false, false, 1000, true},
         {"temp_on_full_disk_chart",
-         also(with_chart([](const Scratch& d) { script(d, "astrolog", "cat listing.txt 2>/dev/null\n"); }),
+         with_chart([](const Scratch& d) { put_script(d, "astrolog", "cat listing.txt 2>/dev/null\n"); }),
+         {"chart.dat"}, astrolog_failed("chart.dat", "exit status 1"), 1,
+         {{"vemta.tmp", file_entry(natal.substr(0, 1000))}}, "", false, false, 1000, true},
+        // The limit's signal ends Astrolog halfway: that is no listing.
+        {"temp_beyond_the_file_size_limit_chart",
+         with_chart([](const Scratch& d) { put_script(d, "astrolog", "exec cat listing.txt\n"); }), {"chart.dat"},
+         astrolog_failed("chart.dat", "killed by signal 25"), 1,
+         {{"vemta.tmp", file_entry(natal.substr(0, 1000))}}, "", false, false, 1000},
+        // A link is never followed, not even to a device.
+        {"temp_links_to_a_full_device_listing", also(with_natal, temp_link("/dev/full")), {"natal.txt"},
+         temp_open_failed, 1, {}},
+        {"temp_links_to_a_full_device_chart",
+         also(with_chart([](const Scratch& d) { put_script(d, "astrolog", "cat listing.txt 2>/dev/null\n"); }),
               temp_link("/dev/full")),
          {"chart.dat"}, temp_reopen_failed, 1, {}},
-        // A device that never ends is no listing.
-        {"temp_is_an_endless_device", also(with_natal, temp_link("/dev/zero")), {"natal.txt"},
-         temp_reopen_failed, 1, {}},
+        {"temp_links_to_an_endless_device", also(with_natal, temp_link("/dev/zero")), {"natal.txt"},
+         temp_open_failed, 1, {}},
 
         // Standard output.
         {"stdout_full_after_a_report", with_natal, {"natal.txt"}, "", 1, {{"vemta.tmp", file_entry(natal)}},
@@ -412,41 +444,58 @@ std::vector<BadCase> bad_cases()
         {"stdout_full_at_an_error", nullptr, {"missing.txt"}, "", 1, {}, stdout_failed, false, true},
 
         // Astrolog.
+        // Astrolog that cannot be started: the reason on standard error, an
+        // empty listing, and the run goes on to its missing Sun.
         {"astrolog_missing", with_chart([](const Scratch&) {}), {"chart.dat"}, placidus_warning + sun_missing, 1,
-         {{"vemta.tmp", file_entry("vemta: could not start ./astrolog: No such file or directory\n")}}},
+         {{"vemta.tmp", file_entry("")}}, "vemta: could not start ./astrolog: No such file or directory\n"},
         {"astrolog_not_executable", with_chart([](const Scratch& d) { d.write("astrolog", "#!/bin/sh\n"); }),
-         {"chart.dat"}, placidus_warning + sun_missing, 1,
-         {{"vemta.tmp", file_entry("vemta: could not start ./astrolog: Permission denied\n")}}},
+         {"chart.dat"}, placidus_warning + sun_missing, 1, {{"vemta.tmp", file_entry("")}},
+         "vemta: could not start ./astrolog: Permission denied\n"},
         {"astrolog_is_a_directory",
          with_chart([](const Scratch& d) { fs::create_directory(d.path("astrolog")); }), {"chart.dat"},
-         placidus_warning + sun_missing, 1,
-         {{"vemta.tmp", file_entry("vemta: could not start ./astrolog: Permission denied\n")}}},
+         placidus_warning + sun_missing, 1, {{"vemta.tmp", file_entry("")}},
+         "vemta: could not start ./astrolog: Permission denied\n"},
         {"astrolog_without_its_interpreter",
          with_chart([](const Scratch& d) {
              d.write("astrolog", "#!/nonexistent/interpreter\n");
              make_executable(d.path("astrolog"));
          }),
-         {"chart.dat"}, placidus_warning + sun_missing, 1,
-         {{"vemta.tmp", file_entry("vemta: could not start ./astrolog: No such file or directory\n")}}},
-        {"astrolog_prints_nothing", with_chart([](const Scratch& d) { script(d, "astrolog", "exit 0\n"); }),
+         {"chart.dat"}, placidus_warning + sun_missing, 1, {{"vemta.tmp", file_entry("")}},
+         "vemta: could not start ./astrolog: No such file or directory\n"},
+        {"astrolog_prints_nothing", with_chart([](const Scratch& d) { put_script(d, "astrolog", "exit 0\n"); }),
          {"chart.dat"}, placidus_warning + sun_missing, 1, {{"vemta.tmp", file_entry("")}}},
         {"astrolog_prints_garbage",
          with_chart([garbage](const Scratch& d) {
              d.write("garbage.bin", garbage);
-             script(d, "astrolog", "cat garbage.bin\n");
+             put_script(d, "astrolog", "cat garbage.bin\n");
          }),
          {"chart.dat"}, placidus_warning + sun_missing, 1, {{"vemta.tmp", file_entry(garbage)}}},
+        // How Astrolog ended decides: a failure ends the run with its one
+        // message, even after a whole listing, and the listing stays as
+        // Astrolog left it.
         {"astrolog_fails_without_output",
-         with_chart([](const Scratch& d) { script(d, "astrolog", "echo 'astrolog: bad chart' >&2\nexit 1\n"); }),
-         {"chart.dat"}, placidus_warning + sun_missing, 1, {{"vemta.tmp", file_entry("")}},
+         with_chart([](const Scratch& d) { put_script(d, "astrolog", "echo 'astrolog: bad chart' >&2\nexit 1\n"); }),
+         {"chart.dat"}, astrolog_failed("chart.dat", "exit status 1"), 1, {{"vemta.tmp", file_entry("")}},
          "astrolog: bad chart\n"},
-        // The exit status of Astrolog is not looked at: its listing counts.
-        {"astrolog_exits_with_an_error_after_its_listing",
-         with_chart([](const Scratch& d) { script(d, "astrolog", "cat listing.txt\nexit 3\n"); }),
-         {"chart.dat"}, natal_report_with("chart.dat"), 0, {}},
+        {"astrolog_exits_3_after_its_listing",
+         with_chart([](const Scratch& d) { put_script(d, "astrolog", "cat listing.txt\nexit 3\n"); }),
+         {"chart.dat"}, astrolog_failed("chart.dat", "exit status 3"), 1, {{"vemta.tmp", file_entry(natal)}}},
+        {"astrolog_kills_itself_after_half_its_listing",
+         with_chart([](const Scratch& d) {
+             put_script(d, "astrolog", "head -c " + std::to_string(natal.size() / 2) + " listing.txt\nkill -KILL $$\n");
+         }),
+         {"chart.dat"}, astrolog_failed("chart.dat", "killed by signal 9"), 1,
+         {{"vemta.tmp", file_entry(natal.substr(0, natal.size() / 2))}}},
         {"astrolog_killed_after_its_listing",
-         with_chart([](const Scratch& d) { script(d, "astrolog", "cat listing.txt\nkill -KILL $$\n"); }),
-         {"chart.dat"}, natal_report_with("chart.dat"), 0, {}},
+         with_chart([](const Scratch& d) { put_script(d, "astrolog", "cat listing.txt\nkill -TERM $$\n"); }),
+         {"chart.dat"}, astrolog_failed("chart.dat", "killed by signal 15"), 1, {{"vemta.tmp", file_entry(natal)}}},
+        {"astrolog_fails_on_an_odd_name",
+         [](const Scratch& d) {
+             d.write("-my chart %s.dat", chart_info);
+             put_script(d, "astrolog", "exit 255\n");
+         },
+         {"-my chart %s.dat"}, astrolog_failed("-my chart %s.dat", "exit status 255"), 1,
+         {{"vemta.tmp", file_entry("")}}},
     };
 
     // Names that a command interpreter would split, run or take for an
@@ -496,14 +545,10 @@ TEST_P(BadInput, OneMessageRightStatusNothingElseChanged)
     run.unprivileged = c.unprivileged;
     if (c.stdout_full)
         run.stdout_path = "/dev/full";
+    run.file_size_limit = c.file_size_limit;
+    run.ignore_file_size_signal = c.ignore_file_size_signal;
 
-    Tree expected = snapshot(dir.dir());
-    for (const auto& [name, entry] : c.changes) {
-        if (entry)
-            expected[name] = *entry;
-        else
-            expected.erase(name);
-    }
+    const Tree expected = with_changes(snapshot(dir.dir()), c.changes);
     GuardedResult r = run_guarded(run, dir.dir());
     ASSERT_FALSE(r.timed_out) << "vemta hung";
     EXPECT_EQ(r.out, c.out);

@@ -142,7 +142,10 @@ void run_rounds(const std::set<int>& moonless)
             EXPECT_FALSE(results[k].timed_out) << "round " << round << ", chart " << k;
             EXPECT_EQ(results[k].out, refs[k].result.out) << "round " << round << ", chart " << k;
             EXPECT_EQ(results[k].status, refs[k].result.status) << "round " << round << ", chart " << k;
-            EXPECT_EQ(results[k].err, "") << "round " << round << ", chart " << k;
+            // A run that waited long for its turn says so, once.
+            EXPECT_TRUE(results[k].err.empty() ||
+                        results[k].err == "vemta: waiting for another run that uses ./vemta.tmp\n")
+                << "round " << round << ", chart " << k << ": " << results[k].err;
         }
         // A failed run leaves its whole listing behind, unless a later run
         // took the file over and finished; nothing else changes.

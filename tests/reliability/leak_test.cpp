@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ struct Path {
     std::vector<std::string> args;
     int status;
     bool stdout_full = false;
+    std::optional<std::string> stdout_path;  // relative to the directory
+    std::optional<std::string> stdin_text;   // through a pipe
 };
 
 void put_probe(const Scratch& dir, const std::string& name = "astrolog")
@@ -78,6 +81,20 @@ std::vector<Path> run_paths()
          },
          {"n.txt"}, 1},
         {"astrolog_cannot_start", files({{"n.dat", "@0102\n"}}), {"n.dat"}, 1},
+        {"astrolog_fails",
+         [](const Scratch& d) {
+             put_script(d, "astrolog", "exit 3\n");
+             d.write("n.dat", "@0102\n");
+         },
+         {"n.dat"}, 1},
+        {"temporary_file_is_a_link",
+         [](const Scratch& d) {
+             d.write("n.txt", natal);
+             fs::create_symlink("n.txt", d.path("vemta.tmp"));
+         },
+         {"n.txt"}, 1},
+        {"standard_output_is_the_temporary_file", files({{"n.txt", natal}}), {"n.txt"}, 1, false, "vemta.tmp"},
+        {"listing_through_a_pipe", nullptr, {"/dev/stdin", "-e"}, 0, false, std::nullopt, natal},
         {"house_size_not_computable", files({{"n.txt", changed("17Can45", "17Sco45")}}), {"n.txt"}, 1},
         {"house_out_of_range", files({{"n.txt", changed("3rd house]", "13rd house]")}}), {"n.txt"}, 1},
         {"house_of_size_0", files({{"n.txt", changed("3Vir40", "12Leo05")}}), {"n.txt"}, 1},
@@ -110,6 +127,9 @@ TEST_P(RunPath, FreesEverythingAndClosesEveryFile)
                    "--log-fd=2", "--suppressions=" VALGRIND_SUPPRESSIONS};
     if (p.stdout_full)
         run.stdout_path = "/dev/full";
+    if (p.stdout_path)
+        run.stdout_path = (dir.dir() / *p.stdout_path).string();
+    run.stdin_text = p.stdin_text;
     GuardedResult r = run_guarded(run, dir.dir());
     ASSERT_FALSE(r.timed_out);
     const std::string& report = r.err;

@@ -2,6 +2,7 @@
 #include "run_support.h"
 
 #include <fstream>
+#include <stdexcept>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +30,10 @@ GuardedResult run_guarded(const GuardedRun& run, const fs::path& dir)
     options.stdout_path = run.stdout_path;
     options.unprivileged = run.unprivileged;
     options.timeout_seconds = run.timeout_seconds;
+    options.stdin_text = run.stdin_text;
+    options.stdin_fd = run.stdin_fd;
+    options.file_size_limit = run.file_size_limit;
+    options.ignore_file_size_signal = run.ignore_file_size_signal;
     return run_program(argv, dir, options);
 }
 
@@ -45,6 +50,22 @@ void make_executable(const fs::path& path)
 {
     fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec);
+}
+
+void put_script(const Scratch& dir, const std::string& name, const std::string& body)
+{
+    dir.write(name, "#!/bin/sh\n" + body);
+    make_executable(dir.path(name));
+}
+
+std::string natal_report_named(const std::string& name)
+{
+    std::string report = fixture("natal.report");
+    const std::string header = "(file: natal.txt,";
+    std::size_t at = report.find(header);
+    if (at == std::string::npos)
+        throw std::logic_error("natal.report names no file");
+    return report.replace(at, header.size(), "(file: " + name + ",");
 }
 
 bool Entry::operator==(const Entry& other) const
@@ -83,7 +104,19 @@ Tree snapshot(const fs::path& dir)
         } else {
             e.kind = 'o';
         }
-        tree[fs::relative(p, dir).string()] = e;
+        // Lexically: a link is an entry of its own, never the file it names.
+        tree[p.lexically_relative(dir).string()] = e;
+    }
+    return tree;
+}
+
+Tree with_changes(Tree tree, const Changes& changes)
+{
+    for (const auto& [name, entry] : changes) {
+        if (entry)
+            tree[name] = *entry;
+        else
+            tree.erase(name);
     }
     return tree;
 }

@@ -24,6 +24,10 @@ struct GuardedRun {
     std::vector<std::string> wrapper;         // e.g. {"valgrind", ...}
     std::string program = VEMTA_BINARY;
     int timeout_seconds = 120;
+    std::optional<std::string> stdin_text;    // standard input from a pipe
+    int stdin_fd = -1;                        // else from this descriptor
+    long file_size_limit = -1;                // RLIMIT_FSIZE; -1: none
+    bool ignore_file_size_signal = false;     // SIGXFSZ ignored
 };
 
 using GuardedResult = RunResult;
@@ -50,6 +54,13 @@ using Tree = std::map<std::string, Entry>;
 // Every entry below `dir` by its relative path.  Symlinks are not followed.
 Tree snapshot(const std::filesystem::path& dir);
 
+// What a run may change: an entry that appears or changes, or (nullopt)
+// one that disappears.
+using Changes = std::map<std::string, std::optional<Entry>>;
+
+// `tree` with `changes` applied.
+Tree with_changes(Tree tree, const Changes& changes);
+
 // The entries that differ between two trees, one per line; empty if none.
 std::string tree_difference(const Tree& expected, const Tree& actual);
 
@@ -58,3 +69,14 @@ Entry file_entry(const std::string& content);
 
 // Makes `path` executable by everyone.
 void make_executable(const std::filesystem::path& path);
+
+// Puts a shell script with `body` into the directory, executable by everyone.
+void put_script(const Scratch& dir, const std::string& name, const std::string& body);
+
+// A chart info file: its first line holds "@0102".
+inline const std::string chart_info = "@0102  ; Astrolog 5.40 chart info.\n"
+                                      "/qb 8 21 1978  2:40:00 ST -1:00  11:30:00E 48:08:00N\n";
+
+// The report of the bundled chart (tests/data/natal.report) under another
+// file name.
+std::string natal_report_named(const std::string& name);
