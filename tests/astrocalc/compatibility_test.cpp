@@ -154,6 +154,12 @@ struct FieldCase {
     const char* note;                // a part of the note, or "" for none
 };
 
+// Names the case in test output, which would otherwise show its bytes.
+void PrintTo(const FieldCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const std::vector<FieldCase> field_cases = {
     {"MonthNameAndOrdinalDay", {"-qb", "AUGUST", "21st", "1978", "2:40", "ST", "-1:00", "11E30", "48N08"},
      "-qb Aug 21 1978  2:40am ST -1:00  11:30E 48:08N", ""},
