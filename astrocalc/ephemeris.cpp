@@ -1,9 +1,12 @@
 // ephemeris: calls of the Swiss Ephemeris for the positions of a chart.
 #include "ephemeris.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
 
 #include <swephexp.h>
 
@@ -27,6 +30,11 @@ constexpr const char* body_name[body_count + 1] = {
     "",       "the Sun", "the Moon", "Mercury", "Venus",  "Mars",
     "Jupiter", "Saturn", "Uranus",  "Neptune", "Pluto", "Chiron"};
 
+// The library's letter of each house system, by number.
+constexpr char library_system[15] = {'P', 'K', 'E', 'C', 'X', 'R', 'O', 'M',
+                                     'T', 'B', 'D', 'L', 'W', 'V', 'N'};
+constexpr int porphyry = 6;
+
 double normalized(double degrees)
 {
     double d = std::fmod(degrees, 360.0);
@@ -42,22 +50,58 @@ bool finite_all(const double* values, int count)
     return true;
 }
 
+// Whether the library's message says that the date is beyond what can be
+// computed for the body, or that the ephemeris file for the date is not
+// there: the files in the directory cover other years.  A file that
+// is there but could not be read (a limit on open files, say) is no such
+// case.
+bool beyond_files(const char* message)
+{
+    // Chiron's orbit is known only for some thousands of years.
+    if (std::strstr(message, "ephemeris is restricted to JD") != nullptr)
+        return true;
+    const char* start = std::strstr(message, "file '");
+    if (start == nullptr || std::strstr(message, "not found") == nullptr)
+        return false;
+    start += 6;
+    const char* end = std::strchr(start, '\'');
+    if (end == nullptr || end == start || std::memchr(start, '/', static_cast<std::size_t>(end - start)) != nullptr)
+        return false;
+    char path[sizeof ASTROCALC_EPHE_DIR + 64];
+    std::snprintf(path, sizeof path, "%s/%.*s", ASTROCALC_EPHE_DIR,
+                  static_cast<int>(end - start > 48 ? 48 : end - start), start);
+    struct stat info {};
+    return ::stat(path, &info) != 0 && errno == ENOENT;
+}
+
 }  // namespace
+
+int zone_of(const Moment& chart)
+{
+    // Local mean time: four minutes of time for each degree east.
+    return chart.mean_time ? -chart.longitude_seconds / 15 : chart.zone_seconds;
+}
+
+double universal_time(const Moment& chart)
+{
+    int calendar = is_julian_date(chart.year, chart.month, chart.day) ? SE_JUL_CAL : SE_GREG_CAL;
+    // Universal time is the clock time plus the zone (hours west), less
+    // daylight saving time; the day may run over into the next or last one.
+    double ut_hours = (chart.local_seconds + zone_of(chart) - chart.dst_seconds) / 3600.0;
+    return swe_julday(chart.year, chart.month, chart.day, ut_hours, calendar);
+}
 
 int house_of(double longitude, const double (&cusp)[13])
 {
-    // The cusps run forward round the zodiac, so the cusp that begins the
-    // body's house is the one the body has passed most recently.
-    int house = 1;
-    double nearest = 360.0;
-    for (int h = 1; h <= 12; ++h) {
-        double behind = normalized(longitude - cusp[h]);
-        if (behind < nearest) {
-            nearest = behind;
-            house = h;
-        }
+    for (int h = 1; h <= 11; ++h) {
+        double from = cusp[h];
+        double to = cusp[h + 1];
+        bool inside = from <= to ? from <= longitude && longitude < to
+                                 : longitude >= from || longitude < to;
+        if (inside)
+            return h;
     }
-    return house;
+    return 12;
 }
 
 bool compute_chart(const Request& request, Chart& chart, Failure& failure)
@@ -67,64 +111,68 @@ bool compute_chart(const Request& request, Chart& chart, Failure& failure)
     char ephe_dir[] = ASTROCALC_EPHE_DIR;
     swe_set_ephe_path(ephe_dir);
 
-    int calendar = is_julian_date(request.year, request.month, request.day) ? SE_JUL_CAL
-                                                                            : SE_GREG_CAL;
-    // Universal time is the clock time plus the zone (hours west), less
-    // daylight saving time; the day may run over into the next or last one.
-    double ut_hours = (request.local_seconds + request.zone_seconds - request.dst_hours * 3600) /
-                      3600.0;
-    double jd_ut = swe_julday(request.year, request.month, request.day, ut_hours, calendar);
-    chart.weekday = swe_day_of_week(swe_julday(request.year, request.month, request.day, 12.0,
+    const Moment& moment = request.chart;
+    int calendar =
+        is_julian_date(moment.year, moment.month, moment.day) ? SE_JUL_CAL : SE_GREG_CAL;
+    double jd_ut = universal_time(moment);
+    chart.weekday = swe_day_of_week(swe_julday(moment.year, moment.month, moment.day, 12.0,
                                                calendar));
 
     char message[AS_MAXCH] = {};
-    double nutation[6] = {};
-    if (swe_calc_ut(jd_ut, SE_ECL_NUT, 0, nutation, message) < 0)
-        return fail(failure, "no obliquity of the ecliptic for this date: %s", message);
-    double obliquity = nutation[0];
-
     for (int k = 1; k <= body_count; ++k) {
         if (!request.listed[k])
             continue;
         double x[6] = {};
         message[0] = '\0';
         int32 flags = swe_calc_ut(jd_ut, library_body[k], SEFLG_SWIEPH | SEFLG_SPEED, x, message);
-        if (flags < 0 && k == chiron) {
+        if (flags < 0 && k == chiron && beyond_files(message)) {
             chart.chiron_missing = true;
-            std::snprintf(chart.chiron_reason, sizeof chart.chiron_reason, "%s", message);
             continue;
         }
         if (flags < 0)
-            return fail(failure, "no position of %s for this date: %s", body_name[k], message);
+            return fail(failure, "no position of %s for this date: %s", body_name[k],
+                        shown(message).text);
         if (!finite_all(x, 6))
             return fail(failure, "no valid position of %s for this date", body_name[k]);
-        if ((flags & SEFLG_SWIEPH) == 0)
+        if ((flags & SEFLG_SWIEPH) == 0) {
+            // The library's built-in positions stand in only beyond the
+            // files; a file that fails inside its years is a fault.
+            if (!beyond_files(message))
+                return fail(failure, "no position of %s from the ephemeris files: %s",
+                            body_name[k], shown(message).text);
             chart.built_in_positions = true;
-        // The declination from the ecliptic position and the true obliquity.
-        double ecliptic[3] = {x[0], x[1], x[2]};
-        double equatorial[3] = {};
-        swe_cotrans(ecliptic, equatorial, -obliquity);
+        }
         BodyPosition& body = chart.body[k];
         body.present = true;
         body.longitude = normalized(x[0]);
-        body.declination = equatorial[1];
+        body.latitude = x[1];
         body.speed = x[3];
     }
 
     double cusps[13] = {};
     double angles[10] = {};
-    double latitude = request.latitude_seconds / 3600.0;
-    double longitude = request.longitude_seconds / 3600.0;
-    // Beyond the polar circles Placidus houses do not exist; the library
-    // then gives Porphyry houses and says so by its result.
-    chart.placidus = swe_houses(jd_ut, latitude, longitude, 'P', cusps, angles) != ERR;
+    double latitude = moment.latitude_seconds / 3600.0;
+    // At a pole the houses have no meaning; they are cast a hair from it.
+    if (latitude > 89.9999)
+        latitude = 89.9999;
+    if (latitude < -89.9999)
+        latitude = -89.9999;
+    double longitude = moment.longitude_seconds / 3600.0;
+    chart.house_system = request.house_system;
+    // Beyond the polar circles Placidus and Koch houses do not exist; the
+    // library then gives Porphyry houses and says so by its result.
+    if (swe_houses(jd_ut, latitude, longitude, library_system[request.house_system], cusps,
+                   angles) == ERR)
+        chart.house_system = porphyry;
     if (!finite_all(cusps + 1, 12))
         return fail(failure, "no valid house cusps for this date and place");
     for (int h = 1; h <= 12; ++h)
         chart.cusp[h] = normalized(cusps[h]);
     for (int k = 1; k <= body_count; ++k) {
+        // Half a second of arc on, as the listing's houses are counted.
         if (chart.body[k].present)
-            chart.body[k].house = house_of(chart.body[k].longitude, chart.cusp);
+            chart.body[k].house = house_of(normalized(chart.body[k].longitude + 1 / 7200.0),
+                                           chart.cusp);
     }
     swe_close();
     return true;

@@ -12,12 +12,26 @@
 namespace astrocalc {
 
 // Works out the bodies of the request that are listed, the house cusps and
-// each body's house.  Chiron without an ephemeris file is no fault: it is
-// left out and chart.chiron_missing says so.
+// each body's house.  Chiron on a date beyond its ephemeris file is left
+// out and chart.chiron_missing says so; any other body or failure that
+// cannot be computed is a fault.
 bool compute_chart(const Request& request, Chart& chart, Failure& failure);
 
-// The house whose span, from its cusp forward to the next cusp, holds the
-// longitude: the house of the nearest cusp at or behind it.
+// The house of a longitude: the first h of 1 to 11 whose span from cusp h
+// to cusp h+1 holds it (the span across 0 Aries where cusp h lies ahead of
+// cusp h+1), else 12.
 int house_of(double longitude, const double (&cusp)[13]);
+
+// The universal time of the chart, as a Julian day.
+double universal_time(const Moment& chart);
+
+// The zone of the chart in seconds west, local mean time worked out.
+int zone_of(const Moment& chart);
+
+// The house systems by number, as the listing names them.
+inline constexpr const char* house_system_name[15] = {
+    "Placidus",    "Koch",       "Equal",        "Campanus", "Meridian",
+    "Regiomontanus", "Porphyry", "Morinus",      "Topocentric", "Alcabitius",
+    "Equal (MC)",  "Neo-Porphyry", "Whole",      "Vedic",    "Null"};
 
 }  // namespace astrocalc

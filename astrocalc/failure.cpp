@@ -1,4 +1,5 @@
-// failure: filling and prefixing the calculator's one-line message.
+// failure: filling and prefixing the calculator's one-line message, the
+// notes, and words made visible for both.
 #include "failure.h"
 
 #include <cstdarg>
@@ -12,13 +13,68 @@ bool fail(Failure& failure, const char* format, ...)
     va_start(args, format);
     std::vsnprintf(failure.text, sizeof failure.text, format, args);
     va_end(args);
+    failure.skippable = false;
+    return false;
+}
+
+bool fail_skippable(Failure& failure, const char* format, ...)
+{
+    std::va_list args;
+    va_start(args, format);
+    std::vsnprintf(failure.text, sizeof failure.text, format, args);
+    va_end(args);
+    failure.skippable = true;
     return false;
 }
 
 bool fail_at(Failure& failure, const char* where)
 {
     Failure inner = failure;
-    return fail(failure, "%s: %s", where, inner.text);
+    fail(failure, "%s: %s", where, inner.text);
+    failure.skippable = inner.skippable;
+    return false;
+}
+
+Shown shown(std::string_view word)
+{
+    constexpr std::size_t limit = 60;
+    Shown result;
+    std::size_t out = 0;
+    std::size_t count = word.size() > limit ? limit : word.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        unsigned char c = static_cast<unsigned char>(word[i]);
+        if (c < 0x20 || c == 0x7f) {
+            std::snprintf(result.text + out, 5, "\\x%02X", c);
+            out += 4;
+        } else {
+            result.text[out++] = static_cast<char>(c);
+        }
+    }
+    if (word.size() > limit) {
+        for (int i = 0; i < 3; ++i)
+            result.text[out++] = '.';
+    }
+    result.text[out] = '\0';
+    return result;
+}
+
+void note(Notes& notes, const char* format, ...)
+{
+    std::size_t room = sizeof notes.text - notes.length;
+    if (room < 2)
+        return;
+    std::va_list args;
+    va_start(args, format);
+    int written = std::vsnprintf(notes.text + notes.length, room - 1, format, args);
+    va_end(args);
+    if (written < 0)
+        return;
+    std::size_t length = static_cast<std::size_t>(written);
+    if (length > room - 2)
+        length = room - 2;
+    notes.length += length;
+    notes.text[notes.length++] = '\n';
+    notes.text[notes.length] = '\0';
 }
 
 }  // namespace astrocalc

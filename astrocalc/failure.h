@@ -1,14 +1,22 @@
-// failure: the one-line message that ends a run of the calculator.
+// failure: the one-line message that ends a run of the calculator, the
+// notes that go with a listing, and the quoting of words in both.
 //
 // A check that finds a fault fills the message and returns false; its
 // caller may put the place of the fault in front and passes it up; main
-// prints it on standard error and exits with status 1.
+// prints it on standard error and exits with status 1.  Notes are gathered
+// while the chart is read and printed only when the listing follows.
 #pragma once
+
+#include <cstddef>
+#include <string_view>
 
 namespace astrocalc {
 
 struct Failure {
     char text[512] = {};
+    // A switch that Astrolog 5.40 does not know, or a value out of range:
+    // inside a settings file this costs only the rest of its line.
+    bool skippable = false;
 };
 
 // Fills `failure` with the formatted message and returns false, so that a
@@ -17,5 +25,23 @@ struct Failure {
 
 // Puts "`where`: " in front of the message already held, and returns false.
 bool fail_at(Failure& failure, const char* where);
+
+// As fail, for a fault that a settings file may skip.
+[[gnu::format(printf, 2, 3)]] bool fail_skippable(Failure& failure, const char* format, ...);
+
+// A word or file name as a message shows it: at most 60 bytes (then "..."),
+// every control character and DEL written as \xNN, so that a NUL, a tab or
+// a line end in the word can be seen and the message stays one line.
+struct Shown {
+    char text[4 * 60 + 4] = {};
+};
+Shown shown(std::string_view word);
+
+// The notes of a run, one line each, in the order they were made.
+struct Notes {
+    char text[2048] = {};
+    std::size_t length = 0;
+};
+[[gnu::format(printf, 2, 3)]] void note(Notes& notes, const char* format, ...);
 
 }  // namespace astrocalc

@@ -1,20 +1,20 @@
 // listing: the chart as a text listing in the layout of Astrolog 5.40.
 //
-// Columns, counted from 1, of the row of house i (1 to 12), which also
-// carries body i when i <= 11 and the body is listed and present:
-//    1-6   the body's label and ": "      "Sun : ", "Moon: ", ..., "Chir: "
-//    7-13  its position, truncated        " 3Ari38"  (degree, sign, minute)
-//   14-29  column 15 the retrograde mark R, columns 17-22 the declination
-//          "+12:34", the rest blank
-//   30-40  its house                      " 3rd house]"
-//   42-49  its speed in degrees a day     " +0.9856"
-//   57-71  "House cusp %2d: "
-//   72-78  the cusp's position, truncated "12Leo05"
-// A row without a body is blank up to column 56.  Before the rows come the
-// title line "Astrolog 5.40 chart for NAME", the line of date, time, zone
-// and place, and the column header, which ends "  Placidus Houses." or,
-// where Placidus houses cannot be had, "  Porphyry Houses.".  Nothing
-// follows the rows.
+// 23 lines: the header ("Astrolog 5.40 chart for NAME", then weekday,
+// date, time, zone, place and location, on one or two lines), the column
+// header that ends with the house system ("Placidus Houses."), an empty
+// line when the chart has neither name nor place, and 20 rows.  Row i
+// carries the i-th listed body and, up to row 12, house cusp i; rows 14 to
+// 20 the counts of elements and modes.  A body row, column by column:
+//    1-6   label and ": "                "Sun : "
+//    7-13  position, rounded             "27Leo40"
+//   14-16  " R " when retrograde, else three blanks
+//   17-23  ecliptic latitude             "- 0:00'"
+//   24-27  dignity in its sign           " (R)"
+//   28-41  house                         " [ 2nd house] "
+//   42-45  dignity in its house's sign   "[-] "
+//   46-51  speed in degrees a day        "+0.963"
+//   52-78  "  -  House cusp  1: 28Can08"
 #pragma once
 
 #include <cstddef>
@@ -32,7 +32,28 @@ struct Listing {
 bool make_listing(const Request& request, const Chart& chart, Listing& listing,
                   Failure& failure);
 
-// A longitude as whole arc minutes from 0 Aries, cut off (not rounded).
-int truncated_minutes(double longitude);
+// A longitude as whole arc minutes from 0 Aries, rounded to the nearest
+// minute (a half minute up) and wrapped into the circle.
+int rounded_minutes(double longitude);
+
+// The header's pieces, which -o writes too.
+struct Clock {
+    char text[16];
+};
+// The clock time as the listing prints it: " 2:40am", or " 2:40" on the
+// 24-hour clock.
+Clock clock_text(int local_seconds, bool clock24);
+
+// "%3d:%02d%c%3d:%02d%c": " 11:30E 48:08N".
+struct Location {
+    char text[32];
+};
+Location location_text(const Moment& chart);
+
+// "%c%d:%02d" of a signed number of seconds, minutes cut off: "+1:00".
+struct Offset {
+    char text[16];
+};
+Offset offset_text(int seconds);
 
 }  // namespace astrocalc

@@ -1,20 +1,23 @@
-// astrolog: a chart calculator on the Swiss Ephemeris that speaks the
-// command line and writes the chart listing of Astrolog 5.40, so that vemta
-// can run it on a chart info file.
+// astrolog: a chart calculator on the Swiss Ephemeris that reads the
+// switches, settings files and chart info files of Astrolog 5.40 and writes
+// its chart listing, so that vemta can run it on a chart info file.
 //
 //   astrolog -i astrolog.dat -R0 1 2 3 4 5 6 7 8 9 10 11 _b0 -c 0 -i natal.dat
 //
 // The listing goes to standard output in one piece once the whole chart is
-// worked out.  A fault gives one line on standard error, exit status 1 and
-// nothing on standard output; notes (built-in positions, Chiron left out,
-// Porphyry houses) go to standard error and the listing follows.
+// worked out, and a chart info file named by -o is written before it.  A
+// fault gives one line on standard error, exit status 1 and nothing on
+// standard output; notes go to standard error and the listing follows.
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string_view>
 #include <unistd.h>
 
 #include "chart.h"
+#include "chart_file.h"
 #include "ephemeris.h"
 #include "failure.h"
 #include "listing.h"
@@ -25,25 +28,30 @@ namespace {
 
 using astrocalc::Failure;
 
-// Prints one line on standard error, control characters (from a file name,
-// say) shown as '?' so that it stays one line.
-void say(const char* kind, const char* text)
-{
-    char line[sizeof Failure::text];
-    std::size_t n = 0;
-    for (; text[n] != '\0' && n + 1 < sizeof line; ++n) {
-        unsigned char c = static_cast<unsigned char>(text[n]);
-        line[n] = c < 0x20 || c == 0x7f ? '?' : text[n];
-    }
-    line[n] = '\0';
-    std::fprintf(stderr, "astrolog: %s%s\n", kind, line);
-}
-
 int refuse(const Failure& failure)
 {
-    say("", failure.text);
+    std::fprintf(stderr, "astrolog: %s\n", failure.text);
     return 1;
 }
+
+// Each note of the run as "astrolog: note: ...".
+void say_notes(const astrocalc::Notes& notes)
+{
+    const char* line = notes.text;
+    while (*line != '\0') {
+        const char* end = std::strchr(line, '\n');
+        std::fprintf(stderr, "astrolog: note: %.*s\n", static_cast<int>(end - line), line);
+        line = end + 1;
+    }
+}
+
+// Everything a run holds, off the stack.
+struct Work {
+    astrocalc::Request request;
+    astrocalc::Chart chart;
+    astrocalc::Listing listing;
+    astrocalc::ChartFile chart_file;
+};
 
 }  // namespace
 
@@ -52,7 +60,9 @@ int main(int argc, char** argv)
     // A reader that goes away makes the write fail, and the run says so.
     std::signal(SIGPIPE, SIG_IGN);
 
-    astrocalc::Request request;
+    auto work = std::make_unique<Work>();
+    astrocalc::Request& request = work->request;
+    astrocalc::Chart& chart = work->chart;
     Failure failure;
     if (!astrocalc::read_command_line(argc - 1, argv + 1, request, failure))
         return refuse(failure);
@@ -61,25 +71,28 @@ int main(int argc, char** argv)
         return refuse(failure);
     }
 
-    astrocalc::Chart chart;
     if (!astrocalc::compute_chart(request, chart, failure))
         return refuse(failure);
-    astrocalc::Listing listing;
-    if (!astrocalc::make_listing(request, chart, listing, failure))
+    if (!astrocalc::make_listing(request, chart, work->listing, failure))
+        return refuse(failure);
+    if (request.write_chart &&
+        (!astrocalc::make_chart_file(request, work->chart_file, failure) ||
+         !astrocalc::write_chart_file(request, work->chart_file, failure)))
         return refuse(failure);
 
     if (chart.built_in_positions)
-        say("note: ", "the ephemeris files do not cover this date; the library's built-in "
-                      "positions (Moshier) are used");
-    if (chart.chiron_missing) {
-        char text[sizeof chart.chiron_reason + 64];
-        std::snprintf(text, sizeof text, "Chiron is left out: %s", chart.chiron_reason);
-        say("note: ", text);
-    }
-    if (!chart.placidus)
-        say("note: ", "Placidus houses do not exist at this latitude; Porphyry houses are used");
+        astrocalc::note(request.notes, "the ephemeris files do not cover this date; the "
+                                       "library's built-in positions (Moshier) are used");
+    if (chart.chiron_missing)
+        astrocalc::note(request.notes,
+                        "Chiron is left out: the date is beyond its ephemeris file");
+    if (chart.house_system != request.house_system)
+        astrocalc::note(request.notes,
+                        "%s houses do not exist at this latitude; Porphyry houses are used",
+                        astrocalc::house_system_name[request.house_system]);
+    say_notes(request.notes);
 
-    if (!write_all(STDOUT_FILENO, std::string_view(listing.text, listing.length))) {
+    if (!write_all(STDOUT_FILENO, std::string_view(work->listing.text, work->listing.length))) {
         astrocalc::fail(failure, "cannot write the listing: %s", std::strerror(errno));
         return refuse(failure);
     }

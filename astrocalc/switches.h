@@ -1,9 +1,19 @@
-// switches: the command line and the switch files it names.
+// switches: the command line and the switch files it names, read as
+// Astrolog 5.40 reads them.
 //
-// A switch begins with '-' or '/'; '_' and '=' begin the off and on forms
-// of a toggle.  The words are read from left to right, and "-i FILE" reads
-// the words of FILE at that point, so a later switch overrides an earlier
-// one: a chart info file named after the settings file wins over it.
+// A switch file begins with '@'.  Its lines hold words separated by blanks;
+// a word that begins with '"' runs to the next '"'.  Every word is a switch
+// unless the switch before it takes it: each switch takes a fixed or
+// computed number of the following words of its own line.  A word that
+// begins with ';' where a switch is expected ends the line.  The prefixes
+// '-' and '/' toggle a switch's flag, '=' sets it, '_' clears it, ':' sets
+// only its values; a word without a prefix toggles.  "-i FILE" reads FILE
+// at that point, so a later switch overrides an earlier one.
+//
+// Inside a settings file (a file named astrolog.dat, and the files it
+// names) a switch that Astrolog 5.40 does not know, or a value out of
+// range, costs only the rest of its line and a note, so that the settings
+// files of later versions work.  Everywhere else it is a fault.
 #pragma once
 
 #include "chart.h"

@@ -136,10 +136,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The shared libraries come from dpkg-shlibdeps: libswe2.0, for the
 # calculator, among them.  The calculator reads the ephemeris files, data
-# that no library dependency brings in.
+# that no library dependency brings in, and the tz database for zone names.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(TARGET astrolog)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "swe-basic-data")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "swe-basic-data, tzdata")
 endif()
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_SOURCE_GENERATOR "")

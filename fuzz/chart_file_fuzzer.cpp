@@ -88,16 +88,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (!ends_within(request.name, sizeof request.name) || !ends_within(request.place, sizeof request.place))
         finding("a name or place does not end in its field");
     if (request.chart_given) {
-        if (request.month < 1 || request.month > 12 || request.day < 1 || request.day > 31)
+        const astrocalc::Moment& chart = request.chart;
+        if (chart.month < 1 || chart.month > 12 || chart.day < 1 || chart.day > 31)
             finding("a date out of range");
         astrocalc::Failure date;
-        if (!astrocalc::check_date(request.year, request.month, request.day, date))
+        if (!astrocalc::check_date(chart.year, chart.month, chart.day, date))
             finding("a date that does not exist");
-        if (request.dst_hours != 0 && request.dst_hours != 1)
-            finding("daylight saving time out of range");
-        if (request.longitude_seconds < -180 * 3600 || request.longitude_seconds > 180 * 3600 ||
-            request.latitude_seconds < -90 * 3600 || request.latitude_seconds > 90 * 3600)
+        if (chart.local_seconds < 0 || chart.local_seconds >= 24 * 3600)
+            finding("a time out of range");
+        if (chart.dst_seconds < -24 * 3600 || chart.dst_seconds > 24 * 3600 ||
+            chart.zone_seconds < -24 * 3600 || chart.zone_seconds > 24 * 3600)
+            finding("daylight saving time or zone out of range");
+        if (chart.longitude_seconds < -180 * 3600 || chart.longitude_seconds > 180 * 3600 ||
+            chart.latitude_seconds < -90 * 3600 || chart.latitude_seconds > 90 * 3600)
             finding("a place out of range");
     }
+    if (request.house_system < 0 || request.house_system > 14)
+        finding("a house system out of range");
     return 0;
 }

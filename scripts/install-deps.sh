@@ -15,7 +15,7 @@ set -euo pipefail
 
 build=(
   g++ cmake ninja-build                           # the compiler and the build
-  libswe-dev swe-basic-data                       # the chart calculator
+  libswe-dev swe-basic-data tzdata                # the chart calculator, zone names
 )
 package=(dpkg-dev file)                           # cpack's DEB generator
 test=(

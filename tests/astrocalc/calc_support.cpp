@@ -108,7 +108,7 @@ SwetestChart run_swetest(const std::string& date, const std::string& time, doubl
     // ephemeris files in the current one.
     Scratch empty;
     RunResult run = run_program({SWETEST_PROGRAM, std::string("-edir") + EPHE_DIR, "-b" + date,
-                                 "-ut" + time, "-p0123456789D", house, "-fPlds", "-head", "-g,"},
+                                 "-ut" + time, "-p0123456789D", house, "-fPlbs", "-head", "-g,"},
                                 empty.dir());
     if (run.status != 0)
         throw std::runtime_error("swetest failed: " + run.err + run.out);
@@ -126,7 +126,7 @@ SwetestChart run_swetest(const std::string& date, const std::string& time, doubl
         for (int k = 1; k <= 11; ++k) {
             if (name == swetest_names[k]) {
                 chart.longitude[k] = values[0];
-                chart.declination[k] = values[1];
+                chart.latitude[k] = values[1];
                 chart.speed[k] = values[2];
                 chart.chiron = chart.chiron || k == 11;
             }

@@ -34,7 +34,7 @@ VemtaView read_like_vemta(const std::string& listing);
 struct SwetestChart {
     bool chiron = false;         // swetest had Chiron
     double longitude[12] = {};   // index 1 Sun ... 11 Chiron
-    double declination[12] = {};
+    double latitude[12] = {};    // ecliptic latitude
     double speed[12] = {};
     double cusp[13] = {};
 };

@@ -47,24 +47,44 @@ const std::vector<FaultCase> chart_faults = {
     {"CalendarReformGap", "/qb 10 10 1582 2:40 ST -1:00 11E30 48N08\n", "Oct 10, 1582"},
     {"YearNotANumber", "/qb 8 21 19x8 2:40 ST -1:00 11E30 48N08\n", "year '19x8'"},
     {"HourTwentyFive", "/qb 8 21 1978 25:00 ST -1:00 11E30 48N08\n", "time '25:00'"},
-    {"ThirteenPm", "/qb 8 21 1978 13:00pm ST -1:00 11E30 48N08\n", "1 to 12"},
+    {"LettersAfterMeridiem", "/qb 8 21 1978 2:40pmx ST -1:00 11E30 48N08\n", "time '2:40pmx'"},
     {"SixtyMinutes", "/qb 8 21 1978 2:60 ST -1:00 11E30 48N08\n", "time '2:60'"},
-    {"TimeWithoutMinutes", "/qb 8 21 1978 2 ST -1:00 11E30 48N08\n", "time '2'"},
-    {"DaylightTimeTwo", "/qb 8 21 1978 2:40 2 -1:00 11E30 48N08\n", "daylight saving time '2'"},
+    {"TimeNotANumber", "/qb 8 21 1978 x2:40 ST -1:00 11E30 48N08\n", "time 'x2:40'"},
+    {"DaylightTimeWord", "/qb 8 21 1978 2:40 Q -1:00 11E30 48N08\n", "daylight saving time 'Q'"},
+    {"DaylightTimeBeyondADay", "/qb 8 21 1978 2:40 25 -1:00 11E30 48N08\n", "more than 24 hours"},
+    {"ZoneNeitherNameNorNumber", "/qb 8 21 1978 2:40 ST CEST 11E30 48N08\n", "zone 'CEST'"},
+    {"ZoneNameAfterDaylightTime", "/qb 8 21 1978 2:40 ST Europe/Berlin 11E30 48N08\n", "goes with -qa"},
+    {"ZoneNameUnknown", "/qa 8 21 1978 2:40 Europe/Nowhere 11E30 48N08\n", "no zone name of the tz database"},
+    {"ZoneNameLeavingTheDatabase", "/qa 8 21 1978 2:40 ../../etc/passwd 11E30 48N08\n", "no zone name"},
     {"ZoneBeyondADay", "/qb 8 21 1978 2:40 ST 25:00 11E30 48N08\n", "zone '25:00'"},
     {"ZoneSignAndLetter", "/qb 8 21 1978 2:40 ST -1:00E 11E30 48N08\n", "zone '-1:00E'"},
     {"LongitudeBeyond180", "/qb 8 21 1978 2:40 ST -1:00 181E 48N08\n", "longitude '181E'"},
-    {"LongitudeWithoutLetter", "/qb 8 21 1978 2:40 ST -1:00 11:30 48N08\n", "needs its letter"},
+    {"LongitudeWrongLetter", "/qb 8 21 1978 2:40 ST -1:00 11N30 48N08\n", "letter other than E or W"},
     {"LatitudeNinetyOne", "/qb 8 21 1978 2:40 ST -1:00 11E30 91N\n", "latitude '91N'"},
     {"LatitudeWrongLetter", "/qb 8 21 1978 2:40 ST -1:00 11E30 48X08\n", "latitude '48X08'"},
-    {"MinutesOfArcSixty", "/qb 8 21 1978 2:40 ST -1:00 11E60 48N08\n", "60 or more"},
-    {"LatitudeMissing", "/qb 8 21 1978 2:40 ST -1:00 11E30\n", "latitude is missing"},
-    {"UnclosedQuote", "/zi \"Name\" \"Place\n", "not closed"},
+    {"LatitudeBeyond90ByItsMinutes", "/qb 8 21 1978 2:40 ST -1:00 11E30 89N75\n", "beyond 90 degrees"},
+    {"YearBeyond20000", "/qb 8 21 20001 2:40 ST -1:00 11E30 48N08\n", "year '20001'"},
+    {"YearWithOtherLetters", "/qb 8 21 5AD 2:40 ST -1:00 11E30 48N08\n", "year '5AD'"},
+    {"LatitudeMissing", "/qb 8 21 1978 2:40 ST -1:00 11E30\n", "/qb: too few words: it takes 8"},
+    {"ChartOnTwoLines", "/qb 8 21 1978 2:40\nST -1:00 11E30 48N08\n", "too few words"},
+    {"NameWithoutPlace", "/zi \"Name\n", "/zi: too few words"},
     {"UnknownSwitchInFile", "/qx 1\n", "/qx: unknown switch"},
-    {"WordThatIsNoSwitch", "hello\n", "'hello' is not a switch"},
+    {"WordThatIsNoSwitch", "hello\n", "hello: unknown switch"},
+    {"UnknownSwitchAfterTheMark", "@0102 -YU 1\n", "-YU: unknown switch"},
+    {"HashIsNoComment", "# a note\n", "#: unknown switch"},
+    {"SiderealZodiac", "=s\n", "tropical zodiac only"},
+    {"ZodiacOffset", ":s 5\n", "tropical zodiac only"},
+    {"AnotherChart", "-a\n", "not supported"},
+    {"Graphics", "-g\n", "not supported"},
+    {"Macro", "-M0 1 \"-qb\"\n", "macros"},
+    {"ListingIntoAFile", "-os out.txt\n", "not supported"},
+    {"SecondSlot", "-i2 other.dat\n", "not supported"},
+    {"StrayDigitRotatesHouses", "1\n", "1: not supported"},
     {"SecondsWanted", "=b0\n", "second"},
-    {"OtherHouseSystem", "-c 3\n", "house system '3'"},
-    {"BodyTwelve", "-R0 1 12\n", "body '12'"},
+    {"HouseSystemFifteen", "-c 15\n", "house system '15'"},
+    {"HouseSystemNoName", "-c Foo\n", "house system 'Foo'"},
+    {"RestrictionPastTheObjects", "-R0 1 88\n", "88: unknown switch"},
+    {"RangeOutOfOrder", "-YR 10 1 0\n", "range '10 1'"},
 };
 
 class ChartFaults : public testing::TestWithParam<FaultCase> {};
@@ -91,6 +111,7 @@ TEST(SwitchFiles, FaultsOfTheFileItself)
     scratch.write("plain.txt", munich);
     scratch.write("self.dat", chart_file("-i self.dat\n"));
     scratch.write("dangling.dat", chart_file(munich + "-i\n"));
+    scratch.write("bom.dat", "\xef\xbb\xbf" + chart_file(munich));
     scratch.write("long.dat", chart_file(munich + ";" + std::string(70000, 'x') + "\n"));
     std::filesystem::create_directory(scratch.path("folder.dat"));
     struct {
@@ -98,12 +119,13 @@ TEST(SwitchFiles, FaultsOfTheFileItself)
         const char* message;
     } cases[] = {
         {"missing.dat", "missing.dat: cannot open"},
-        {"empty.dat", "lacks @0102"},
-        {"plain.txt", "lacks @0102"},
+        {"empty.dat", "first byte is not @"},
+        {"plain.txt", "first byte is not @"},
         {"folder.dat", "not a regular file"},
         {"long.dat", "longer than 65536 bytes"},
         {"self.dat", "nested more than"},
-        {"dangling.dat", "file name is missing"},
+        {"dangling.dat", "-i: too few words"},
+        {"bom.dat", "first byte is not @"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -118,10 +140,20 @@ TEST(CommandLine, FaultsOnTheCommandLine)
         std::vector<std::string> args;
         const char* message;
     } cases[] = {
-        {{"-x"}, "command line: -x: unknown switch"},
-        {{"-qb", "8", "21", "1978", "2:40", "ST"}, "zone is missing"},
-        {{"-c"}, "house system number is missing"},
-        {{"-zi", "Name"}, "name and place are missing"},
+        {{"-Wq"}, "command line: -Wq: unknown switch"},
+        {{"-x"}, "command line: -x: not supported"},
+        {{"-qb", "8", "21", "1978", "2:40", "ST"}, "command line: -qb: too few words"},
+        {{"-c"}, "-c: too few words"},
+        {{"-zi", "Name"}, "-zi: too few words"},
+        {{"-qb", "2", "28", "1978", "2:40", "ST", "-1:00", "11E30", "48N08", "-zd", "30"},
+         "Feb 30, 1978 does not exist"},
+        {{"-qb", "8", "21", "1978", "2:40", "ST", "-1:00", "11E30", "48N08", "-o"},
+         "-o: too few words"},
+        // Control characters are shown, once.
+        {{"-q\x1b[31m\tx"}, "command line: -q\\x1B[31m\\x09x: unknown switch"},
+        {{"-qb", "8", "21", "1978", "0:00pm\x7f", "ST", "-1:00", "11E30", "48N08"},
+         "-qb: time '0:00pm\\x7F' is not written like"},
+        {{"-z", "Europe/Berlin"}, "goes only with -qa"},
         {{}, "no chart given"},
     };
     for (const auto& c : cases) {
@@ -152,49 +184,114 @@ TEST(CommandLine, LaterSwitchesWinOverEarlierOnes)
     std::vector<std::string> lines = lines_of(run.out);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "Astrolog 5.40 chart for Example");
-    EXPECT_EQ(lines[1], "Mon Aug 21, 1978  2:40:00 (ST Zone 1:00E) 11:30:00E 48:08:00N Munich");
+    EXPECT_EQ(lines[1], "Mon Aug 21, 1978  2:40am (ST +1:00 GMT) Munich  11:30E 48:08N");
     VemtaView view = read_like_vemta(run.out);
     EXPECT_NE(view.body_house[1], 0);
     EXPECT_NE(view.body_house[2], 0);
     EXPECT_EQ(view.body_house[3], 0);
 }
 
-TEST(Listing, RestrictedBodiesLeaveTheirRowsBlank)
+// Restricted bodies have no row: the listed ones move up, the cusps stay
+// in rows 1 to 12.
+TEST(Listing, RestrictedBodiesHaveNoRows)
 {
     Scratch scratch;
     scratch.write("chart.dat", chart_file(munich));
     RunResult run = run_astrolog({"-R0", "1", "3", "11", "-i", "chart.dat"}, scratch.dir());
     ASSERT_EQ(run.status, 0) << run.err;
-    std::vector<std::string> rows;
-    for (const std::string& line : lines_of(run.out)) {
-        if (line.find("House cusp") != std::string::npos)
-            rows.push_back(line);
+    std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_EQ(lines.size(), 23u) << run.out;
+    const char* labels[] = {"Sun : ", "Merc: ", "Chir: "};
+    for (int row = 1; row <= 12; ++row) {
+        const std::string& line = lines[2 + row];
+        SCOPED_TRACE(line);
+        EXPECT_EQ(line.find("  -  House cusp "), 51u);
+        if (row <= 3) {
+            EXPECT_EQ(line.rfind(labels[row - 1], 0), 0u);
+        } else {
+            EXPECT_EQ(line.find_first_not_of(' '), 53u);
+        }
     }
-    ASSERT_EQ(rows.size(), 12u);
-    for (int i = 1; i <= 12; ++i) {
-        const std::string& row = rows[i - 1];
-        SCOPED_TRACE(row);
-        EXPECT_EQ(row.find("House cusp"), 56u);
-        bool listed = i == 1 || i == 3 || i == 11;
-        EXPECT_EQ(row.find_first_not_of(' ') == 56, !listed);
-    }
+    // The counts are over the three bodies alone.
+    EXPECT_EQ(lines[21].substr(51), "  TOT  0   3   0   3   D: 0");
     VemtaView view = read_like_vemta(run.out);
     for (int k = 1; k <= 11; ++k)
         EXPECT_EQ(view.body_house[k] != 0, k == 1 || k == 3 || k == 11) << k;
 }
 
-TEST(Listing, ChartWithoutNameIsTitledByItsDate)
+// The header in its four variants: with and without name and place.
+TEST(Listing, HeaderWithAndWithoutNameAndPlace)
 {
-    Scratch scratch;
-    RunResult run = run_astrolog({"-qb", "3", "5", "2001", "9:07", "ST", "5:00", "74W00", "40N43"},
-                                 scratch.dir());
-    ASSERT_EQ(run.status, 0) << run.err;
-    std::vector<std::string> lines = lines_of(run.out);
-    ASSERT_GE(lines.size(), 4u);
-    EXPECT_EQ(lines[0], "Astrolog 5.40 chart for Mar 5, 2001  9:07:00");
-    EXPECT_EQ(lines[1], "Mon Mar 5, 2001  9:07:00 (ST Zone 5:00W) 74:00:00W 40:43:00N");
-    // The marker stands over the cusp column.
-    EXPECT_EQ(lines[3].find("  Placidus Houses."), 54u);
+    const std::vector<std::string> chart = {"-qb", "3", "5", "2001", "9:07", "ST", "5:00",
+                                            "74W00", "40N43"};
+    struct {
+        const char* name;
+        const char* place;
+        std::vector<std::string> header;
+    } cases[] = {
+        {"Ann", "New York",
+         {"Astrolog 5.40 chart for Ann",
+          "Mon Mar  5, 2001  9:07am (ST -5:00 GMT) New York  74:00W 40:43N"}},
+        {"Ann", "",
+         {"Astrolog 5.40 chart for Ann", "Mon Mar  5, 2001  9:07am (ST -5:00 GMT)  74:00W 40:43N"}},
+        {"", "New York",
+         {"Astrolog 5.40 chart for Mon Mar  5, 2001  9:07am (ST -5:00 GMT)",
+          "New York  74:00W 40:43N"}},
+        {"", "",
+         {"Astrolog 5.40 chart for Mon Mar  5, 2001  9:07am (ST -5:00 GMT)  74:00W 40:43N"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "/" + c.place);
+        Scratch scratch;
+        std::vector<std::string> args = chart;
+        args.insert(args.end(), {"-zi", c.name, c.place});
+        RunResult run = run_astrolog(args, scratch.dir());
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::vector<std::string> lines = lines_of(run.out);
+        ASSERT_EQ(lines.size(), 23u) << run.out;
+        for (std::size_t i = 0; i < c.header.size(); ++i)
+            EXPECT_EQ(lines[i], c.header[i]);
+        std::size_t column_header = c.header.size();
+        EXPECT_EQ(lines[column_header],
+                  "Body  Locat. Ret. Lati. Rul.      House  Rul. Veloc.    Placidus Houses.");
+        // Without name and place an empty line keeps the listing at 23 lines.
+        EXPECT_EQ(lines[column_header + 1].empty(), c.header.size() == 1);
+    }
+}
+
+// The date and time formats of the header, and the house systems it names.
+TEST(Listing, DateTimeFormatsAndHouseSystemNames)
+{
+    struct {
+        std::vector<std::string> switches;
+        const char* text;  // expected in the header line with the date, or
+                           // for -c in the column header
+    } cases[] = {
+        {{}, "Wed Nov  1, 1995  2:30pm (ST +0:00 GMT)   0:07W 51:30N"},
+        {{"=Yd"}, "Wed  1-11-1995  2:30pm (ST +0:00 GMT)   0:07W 51:30N"},
+        {{"=Yt"}, "Wed Nov  1, 1995 14:30 (ST +0:00 GMT)   0:07W 51:30N"},
+        {{"=Yd", "=Yt", "_Yd"}, "Wed Nov  1, 1995 14:30 (ST +0:00 GMT)   0:07W 51:30N"},
+        {{"-Yt", "-Yt"}, "Wed Nov  1, 1995  2:30pm (ST +0:00 GMT)"},
+        {{"-c", "1"}, "    Koch Houses."},
+        {{"-c", "Equ"}, "    Equal Houses."},
+        {{"-c", "10"}, "    Equal (MC) Houses."},
+        {{"-c", "neo"}, "    Neo-Porphyry Houses."},
+        {{"-c", "14"}, "    Null Houses."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Scratch scratch;
+        std::vector<std::string> args = {"-qb", "11", "1", "1995", "14:30", "ST", "0", "0W07",
+                                         "51N30", "-zi", "Someone", ""};
+        args.insert(args.end(), c.switches.begin(), c.switches.end());
+        RunResult run = run_astrolog(args, scratch.dir());
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::vector<std::string> lines = lines_of(run.out);
+        ASSERT_GE(lines.size(), 3u);
+        bool system = !c.switches.empty() && c.switches[0] == "-c";
+        const std::string& seen = system ? lines[2] : lines[1];
+        EXPECT_NE(seen.find(c.text), std::string::npos) << seen;
+    }
 }
 
 // A name or place that holds body labels, cusp labels, the house system

@@ -62,8 +62,8 @@ const std::vector<ChartCase> chart_cases = {
     // -qa, a zone as a bare number of hours, 12am, a Gregorian leap day.
     {"LosAngelesLeapDay", {"/qa Feb 29 2000 12:05am 8 118W15 34N03"},
      false, "29.2.2000", "8:05:00", -118.25, 34.05, false},
-    // pm as a word of its own.
-    {"CapeTown1820", {"/qb 5 1 1820 4:20 pm ST -1:14 18E25 33S55"},
+    // pm written with the time.
+    {"CapeTown1820", {"/qb 5 1 1820 4:20pm ST -1:14 18E25 33S55"},
      false, "1.5.1820", "15:06:00", 18 + 25 / 60.0, -(33 + 55 / 60.0), false},
     // A leap day of the Julian calendar; no ephemeris files, no Chiron.
     {"RomeJulian1500", {"/qb 2 29 1500 9:30 ST -0:50 12E30 41N54"},
@@ -96,17 +96,17 @@ double forward(double from, double to)
 
 constexpr double arc_second = 1 / 3600.0;
 
-// A listed position is the exact one cut off to the minute; it may be one
-// minute off only where the exact value lies within an arc second of a
-// minute boundary.
+// A listed position is the exact one rounded to the nearest minute; it may
+// be one minute off only where the exact value lies within an arc second of
+// the half minute where the rounding turns.
 void expect_minute(double exact_degrees, int sign, int minutes, const std::string& what)
 {
     ASSERT_GE(sign, 1) << what << ": no sign read";
     long listed = (sign - 1) * 1800L + minutes;
     double exact = exact_degrees * 60.0;
-    long truth = static_cast<long>(std::floor(exact));
+    long truth = static_cast<long>(std::floor(exact + 0.5)) % 21600;
     long off = ((listed - truth) % 21600 + 21600) % 21600;
-    bool near_boundary = std::fabs(exact - std::round(exact)) < 1 / 60.0;
+    bool near_boundary = std::fabs(exact + 0.5 - std::round(exact + 0.5)) < 1 / 60.0;
     EXPECT_TRUE(off == 0 || (near_boundary && (off == 1 || off == 21599)))
         << what << ": listed " << listed << "', exact " << exact << "'";
 }
@@ -184,19 +184,20 @@ TEST_P(Positions, MatchSwetestToTheMinute)
         EXPECT_EQ(houses_holding(truth.longitude[k], truth.cusp).count(view.body_house[k]), 1u)
             << what << " listed in house " << view.body_house[k];
 
-        // Columns 14-29: the retrograde mark and the declination, cut off.
-        ASSERT_GE(row->size(), 29u);
+        // Columns 15 and 17-23: the retrograde mark and the ecliptic
+        // latitude, rounded, its sign from the exact value.
+        ASSERT_GE(row->size(), 78u);
         EXPECT_EQ((*row)[14] == 'R', truth.speed[k] < 0) << what << ": " << *row;
         int degrees = std::stoi(row->substr(17, 2));
         int minutes = std::stoi(row->substr(20, 2));
-        double exact = std::fabs(truth.declination[k]) * 60.0;
+        double exact = std::fabs(truth.latitude[k]) * 60.0 + 0.5;
         int listed = degrees * 60 + minutes;
         bool near_boundary = std::fabs(exact - std::round(exact)) < 1 / 60.0;
         EXPECT_TRUE(listed == static_cast<int>(exact) ||
                     (near_boundary && std::abs(listed - static_cast<int>(exact)) == 1))
-            << what << " declination: " << *row;
-        if (exact > 1 / 60.0) {
-            EXPECT_EQ((*row)[16], truth.declination[k] < 0 ? '-' : '+') << what << ": " << *row;
+            << what << " latitude: " << *row;
+        if (std::fabs(truth.latitude[k]) > 1 / 3600.0) {
+            EXPECT_EQ((*row)[16], truth.latitude[k] < 0 ? '-' : '+') << what << ": " << *row;
         }
     }
 }
@@ -205,5 +206,41 @@ INSTANTIATE_TEST_SUITE_P(Charts, Positions, testing::ValuesIn(chart_cases),
                          [](const testing::TestParamInfo<ChartCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// Every house system against swetest's cusps for it, at a temperate and
+// a southern place; Placidus and Koch beyond the polar circle fall back to
+// Porphyry and say so.
+TEST(HouseSystems, CuspsMatchSwetestForEverySystem)
+{
+    // The calculator's numbers 0 to 14 and swetest's letters.
+    const char letters[] = "PKECXROMTBDLWVN";
+    struct Place {
+        const char* lon;
+        const char* lat;
+        double longitude;
+        double latitude;
+    } places[] = {{"11E30", "48N08", 11.5, 48 + 8 / 60.0},
+                  {"151E12", "33S52", 151.2, -(33 + 52 / 60.0)},
+                  {"15E38", "78N13", 15 + 38 / 60.0, 78 + 13 / 60.0}};
+    for (const Place& place : places) {
+        for (int system = 0; system <= 14; ++system) {
+            SCOPED_TRACE(std::string(place.lat) + " system " + std::to_string(system));
+            bool polar = place.latitude > 66.6 && system <= 1;
+            Scratch scratch;
+            RunResult run = run_astrolog({"-qb", "8", "21", "1978", "2:40", "ST", "-1:00",
+                                          place.lon, place.lat, "-c", std::to_string(system)},
+                                         scratch.dir());
+            ASSERT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(run.err.find("Porphyry houses are used") != std::string::npos, polar)
+                << run.err;
+            SwetestChart truth = run_swetest("21.8.1978", "1:40:00", place.longitude,
+                                             place.latitude, polar ? 'O' : letters[system]);
+            VemtaView view = read_like_vemta(run.out);
+            for (int h = 1; h <= 12; ++h)
+                expect_minute(truth.cusp[h], view.cusp_sign[h], view.cusp_minutes[h],
+                              "cusp " + std::to_string(h));
+        }
+    }
+}
 
 }  // namespace
