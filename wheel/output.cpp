@@ -16,7 +16,7 @@ namespace {
 
 void report_failure(const std::string& output, int error)
 {
-    std::printf("vemta-wheel: An error occured when I tried to write the picture %s (%s).\n",
+    std::printf("vemta-wheel: An error occurred when I tried to write the picture %s (%s).\n",
                 output.c_str(), std::strerror(error));
 }
 

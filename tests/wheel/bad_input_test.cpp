@@ -198,7 +198,7 @@ std::string refused_name(const std::string& name)
 
 std::string write_failed(const std::string& name, const std::string& why)
 {
-    return "vemta-wheel: An error occured when I tried to write the picture " + name + " (" + why + ").\n";
+    return "vemta-wheel: An error occurred when I tried to write the picture " + name + " (" + why + ").\n";
 }
 
 std::string report()
