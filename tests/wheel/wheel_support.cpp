@@ -3,16 +3,26 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <unistd.h>
 
 namespace {
 
+// The text with every tag taken out.
 std::string without_tags(const std::string& text)
 {
-    return std::regex_replace(text, std::regex("<[^>]*>"), "");
+    std::string plain;
+    bool in_tag = false;
+    for (char c : text) {
+        if (c == '<')
+            in_tag = true;
+        else if (c == '>' && in_tag)
+            in_tag = false;
+        else if (!in_tag)
+            plain += c;
+    }
+    return plain;
 }
 
 double number_attribute(const std::string& element, const std::string& name)
@@ -36,10 +46,15 @@ std::string element_from(const std::string& text, std::size_t from, const std::s
 
 std::string attribute(const std::string& element, const std::string& name)
 {
-    std::smatch m;
-    if (std::regex_search(element, m, std::regex(" " + name + "=\"([^\"]*)\"")))
-        return m[1];
-    return "";
+    const std::string key = " " + name + "=\"";
+    std::size_t start = element.find(key);
+    if (start == std::string::npos)
+        return "";
+    start += key.size();
+    std::size_t end = element.find('"', start);
+    if (end == std::string::npos)
+        return "";
+    return element.substr(start, end - start);
 }
 
 Picture read_picture(const std::string& svg)
