@@ -17,6 +17,7 @@
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,25 +61,74 @@ bool reusable(const struct stat& st)
     return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
 }
 
+// What came of waiting for the temporary file's lock.
+enum class LockWait { held, still_busy, no_locks };
+
+// Does nothing: a ring of the timer only has to interrupt flock.
+void interrupt_wait(int) {}
+
+// Waits for the exclusive lock until `deadline`.  The wait is flock's own,
+// so the lock is taken the moment the run before lets it go; a timer
+// interrupts it at the deadline, and every 50 ms after, in case a ring
+// came just before flock began to wait.
+LockWait lock_until(int fd, Clock::time_point deadline)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return LockWait::held;
+    if (errno != EWOULDBLOCK && errno != EINTR)
+        return LockWait::no_locks;
+
+    struct sigaction ring {};
+    ring.sa_handler = interrupt_wait;
+    sigemptyset(&ring.sa_mask);
+    ring.sa_flags = 0;  // no SA_RESTART: flock returns EINTR on a ring
+    struct sigaction ring_before {};
+    ::sigaction(SIGALRM, &ring, &ring_before);
+    sigset_t alarm_only;
+    sigemptyset(&alarm_only);
+    sigaddset(&alarm_only, SIGALRM);
+    sigset_t mask_before;
+    ::sigprocmask(SIG_UNBLOCK, &alarm_only, &mask_before);
+
+    auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
+    if (left.count() < 1)
+        left = std::chrono::microseconds(1);
+    itimerval timer {};
+    timer.it_value.tv_sec = static_cast<time_t>(left.count() / 1000000);
+    timer.it_value.tv_usec = static_cast<suseconds_t>(left.count() % 1000000);
+    timer.it_interval.tv_usec = 50 * 1000;
+    ::setitimer(ITIMER_REAL, &timer, nullptr);
+
+    LockWait result = LockWait::still_busy;
+    for (;;) {
+        if (::flock(fd, LOCK_EX) == 0) {
+            result = LockWait::held;
+            break;
+        }
+        if (errno != EINTR) {
+            result = LockWait::no_locks;
+            break;
+        }
+        if (Clock::now() >= deadline)
+            break;
+    }
+
+    const itimerval off {};
+    ::setitimer(ITIMER_REAL, &off, nullptr);
+    ::sigaction(SIGALRM, &ring_before, nullptr);
+    ::sigprocmask(SIG_SETMASK, &mask_before, nullptr);
+    return result;
+}
+
 // Takes the exclusive lock of the temporary file.  When another run has
 // held it for a second, this is said once on standard error, and the run
 // waits on.  Where the file system has no locks, the run goes on without
 // one.
 void take_lock(int fd, const std::string& path, Clock::time_point notice_at, bool& told)
 {
-    for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            return;
-        if (errno == EINTR)
-            continue;
-        if (errno != EWOULDBLOCK)
-            return;
-        if (told || Clock::now() >= notice_at)
-            break;
-        const timespec pause = {0, 10 * 1000 * 1000};
-        ::nanosleep(&pause, nullptr);
-    }
     if (!told) {
+        if (lock_until(fd, notice_at) != LockWait::still_busy)
+            return;
         std::fprintf(stderr, "vemta: waiting for another run that uses %s\n", path.c_str());
         told = true;
     }

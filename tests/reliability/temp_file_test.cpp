@@ -326,25 +326,36 @@ TEST(ReadBack, AFileSwappedInUnderTheNameIsNeverRead)
 
 // A run that finds the temporary file locked for more than a second says
 // once what it waits for, then goes on when the lock is released.
+// The notice comes from a timer that interrupts the wait: a run started
+// with the timer's signal ignored tells the wait all the same.
 TEST(Lock, AWaitOfMoreThanASecondIsTold)
 {
-    Scratch dir;
-    dir.write_local_config();
-    dir.write("natal.txt", natal);
-    dir.write("vemta.tmp", "");
-    fs::permissions(dir.path("vemta.tmp"), fs::perms::owner_read | fs::perms::owner_write);
-    int held = open(dir.path("vemta.tmp").c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(flock(held, LOCK_EX), 0);
-    GuardedResult r;
-    std::thread waiting([&] { r = run_guarded(GuardedRun{{"natal.txt"}}, dir.dir()); });
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    close(held);
-    waiting.join();
-    EXPECT_EQ(r.err, "vemta: waiting for another run that uses ./vemta.tmp\n");
-    EXPECT_EQ(r.out, natal_report_named("natal.txt"));
-    EXPECT_EQ(r.status, 0);
-    EXPECT_FALSE(dir.exists("vemta.tmp"));
+    const std::vector<std::string> starts[] = {
+        {},
+        {"/bin/sh", "-c", "trap '' ALRM; exec \"$0\" \"$@\""},
+    };
+    for (const std::vector<std::string>& wrapper : starts) {
+        SCOPED_TRACE(wrapper.empty() ? "started directly" : "SIGALRM ignored");
+        Scratch dir;
+        dir.write_local_config();
+        dir.write("natal.txt", natal);
+        dir.write("vemta.tmp", "");
+        fs::permissions(dir.path("vemta.tmp"), fs::perms::owner_read | fs::perms::owner_write);
+        int held = open(dir.path("vemta.tmp").c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(flock(held, LOCK_EX), 0);
+        GuardedResult r;
+        GuardedRun run{{"natal.txt"}};
+        run.wrapper = wrapper;
+        std::thread waiting([&] { r = run_guarded(run, dir.dir()); });
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        close(held);
+        waiting.join();
+        EXPECT_EQ(r.err, "vemta: waiting for another run that uses ./vemta.tmp\n");
+        EXPECT_EQ(r.out, natal_report_named("natal.txt"));
+        EXPECT_EQ(r.status, 0);
+        EXPECT_FALSE(dir.exists("vemta.tmp"));
+    }
 }
 
 // Standard output that is the temporary file: the report would go into
