@@ -7,13 +7,23 @@
 
 namespace astrocalc {
 
+namespace {
+
+[[gnu::format(printf, 3, 0)]] bool fill(Failure& failure, bool skippable, const char* format, std::va_list args)
+{
+    std::vsnprintf(failure.text, sizeof failure.text, format, args);
+    failure.skippable = skippable;
+    return false;
+}
+
+}  // namespace
+
 bool fail(Failure& failure, const char* format, ...)
 {
     std::va_list args;
     va_start(args, format);
-    std::vsnprintf(failure.text, sizeof failure.text, format, args);
+    fill(failure, false, format, args);
     va_end(args);
-    failure.skippable = false;
     return false;
 }
 
@@ -21,9 +31,8 @@ bool fail_skippable(Failure& failure, const char* format, ...)
 {
     std::va_list args;
     va_start(args, format);
-    std::vsnprintf(failure.text, sizeof failure.text, format, args);
+    fill(failure, true, format, args);
     va_end(args);
-    failure.skippable = true;
     return false;
 }
 
