@@ -58,6 +58,35 @@ TEST(WheelGeometry, AscendantAtNineOClockZodiacCounterclockwise)
     EXPECT_DOUBLE_EQ(wheel_angle(10, 200), 350);
 }
 
+// The wheel computes its own sines and cosines: every direction, in each
+// quadrant, at the quadrants' and half-quadrants' edges, and past a full
+// turn either way, lands where the maths library puts it.
+TEST(WheelGeometry, DirectionsAsTheMathsLibraryHasThem)
+{
+    WheelFrame frame;
+    const double r = frame.outer;
+    std::vector<double> angles;
+    for (double a = -720.0; a <= 1080.0; a += 0.37)
+        angles.push_back(a);
+    for (int k = -8; k <= 12; ++k) {
+        angles.push_back(45.0 * k);
+        angles.push_back(std::nextafter(45.0 * k, -1e9));
+        angles.push_back(std::nextafter(45.0 * k, 1e9));
+    }
+    for (double a : angles) {
+        Point p = point_at(frame, r, a);
+        double radians = a * std::numbers::pi / 180.0;
+        EXPECT_NEAR(p.x, frame.cx + r * std::cos(radians), 1e-9) << a;
+        EXPECT_NEAR(p.y, frame.cy - r * std::sin(radians), 1e-9) << a;
+    }
+    for (double radius : {frame.labels, 100.0, 50.0, 40.0, 39.4, 10.0}) {
+        LabelBox box;
+        double half = std::hypot(box.width, box.height) / (2.0 * radius);
+        double expected = half >= 1.0 ? 180.0 : 2.0 * std::asin(half) * 180.0 / std::numbers::pi;
+        EXPECT_NEAR(label_gap(box, radius), expected, 1e-9) << radius;
+    }
+}
+
 // A body on the tick for k years has the time k years: the tick's arc to
 // the cusp that ends the house is k years' share of the house.
 TEST(WheelGeometry, YearTicksCountFromTheCuspThatEndsTheHouse)
