@@ -97,7 +97,11 @@ LockWait lock_until(int fd, Clock::time_point deadline)
     timer.it_value.tv_sec = static_cast<time_t>(left.count() / 1000000);
     timer.it_value.tv_usec = static_cast<suseconds_t>(left.count() % 1000000);
     timer.it_interval.tv_usec = 50 * 1000;
-    ::setitimer(ITIMER_REAL, &timer, nullptr);
+    // A timer that vemta was started with is set again afterwards, less
+    // the time spent here.
+    itimerval timer_before {};
+    const Clock::time_point armed_at = Clock::now();
+    ::setitimer(ITIMER_REAL, &timer, &timer_before);
 
     LockWait result = LockWait::still_busy;
     for (;;) {
@@ -113,10 +117,24 @@ LockWait lock_until(int fd, Clock::time_point deadline)
             break;
     }
 
+    // Our timer stops before the signal's handling is given back, so that
+    // no ring of it meets the handling vemta was started with.
     const itimerval off {};
     ::setitimer(ITIMER_REAL, &off, nullptr);
     ::sigaction(SIGALRM, &ring_before, nullptr);
     ::sigprocmask(SIG_SETMASK, &mask_before, nullptr);
+    if (timer_before.it_value.tv_sec != 0 || timer_before.it_value.tv_usec != 0) {
+        auto spent = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - armed_at);
+        auto remaining = std::chrono::seconds(timer_before.it_value.tv_sec) +
+                         std::chrono::microseconds(timer_before.it_value.tv_usec) - spent;
+        if (remaining.count() < 1)
+            remaining = std::chrono::microseconds(1);
+        itimerval again {};
+        again.it_value.tv_sec = static_cast<time_t>(remaining.count() / 1000000);
+        again.it_value.tv_usec = static_cast<suseconds_t>(remaining.count() % 1000000);
+        again.it_interval = timer_before.it_interval;
+        ::setitimer(ITIMER_REAL, &again, nullptr);
+    }
     return result;
 }
 

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,6 +64,9 @@ RunResult run_program(const std::vector<std::string>& argv_text, const fs::path&
 
     const rlimit size_limit = {static_cast<rlim_t>(options.file_size_limit),
                                static_cast<rlim_t>(options.file_size_limit)};
+    itimerval alarm_timer {};
+    alarm_timer.it_value.tv_sec = options.alarm_after_ms / 1000;
+    alarm_timer.it_value.tv_usec = (options.alarm_after_ms % 1000) * 1000;
 
     int out_pipe[2];
     int err_pipe[2];
@@ -102,6 +106,8 @@ RunResult run_program(const std::vector<std::string>& argv_text, const fs::path&
         signal(SIGPIPE, SIG_DFL);
         if (options.ignore_file_size_signal)
             signal(SIGXFSZ, SIG_IGN);
+        if (options.alarm_after_ms > 0 && setitimer(ITIMER_REAL, &alarm_timer, nullptr) != 0)
+            _exit(126);
         if (drop && (setgroups(0, nullptr) != 0 || setgid(nobody_gid) != 0 ||
                      setuid(nobody_uid) != 0))
             _exit(126);

@@ -26,6 +26,7 @@ struct RunOptions {
     int stdin_fd = -1;                       // else this descriptor; else /dev/null
     long file_size_limit = -1;               // RLIMIT_FSIZE in bytes; -1: none
     bool ignore_file_size_signal = false;    // SIGXFSZ ignored: writes fail instead
+    int alarm_after_ms = 0;                  // a real-time timer armed at the start; 0: none
 };
 
 // Runs `argv` (argv[0] is the program path) in `dir`.  The child starts with

@@ -34,6 +34,7 @@ GuardedResult run_guarded(const GuardedRun& run, const fs::path& dir)
     options.stdin_fd = run.stdin_fd;
     options.file_size_limit = run.file_size_limit;
     options.ignore_file_size_signal = run.ignore_file_size_signal;
+    options.alarm_after_ms = run.alarm_after_ms;
     return run_program(argv, dir, options);
 }
 

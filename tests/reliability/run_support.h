@@ -28,6 +28,7 @@ struct GuardedRun {
     int stdin_fd = -1;                        // else from this descriptor
     long file_size_limit = -1;                // RLIMIT_FSIZE; -1: none
     bool ignore_file_size_signal = false;     // SIGXFSZ ignored
+    int alarm_after_ms = 0;                   // a real-time timer armed at the start
 };
 
 using GuardedResult = RunResult;

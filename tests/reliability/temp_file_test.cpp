@@ -361,6 +361,31 @@ TEST(Lock, AWaitOfMoreThanASecondIsTold)
 // Standard output that is the temporary file: the report would go into
 // the listing, which the run then deletes.  Refused before anything is
 // written, whichever way the output reaches the file.
+// A timer that vemta was started with keeps running through the wait for
+// the lock: here it ends the run at two seconds, as it would any program.
+TEST(Lock, ATimerOfTheCallerStillRings)
+{
+    Scratch dir;
+    dir.write_local_config();
+    dir.write("natal.txt", natal);
+    dir.write("vemta.tmp", "");
+    fs::permissions(dir.path("vemta.tmp"), fs::perms::owner_read | fs::perms::owner_write);
+    int held = open(dir.path("vemta.tmp").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    GuardedResult r;
+    GuardedRun run{{"natal.txt"}};
+    run.alarm_after_ms = 2000;
+    std::thread waiting([&] { r = run_guarded(run, dir.dir()); });
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    close(held);
+    waiting.join();
+    EXPECT_EQ(r.term_signal, SIGALRM) << r.out;
+    EXPECT_EQ(r.err, "vemta: waiting for another run that uses ./vemta.tmp\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(dir.read("vemta.tmp"), "");
+}
+
 TEST(StandardOutput, TheTemporaryFileIsRefused)
 {
     struct Way {
