@@ -426,7 +426,7 @@ std::string render_html(const WheelChart& chart, const PictureText& text,
            "body { margin: 0; font-family: 'DejaVu Sans', sans-serif; color: #222222; background: #ffffff; }\n"
            "main { display: flex; flex-wrap: wrap; align-items: flex-start; gap: 16px; padding: 16px; }\n"
            "figure { margin: 0; width: min(700px, 100%); }\n"
-           "section { flex: 1 1 24rem; min-width: 0; overflow-x: auto; }\n"
+           "section { flex: 0 1 auto; max-width: 100%; overflow-x: auto; }\n"
            "figure svg { display: block; width: 100%; height: auto; }\n"
            "table { border-collapse: collapse; }\n"
            "caption { text-align: left; font-weight: bold; padding-bottom: 6px; }\n"
