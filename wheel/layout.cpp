@@ -55,25 +55,24 @@ SineCosine sine_cosine(double degrees)
         d = 90.0 - d;
     double x = radians(d);
     double x2 = x * x;
-    // Horner's scheme, from the highest power down.
-    double s = 1.0 / 355687428096000.0;  // 1/17!
-    s = 1.0 / 1307674368000.0 - x2 * s;  // 1/15!
-    s = 1.0 / 6227020800.0 - x2 * s;
-    s = 1.0 / 39916800.0 - x2 * s;
-    s = 1.0 / 362880.0 - x2 * s;
-    s = 1.0 / 5040.0 - x2 * s;
-    s = 1.0 / 120.0 - x2 * s;
-    s = 1.0 / 6.0 - x2 * s;
+    // Horner's scheme, from the highest power down: 1/17!, 1/15!, ... for
+    // the sine, 1/18!, 1/16!, ... for the cosine.
+    constexpr double sine_terms[] = {1.0 / 355687428096000.0, 1.0 / 1307674368000.0,
+                                     1.0 / 6227020800.0,      1.0 / 39916800.0,
+                                     1.0 / 362880.0,          1.0 / 5040.0,
+                                     1.0 / 120.0,             1.0 / 6.0};
+    constexpr double cosine_terms[] = {1.0 / 6402373705728000.0, 1.0 / 20922789888000.0,
+                                       1.0 / 87178291200.0,      1.0 / 479001600.0,
+                                       1.0 / 3628800.0,          1.0 / 40320.0,
+                                       1.0 / 720.0,              1.0 / 24.0,
+                                       1.0 / 2.0};
+    double s = 0.0;
+    for (double term : sine_terms)
+        s = term - x2 * s;
     s = x * (1.0 - x2 * s);
-    double c = 1.0 / 6402373705728000.0;  // 1/18!
-    c = 1.0 / 20922789888000.0 - x2 * c;
-    c = 1.0 / 87178291200.0 - x2 * c;
-    c = 1.0 / 479001600.0 - x2 * c;
-    c = 1.0 / 3628800.0 - x2 * c;
-    c = 1.0 / 40320.0 - x2 * c;
-    c = 1.0 / 720.0 - x2 * c;
-    c = 1.0 / 24.0 - x2 * c;
-    c = 1.0 / 2.0 - x2 * c;
+    double c = 0.0;
+    for (double term : cosine_terms)
+        c = term - x2 * c;
     c = 1.0 - x2 * c;
     if (mirrored)
         std::swap(s, c);

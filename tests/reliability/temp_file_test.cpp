@@ -19,6 +19,7 @@
 #include <map>
 #include <optional>
 #include <pwd.h>
+#include <stdexcept>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -324,6 +325,25 @@ TEST(ReadBack, AFileSwappedInUnderTheNameIsNeverRead)
     EXPECT_FALSE(dir.exists("other.lst"));
 }
 
+// Runs `run` on natal.txt in `dir` while another holder keeps the lock of
+// an empty temporary file for `held`, then lets it go.
+GuardedResult run_while_locked(Scratch& dir, const GuardedRun& run, std::chrono::seconds held)
+{
+    dir.write_local_config();
+    dir.write("natal.txt", natal);
+    dir.write("vemta.tmp", "");
+    fs::permissions(dir.path("vemta.tmp"), fs::perms::owner_read | fs::perms::owner_write);
+    int holder = open(dir.path("vemta.tmp").c_str(), O_RDWR | O_CLOEXEC);
+    if (holder < 0 || flock(holder, LOCK_EX) != 0)
+        throw std::runtime_error("cannot hold the lock of vemta.tmp");
+    GuardedResult r;
+    std::thread waiting([&] { r = run_guarded(run, dir.dir()); });
+    std::this_thread::sleep_for(held);
+    close(holder);
+    waiting.join();
+    return r;
+}
+
 // A run that finds the temporary file locked for more than a second says
 // once what it waits for, then goes on when the lock is released.
 // The notice comes from a timer that interrupts the wait: a run started
@@ -337,20 +357,9 @@ TEST(Lock, AWaitOfMoreThanASecondIsTold)
     for (const std::vector<std::string>& wrapper : starts) {
         SCOPED_TRACE(wrapper.empty() ? "started directly" : "SIGALRM ignored");
         Scratch dir;
-        dir.write_local_config();
-        dir.write("natal.txt", natal);
-        dir.write("vemta.tmp", "");
-        fs::permissions(dir.path("vemta.tmp"), fs::perms::owner_read | fs::perms::owner_write);
-        int held = open(dir.path("vemta.tmp").c_str(), O_RDWR | O_CLOEXEC);
-        ASSERT_GE(held, 0);
-        ASSERT_EQ(flock(held, LOCK_EX), 0);
-        GuardedResult r;
         GuardedRun run{{"natal.txt"}};
         run.wrapper = wrapper;
-        std::thread waiting([&] { r = run_guarded(run, dir.dir()); });
-        std::this_thread::sleep_for(std::chrono::seconds(3));
-        close(held);
-        waiting.join();
+        GuardedResult r = run_while_locked(dir, run, std::chrono::seconds(3));
         EXPECT_EQ(r.err, "vemta: waiting for another run that uses ./vemta.tmp\n");
         EXPECT_EQ(r.out, natal_report_named("natal.txt"));
         EXPECT_EQ(r.status, 0);
@@ -358,34 +367,23 @@ TEST(Lock, AWaitOfMoreThanASecondIsTold)
     }
 }
 
-// Standard output that is the temporary file: the report would go into
-// the listing, which the run then deletes.  Refused before anything is
-// written, whichever way the output reaches the file.
 // A timer that vemta was started with keeps running through the wait for
 // the lock: here it ends the run at two seconds, as it would any program.
 TEST(Lock, ATimerOfTheCallerStillRings)
 {
     Scratch dir;
-    dir.write_local_config();
-    dir.write("natal.txt", natal);
-    dir.write("vemta.tmp", "");
-    fs::permissions(dir.path("vemta.tmp"), fs::perms::owner_read | fs::perms::owner_write);
-    int held = open(dir.path("vemta.tmp").c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(flock(held, LOCK_EX), 0);
-    GuardedResult r;
     GuardedRun run{{"natal.txt"}};
     run.alarm_after_ms = 2000;
-    std::thread waiting([&] { r = run_guarded(run, dir.dir()); });
-    std::this_thread::sleep_for(std::chrono::seconds(4));
-    close(held);
-    waiting.join();
+    GuardedResult r = run_while_locked(dir, run, std::chrono::seconds(4));
     EXPECT_EQ(r.term_signal, SIGALRM) << r.out;
     EXPECT_EQ(r.err, "vemta: waiting for another run that uses ./vemta.tmp\n");
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(dir.read("vemta.tmp"), "");
 }
 
+// Standard output that is the temporary file: the report would go into
+// the listing, which the run then deletes.  Refused before anything is
+// written, whichever way the output reaches the file.
 TEST(StandardOutput, TheTemporaryFileIsRefused)
 {
     struct Way {
