@@ -67,6 +67,15 @@ enum class LockWait { held, still_busy, no_locks };
 // Does nothing: a ring of the timer only has to interrupt flock.
 void interrupt_wait(int) {}
 
+// A time from now as a timer's value: at least a microsecond, since a
+// value of zero would stop the timer instead of ringing at once.
+timeval timer_value(Clock::duration from_now)
+{
+    long long micro = std::chrono::duration_cast<std::chrono::microseconds>(from_now).count();
+    micro = std::max(micro, 1LL);
+    return {static_cast<time_t>(micro / 1000000), static_cast<suseconds_t>(micro % 1000000)};
+}
+
 // Waits for the exclusive lock until `deadline`.  The wait is flock's own,
 // so the lock is taken the moment the run before lets it go; a timer
 // interrupts it at the deadline, and every 50 ms after, in case a ring
@@ -90,12 +99,8 @@ LockWait lock_until(int fd, Clock::time_point deadline)
     sigset_t mask_before;
     ::sigprocmask(SIG_UNBLOCK, &alarm_only, &mask_before);
 
-    auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
-    if (left.count() < 1)
-        left = std::chrono::microseconds(1);
     itimerval timer {};
-    timer.it_value.tv_sec = static_cast<time_t>(left.count() / 1000000);
-    timer.it_value.tv_usec = static_cast<suseconds_t>(left.count() % 1000000);
+    timer.it_value = timer_value(deadline - Clock::now());
     timer.it_interval.tv_usec = 50 * 1000;
     // A timer that vemta was started with is set again afterwards, less
     // the time spent here.
@@ -124,14 +129,10 @@ LockWait lock_until(int fd, Clock::time_point deadline)
     ::sigaction(SIGALRM, &ring_before, nullptr);
     ::sigprocmask(SIG_SETMASK, &mask_before, nullptr);
     if (timer_before.it_value.tv_sec != 0 || timer_before.it_value.tv_usec != 0) {
-        auto spent = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - armed_at);
-        auto remaining = std::chrono::seconds(timer_before.it_value.tv_sec) +
-                         std::chrono::microseconds(timer_before.it_value.tv_usec) - spent;
-        if (remaining.count() < 1)
-            remaining = std::chrono::microseconds(1);
+        auto was_left = std::chrono::seconds(timer_before.it_value.tv_sec) +
+                        std::chrono::microseconds(timer_before.it_value.tv_usec);
         itimerval again {};
-        again.it_value.tv_sec = static_cast<time_t>(remaining.count() / 1000000);
-        again.it_value.tv_usec = static_cast<suseconds_t>(remaining.count() % 1000000);
+        again.it_value = timer_value(was_left - (Clock::now() - armed_at));
         again.it_interval = timer_before.it_interval;
         ::setitimer(ITIMER_REAL, &again, nullptr);
     }
