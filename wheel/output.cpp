@@ -87,6 +87,11 @@ bool PendingPicture::write(const std::string& output, std::string_view content)
         report_failure(output, error);
         return false;
     }
+    // A picture that replaces another keeps its permissions: one the user
+    // has made private stays private.
+    struct stat old {};
+    if (::lstat(output.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(file.get(), old.st_mode & 07777);
     // Written and closed, errors checked, but not forced to disk: the
     // rename below makes it OUTPUT whole or not at all for every run that
     // fails, and waiting for the disk would cost more than the whole run.

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <vector>
 
 #include "run_support.h"
@@ -317,6 +318,32 @@ TEST(WheelFullDisk, EarlierPictureStaysWhole)
               {{"vemta.tmp", file_entry(fixture("natal.txt"))}}};
     run_own_case(c, dir);
     EXPECT_EQ(*dir.read("small/out.svg"), old_picture);
+}
+
+// A picture that replaces another keeps the other's permissions, so one
+// made private stays private; a new picture gets the usual ones.
+TEST(WheelPicture, ReplacingKeepsThePermissions)
+{
+    Scratch dir;
+    dir.write_local_config();
+    dir.write("natal.txt", fixture("natal.txt"));
+    dir.write("private.svg", old_picture);
+    fs::permissions(dir.path("private.svg"), fs::perms::owner_read | fs::perms::owner_write);
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    for (const char* name : {"private.svg", "new.svg"}) {
+        SCOPED_TRACE(name);
+        GuardedRun run;
+        run.program = WHEEL_BINARY;
+        run.args = {"natal.txt", name};
+        GuardedResult r = run_guarded(run, dir.dir());
+        ASSERT_EQ(r.status, 0) << r.out;
+        struct stat st {};
+        ASSERT_EQ(::stat(dir.path(name).c_str(), &st), 0);
+        mode_t expected = std::string(name) == "new.svg" ? (0666 & ~mask) : 0600;
+        EXPECT_EQ(st.st_mode & 07777, expected);
+        EXPECT_NE(*dir.read(name), old_picture);
+    }
 }
 
 TEST(WheelHelp, UsageWithoutAnyFile)
