@@ -66,22 +66,17 @@ bool write_chart_file(const Request& request, const ChartFile& file, Failure& fa
     }
 
     // The new file beside the old one, so that the rename replaces it whole.
-    std::size_t length = std::strlen(path);
-    auto temporary = std::make_unique<char[]>(length + 32);
-    const char* slash = std::strrchr(path, '/');
-    int directory = slash == nullptr ? 0 : static_cast<int>(slash - path + 1);
-    std::snprintf(temporary.get(), length + 32, "%.*s.astrolog-XXXXXX", directory, path);
-    int fd = ::mkstemp(temporary.get());
+    auto temporary = std::make_unique<char[]>(replacement_name_room(std::strlen(path)));
+    int fd = open_replacement(path, temporary.get());
     if (fd < 0)
         return fail(failure, "-o: cannot create a file beside %s: %s", name.text,
                     std::strerror(errno));
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode_t mode = there.st_mode != 0 ? (there.st_mode & 07777) : (0666 & ~mask);
-    bool good = ::fchmod(fd, mode) == 0 && write_all(fd, std::string_view(file.text, file.length)) &&
-                ::fsync(fd) == 0;
+    bool good = write_all(fd, std::string_view(file.text, file.length)) && ::fsync(fd) == 0;
     int error = errno;
-    good = ::close(fd) == 0 && good;
+    if (::close(fd) != 0 && good) {
+        good = false;
+        error = errno;
+    }
     if (good && ::rename(temporary.get(), path) == 0)
         return true;
     if (good)

@@ -70,28 +70,15 @@ bool PendingPicture::write(const std::string& output, std::string_view content)
 {
     discard();
     output_ = output;
-    // A name of its own in OUTPUT's directory, so that the rename stays
-    // within one file system; hidden, and never an existing file.
-    std::string stem = directory_of(output) + "." + base_of(output) + "." +
-                       std::to_string(::getpid()) + ".";
-    FileHandle file;
-    for (int attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
-        path_ = stem + std::to_string(attempt) + ".new";
-        file = FileHandle(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (!file.valid() && errno != EEXIST)
-            break;
-    }
+    // A new file in OUTPUT's directory, with the permissions of the picture
+    // it replaces, so that one made private stays private.
+    std::string name(replacement_name_room(output.size()), '\0');
+    FileHandle file(open_replacement(output.c_str(), name.data()));
     if (!file.valid()) {
-        int error = errno;
-        path_.clear();
-        report_failure(output, error);
+        report_failure(output, errno);
         return false;
     }
-    // A picture that replaces another keeps its permissions: one the user
-    // has made private stays private.
-    struct stat old {};
-    if (::lstat(output.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        ::fchmod(file.get(), old.st_mode & 07777);
+    path_ = name.c_str();
     // Written and closed, errors checked, but not forced to disk: the
     // rename below makes it OUTPUT whole or not at all for every run that
     // fails, and waiting for the disk would cost more than the whole run.
