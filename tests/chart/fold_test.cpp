@@ -1,0 +1,43 @@
+// Folding names: case and accents of every script the atlas's catalogs
+// use for the common towns, and the ASCII form that --ascii writes.
+#include <gtest/gtest.h>
+
+#include "fold.h"
+
+namespace {
+
+TEST(Fold, CaseAndAccentsGoTheSameWayInBothForms)
+{
+    struct {
+        const char* text;
+        const char* folded;
+    } cases[] = {
+        {"MÜNCHEN", "munchen"},        {"München", "munchen"},
+        {"Munchen", "munchen"},        {"Łódź", "lodz"},
+        {"Ærøskøbing", "aeroskobing"}, {"Straße", "strasse"},
+        {"Œuvre", "oeuvre"},           {"İzmir", "izmir"},
+        {"Ĺ ĺ Ź ź Ő ő", "l l z z o o"}, {"Hồ Chí Minh", "ho chi minh"},
+        {"Sa\xCC\x83o", "sao"},        // a combining tilde
+        {"МОСКВА", "москва"},          {"ΑΘΗΝΑ", "αθηνα"},
+        {"北京", "北京"},                {"\xFF" "ab", "\xFF" "ab"},  // a stray byte stays
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(chart::fold(c.text), c.folded);
+        EXPECT_TRUE(chart::folds_to(c.text, c.folded));
+        // One letter more or less on either side is no match.
+        EXPECT_FALSE(chart::folds_to(c.text, std::string(c.folded) + "x"));
+        EXPECT_FALSE(chart::folds_to(std::string(c.text) + "x", c.folded));
+    }
+}
+
+TEST(Fold, AsciiFormKeepsCaseAndRefusesWhatHasNoLatinLetters)
+{
+    std::string plain;
+    ASSERT_TRUE(chart::ascii_only("München, Łódź, ÆRØ", plain));
+    EXPECT_EQ(plain, "Munchen, Lodz, AERO");
+    EXPECT_FALSE(chart::ascii_only("Москва", plain));
+    EXPECT_FALSE(chart::ascii_only("Jane \xE2\x80\x94 Doe", plain));  // an em dash
+}
+
+}  // namespace
