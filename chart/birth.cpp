@@ -112,8 +112,8 @@ bool parse_angle(std::string_view text, const char* what, char plus, char minus,
                                               "its decimals as minutes"
                                         : std::string()) +
                 ": write " + std::string(text) + std::string(1, plus) + " or " +
-                std::string(text) + std::string(1, minus) + " for degrees (or -" +
-                std::string(text) + " for " + (plus == 'N' ? "south" : "west") + ")";
+                std::string(text) + std::string(1, minus) + ", or +" + std::string(text) +
+                " or -" + std::string(text) + ", for degrees";
         return false;
     }
     // 5.40's own forms with a letter: 48:08N, 48N08, 11:30:15E.
