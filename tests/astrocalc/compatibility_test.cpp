@@ -3,6 +3,7 @@
 // every form 5.40 reads, time-zone names, and the listing set beside 5.40's
 // own example.
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -596,25 +597,36 @@ TEST(SwitchFiles, WorkOfARunIsBounded)
     EXPECT_EQ(lines_of(chain.out)[0], "Astrolog 5.40 chart for Deep Chain");
 }
 
-// Chiron is left out only beyond its file; a file that cannot be opened
-// (here for want of descriptors) is a fault.
-TEST(Ephemeris, FileThatCannotBeReadIsAFault)
+// Chiron is left out only beyond its file; a file that is there but cannot
+// be opened (here for want of descriptors: the first four or five are
+// taken by the standard ones and the planets' and the Moon's files) is a
+// fault that gives the system's reason, whatever the bodies asked for.
+TEST(Ephemeris, FileThatCannotBeOpenedIsAFaultWithItsReason)
 {
-    Scratch scratch;
-    RunResult run = run_program(
-        {"/bin/sh", "-c",
-         std::string("ulimit -n 4 && exec ") + ASTROLOG_BINARY +
-             " -qb 8 21 1978 2:40 ST -1:00 11E30 48N08 -R0 11"},
-        scratch.dir());
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "");
-    // One line from the calculator (a leak checker that needs descriptors
-    // of its own may add its complaint after it).
-    std::vector<std::string> lines = lines_of(run.err);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0].rfind("astrolog: no position of Chiron for this date: ", 0), 0u) << run.err;
-    for (std::size_t i = 1; i < lines.size(); ++i)
-        EXPECT_EQ(lines[i].rfind("astrolog", 0), std::string::npos) << run.err;
+    struct {
+        const char* limit;
+        const char* bodies;
+    } cases[] = {{"4", "-R0 11"}, {"4", ""}, {"5", "-R0 11"}, {"5", "-R0 1 2 11"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("ulimit -n ") + c.limit + " " + c.bodies);
+        Scratch scratch;
+        RunResult run = run_program(
+            {"/bin/sh", "-c",
+             std::string("ulimit -n ") + c.limit + " && exec " + ASTROLOG_BINARY +
+                 " -qb 8 21 1978 2:40 ST -1:00 11E30 48N08 " + c.bodies + " -o out.dat"},
+            scratch.dir());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        // One line from the calculator (a leak checker that needs
+        // descriptors of its own may add its complaint after it).
+        std::vector<std::string> lines = lines_of(run.err);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], std::string("astrolog: cannot open the ephemeris file ") + EPHE_DIR +
+                                "/seas_18.se1: Too many open files");
+        for (std::size_t i = 1; i < lines.size(); ++i)
+            EXPECT_EQ(lines[i].rfind("astrolog", 0), std::string::npos) << run.err;
+        EXPECT_TRUE(std::filesystem::is_empty(scratch.dir())) << "nothing is written";
+    }
 }
 
 }  // namespace
