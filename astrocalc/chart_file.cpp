@@ -9,9 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "ephemeris.h"
 #include "fields.h"
-#include "listing.h"
 #include "write_all.h"
 
 namespace astrocalc {
@@ -116,6 +114,10 @@ bool make_chart_file(const Request& request, ChartFile& file, Failure& failure)
         return fail(failure, "-o: the chart's name or place holds a double quote, which a "
                              "chart info file cannot hold");
     const Moment& chart = request.chart;
+    // Only -z, one hour east at a time, can take a zone to a whole day east.
+    if (!chart.mean_time && (chart.zone_seconds == 24 * 3600 || chart.zone_seconds == -24 * 3600))
+        return fail(failure, "-o: a zone of 24 hours cannot be written: a chart info file "
+                             "reads it as the local mean time of the longitude");
     int written = std::snprintf(
         file.text, sizeof file.text,
         "@0102  ; Astrolog chart info.\n-qb %s %d %d %s %s %s %s\n-zi \"%s\" \"%s\"\n",

@@ -178,4 +178,51 @@ TEST(DecimalForm, ChartInfoFileOfTheExample)
     EXPECT_EQ(lines_of(run.out)[1], "Tue Jun  1, 1920  2:40pm (DT +0:19 GMT)   4:54E 52:22N");
 }
 
+// Names and places come back with their bytes, whatever they hold: a
+// text that does not end in a whole character is cut only where it is too
+// long, so that a file read and written again is the same file.
+TEST(ChartFileWriter, NameAndPlaceComeBackByteForByte)
+{
+    struct {
+        std::string given;
+        std::string kept;
+    } cases[] = {
+        {"M\xc3\xbcller", "M\xc3\xbcller"},
+        {"Caf\xc3", "Caf\xc3"},                           // ends in the first byte of a character
+        {"Examp" + std::string(80, '\xef') + "le", "Examp" + std::string(74, '\xef')},
+        {std::string(80, 'x'), std::string(80, 'x')},
+        {std::string(79, 'x') + "\xc3\xa9", std::string(79, 'x')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        Scratch scratch;
+        RunResult run = run_astrolog({"-qb", "8", "21", "1978", "2:40", "ST", "-1:00", "11E30",
+                                      "48N08", "-zi", c.given, c.given, "-o", "out.dat"},
+                                     scratch.dir());
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::string file = "@0102  ; Astrolog chart info.\n"
+                           "-qb Aug 21 1978  2:40am ST -1:00  11:30E 48:08N\n-zi \"" +
+                           c.kept + "\" \"" + c.kept + "\"\n";
+        EXPECT_EQ(scratch.read("out.dat"), file);
+        RunResult again = run_astrolog({"-i", "out.dat", "-o", "again.dat"}, scratch.dir());
+        ASSERT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(again.out, run.out);
+        EXPECT_EQ(scratch.read("again.dat"), file);
+    }
+}
+
+// A zone of a whole day, which -z reaches an hour at a time, means local
+// mean time in a chart info file: the chart is not written as another one.
+TEST(ChartFileWriter, ZoneOfADayIsNotWrittenAsLocalMeanTime)
+{
+    Scratch scratch;
+    scratch.write("day.dat", "@0102\n-z -23:00\n-z\n-zl 11E30 48N08\n-q 8 21 1978 2:40\n");
+    RunResult run = run_astrolog({"-i", "day.dat", "-o", "out.dat"}, scratch.dir());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "astrolog: -o: a zone of 24 hours cannot be written: a chart info file "
+                       "reads it as the local mean time of the longitude\n");
+    EXPECT_FALSE(scratch.exists("out.dat"));
+}
+
 }  // namespace
