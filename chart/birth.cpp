@@ -31,6 +31,42 @@ int number(std::string_view text)
     return value;
 }
 
+// H or HH, then optionally :MM, then optionally :SS, nothing else; the
+// minutes and seconds of two digits each.  Ranges are the caller's.
+struct ClockParts {
+    int hours = 0;
+    int minutes = 0;
+    int seconds = 0;
+    bool with_minutes = false;
+    bool with_seconds = false;
+};
+bool clock_parts(std::string_view text, ClockParts& parts)
+{
+    std::size_t colon = text.find(':');
+    std::string_view hours = text.substr(0, colon);
+    if (!digits(hours, 1) && !digits(hours, 2))
+        return false;
+    parts = ClockParts();
+    parts.hours = number(hours);
+    if (colon == std::string_view::npos)
+        return true;
+    std::string_view rest = text.substr(colon + 1);
+    std::size_t second = rest.find(':');
+    std::string_view minutes = rest.substr(0, second);
+    if (!digits(minutes, 2))
+        return false;
+    parts.minutes = number(minutes);
+    parts.with_minutes = true;
+    if (second == std::string_view::npos)
+        return true;
+    std::string_view seconds = rest.substr(second + 1);
+    if (!digits(seconds, 2))
+        return false;
+    parts.seconds = number(seconds);
+    parts.with_seconds = true;
+    return true;
+}
+
 std::string quoted(std::string_view text)
 {
     return "'" + std::string(astrocalc::shown(text).text) + "'";
@@ -177,21 +213,12 @@ bool parse_time(std::string_view text, Time& time, std::string& error)
             rest.remove_suffix(2);
         }
     }
-    std::size_t colon = rest.find(':');
-    std::size_t second = colon == std::string_view::npos ? colon : rest.find(':', colon + 1);
-    std::string_view hours = rest.substr(0, colon);
-    std::string_view minutes =
-        colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1, second == std::string_view::npos ? std::string_view::npos : second - colon - 1);
-    std::string_view seconds =
-        second == std::string_view::npos ? std::string_view() : rest.substr(second + 1);
-    bool good = colon != std::string_view::npos && (digits(hours, 1) || digits(hours, 2)) &&
-                digits(minutes, 2) && (second == std::string_view::npos || digits(seconds, 2));
-    int h = good ? number(hours) : 0;
-    int m = good ? number(minutes) : 0;
-    int s = good && second != std::string_view::npos ? number(seconds) : 0;
+    ClockParts parts;
+    bool good = clock_parts(rest, parts) && parts.with_minutes;
+    int h = parts.hours;
     if (good && meridiem != ' ')
         good = h >= 1 && h <= 12;
-    if (good && (h > 23 || m > 59 || s > 59))
+    if (good && (h > 23 || parts.minutes > 59 || parts.seconds > 59))
         good = false;
     if (!good) {
         error = "time " + word + " is not written like 06:30, 06:30:15 or 6:30am (hours 0 to "
@@ -202,8 +229,8 @@ bool parse_time(std::string_view text, Time& time, std::string& error)
         h = 0;
     if (meridiem == 'P' && h < 12)
         h += 12;
-    time.seconds = h * 3600 + m * 60 + s;
-    time.with_seconds = second != std::string_view::npos;
+    time.seconds = h * 3600 + parts.minutes * 60 + parts.seconds;
+    time.with_seconds = parts.with_seconds;
     return true;
 }
 
@@ -225,20 +252,10 @@ bool parse_zone(std::string_view text, Zone& zone, std::string& error)
         return true;
     }
     if (text.size() > 3 && text.substr(0, 2) == "UT" && (text[2] == '+' || text[2] == '-')) {
-        std::string_view rest = text.substr(3);
-        std::size_t colon = rest.find(':');
-        std::size_t second = colon == std::string_view::npos ? colon : rest.find(':', colon + 1);
-        std::string_view hours = rest.substr(0, colon);
-        std::string_view minutes = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1, second == std::string_view::npos ? std::string_view::npos : second - colon - 1);
-        std::string_view secs = second == std::string_view::npos ? std::string_view() : rest.substr(second + 1);
-        bool good = (digits(hours, 1) || digits(hours, 2)) &&
-                    (colon == std::string_view::npos || digits(minutes, 2)) &&
-                    (second == std::string_view::npos || digits(secs, 2));
-        int value = good ? number(hours) * 3600 + (minutes.empty() ? 0 : number(minutes)) * 60 +
-                               (secs.empty() ? 0 : number(secs))
-                         : 0;
-        if (good && value <= 14 * 3600 && (minutes.empty() || number(minutes) < 60) &&
-            (secs.empty() || number(secs) < 60)) {
+        ClockParts parts;
+        bool good = clock_parts(text.substr(3), parts) && parts.minutes < 60 && parts.seconds < 60;
+        int value = parts.hours * 3600 + parts.minutes * 60 + parts.seconds;
+        if (good && value <= 14 * 3600) {
             zone.fixed = true;
             zone.offset_east = text[2] == '-' ? -value : value;
             return true;

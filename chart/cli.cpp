@@ -60,14 +60,8 @@ int find_place(const std::string& place, Atlas& atlas)
     if (places == nullptr)
         return fault(error);
     std::vector<int> towns = places->find_all(place);
-    if (towns.empty()) {
-        std::string message = "no town " + std::string(astrocalc::shown(place).text) +
-                              " in the atlas; the nearest names: ";
-        std::vector<std::string> near = places->nearest_names(place, 3);
-        for (std::size_t i = 0; i < near.size(); ++i)
-            message += (i == 0 ? "" : ", ") + near[i];
-        return fault(message);
-    }
+    if (towns.empty())
+        return fault(no_such_town(*places, place));
     for (int town : towns)
         std::printf("%s\n", places->candidate_line(town).c_str());
     return 0;

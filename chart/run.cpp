@@ -36,15 +36,12 @@ bool choose_town(const Birth& birth, const Places& places, int& town, std::strin
         town = found.towns[0];
         return true;
     }
-    const std::string place = astrocalc::shown(birth.place).text;
     if (found.towns.empty()) {
-        error = "no town " + place + " in the atlas; the nearest names: ";
-        std::vector<std::string> near = places.nearest_names(birth.place, 3);
-        for (std::size_t i = 0; i < near.size(); ++i)
-            error += (i == 0 ? "" : ", ") + near[i];
+        error = no_such_town(places, birth.place);
         return false;
     }
-    error = std::to_string(found.towns.size()) + " towns match " + place + "; name one of them:";
+    error = std::to_string(found.towns.size()) + " towns match " +
+            astrocalc::shown(birth.place).text + "; name one of them:";
     for (int candidate : found.towns)
         error += "\n" + places.candidate_line(candidate);
     return false;
@@ -59,6 +56,16 @@ std::string town_text(const Town& town)
 }
 
 }  // namespace
+
+std::string no_such_town(const Places& places, std::string_view place)
+{
+    std::string message = "no town " + std::string(astrocalc::shown(place).text) +
+                          " in the atlas; the nearest names: ";
+    std::vector<std::string> near = places.nearest_names(place, 3);
+    for (std::size_t i = 0; i < near.size(); ++i)
+        message += (i == 0 ? "" : ", ") + near[i];
+    return message;
+}
 
 const Places* Atlas::places(std::string& error)
 {

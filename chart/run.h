@@ -37,6 +37,9 @@ struct Settings {
 bool make_birth(const Birth& birth, const Settings& settings, Atlas& atlas,
                 astrocalc::ChartFile& file, std::string& summary, std::string& error);
 
+// "no town PLACE in the atlas; the nearest names: A, B, C"
+std::string no_such_town(const Places& places, std::string_view place);
+
 // The whole program: its exit status.
 int run_chart(int argc, char** argv);
 
