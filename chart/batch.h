@@ -3,7 +3,7 @@
 // The header row names the columns, in any case and order: name, date,
 // time and place, and optionally lat, lon, zone, dst, place_name and
 // place_id.  Each row's file goes into DIR, which must exist, named after
-// the row's name (see file_name_for); rows are numbered as a spreadsheet
+// the row's name (see file_names.h); rows are numbered as a spreadsheet
 // shows them, the header being row 1.  A bad row is reported on standard
 // error and the others are still written; the files are synced once, at
 // the end.
@@ -15,11 +15,6 @@
 #include "run.h"
 
 namespace chart {
-
-// The file name of a row: the name with every character but letters
-// (of any script), digits, '-', '_' and '.' made '_', no leading '.' or
-// '-', at most 100 bytes, then ".dat"; "row-N.dat" for an empty name.
-std::string file_name_for(std::string_view name, int row);
 
 // Makes the charts of BIRTHS into `directory`; the exit status.
 int run_batch(const char* births, const char* directory, const Settings& settings,

@@ -1,7 +1,7 @@
 // CSV records and the file names made from the births' names.
 #include <gtest/gtest.h>
 
-#include "batch.h"
+#include "file_names.h"
 #include "csv.h"
 
 namespace {
