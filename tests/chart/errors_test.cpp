@@ -25,6 +25,10 @@ const std::vector<ErrorCase> errors = {
      "vemta-chart: 2 towns match London; name one of them:\n"
      "  London, GB  population 8961989, 51:31N 0:08W, Europe/London\n"
      "  London, CA  population 346765, 42:59N 81:14W, America/Toronto\n"},
+    {"SameTownTwiceInOneState", {birth, "--time", "06:30", "--place", "Ashford, England, GB", "out.dat"},
+     "vemta-chart: 2 towns match Ashford, England, GB; name one of them:\n"
+     "  --place-id 2656955  population 62787, 51:09N 0:52E, Europe/London\n"
+     "  --place-id 2656954  population 27382, 51:26N 0:27W, Europe/London\n"},
     {"Unknown", {birth, "--time", "06:30", "--place", "Londn", "out.dat"},
      "vemta-chart: no town Londn in the atlas; the nearest names: London, Lodz, Loudi\n"},
     {"UnknownId", {birth, "--time", "06:30", "--place-id", "12", "out.dat"},
@@ -134,6 +138,11 @@ TEST(Finding, CandidatesFedBackSelectTheirTown)
     ASSERT_GE(lines.size(), 8u);
     EXPECT_EQ(lines[0], "  Springfield, Missouri, US  population 166810, 37:13N 93:18W, "
                         "America/Chicago");
+    // Two towns of one name in one state: each by its id.
+    RunResult twice = run_chart({"--find", "Ashford, England, GB"}, scratch.dir());
+    ASSERT_EQ(twice.status, 0) << twice.err;
+    for (const std::string& line : lines_of(twice.out))
+        lines.push_back(line);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::string text = lines[i].substr(2, lines[i].find("  population") - 2);
         SCOPED_TRACE(text);
