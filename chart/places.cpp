@@ -92,13 +92,19 @@ std::string coordinates_text(int latitude_minutes, int longitude_minutes)
 Places::Places(std::vector<Town> towns, const char* catalog_directory)
     : towns_(std::move(towns)), catalogs_(catalog_directory ? catalog_directory : locale_directory)
 {
+    // One pass: the folded names (reserved first, so that the views into
+    // them stay where they are) and the countries, which the atlas lists
+    // town after town of one country.
     names_.reserve(towns_.size());
-    for (std::size_t i = 0; i < towns_.size(); ++i)
-        names_.emplace_back(fold(towns_[i].name), static_cast<int>(i));
-    std::sort(names_.begin(), names_.end());
-    for (const Town& town : towns_) {
-        if (std::none_of(countries_.begin(), countries_.end(),
-                         [&](const auto& c) { return c.second == town.country_code; }))
+    by_name_.reserve(towns_.size());
+    for (std::size_t i = 0; i < towns_.size(); ++i) {
+        const Town& town = towns_[i];
+        names_.push_back(fold(town.name));
+        by_name_.emplace(names_.back(), static_cast<int>(i));
+        bool known = !countries_.empty() && countries_.back().second == town.country_code;
+        for (std::size_t c = 0; !known && c < countries_.size(); ++c)
+            known = countries_[c].second == town.country_code;
+        if (!known)
             countries_.emplace_back(fold(town.country), town.country_code);
     }
 }
@@ -183,14 +189,17 @@ void Places::own_names(const Parts& parts, std::vector<int>& whole,
 {
     if (parts.town.empty())
         return;
-    auto from = std::lower_bound(names_.begin(), names_.end(), parts.town,
-                                 [](const auto& entry, const std::string& key) {
-                                     return entry.first < key;
-                                 });
-    for (auto at = from; at != names_.end() && at->first.starts_with(parts.town); ++at) {
-        if (!fits(towns_[at->second], parts))
-            continue;
-        (at->first.size() == parts.town.size() ? whole : prefix).push_back(at->second);
+    auto [from, to] = by_name_.equal_range(parts.town);
+    for (auto at = from; at != to; ++at) {
+        if (fits(towns_[at->second], parts))
+            whole.push_back(at->second);
+    }
+    std::sort(whole.begin(), whole.end());
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        const std::string& name = names_[i];
+        if (name.size() > parts.town.size() && name.starts_with(parts.town) &&
+            fits(towns_[i], parts))
+            prefix.push_back(static_cast<int>(i));
     }
 }
 
@@ -290,8 +299,8 @@ std::vector<std::string> Places::nearest_names(std::string_view place, std::size
     };
     std::vector<Near> near;
     near.reserve(names_.size());
-    for (const auto& [name, town] : names_)
-        near.push_back({distance(parts.town, name), towns_[town].population, town});
+    for (std::size_t i = 0; i < names_.size(); ++i)
+        near.push_back({distance(parts.town, names_[i]), towns_[i].population, static_cast<int>(i)});
     std::sort(near.begin(), near.end(), [](const Near& a, const Near& b) {
         return a.distance != b.distance ? a.distance < b.distance : a.population > b.population;
     });

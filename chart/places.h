@@ -15,6 +15,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "atlas.h"
@@ -78,8 +79,10 @@ private:
 
     std::vector<Town> towns_;
     const char* catalogs_;
-    // Every town's folded name with its index, sorted by name.
-    std::vector<std::pair<std::string, int>> names_;
+    // Every town's folded name, by the town's index, and the towns of each
+    // folded name.
+    std::vector<std::string> names_;
+    std::unordered_multimap<std::string_view, int> by_name_;
     // Every country once: its folded name and its code.
     std::vector<std::pair<std::string, std::string_view>> countries_;
 };
