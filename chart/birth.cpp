@@ -69,7 +69,10 @@ bool clock_parts(std::string_view text, ClockParts& parts)
 
 std::string quoted(std::string_view text)
 {
-    return "'" + std::string(astrocalc::shown(text).text) + "'";
+    std::string word(1, '\'');
+    word += astrocalc::shown(text).text;
+    word += '\'';
+    return word;
 }
 
 // The fields' own date, for the message of a day that does not exist.

@@ -40,10 +40,14 @@ bool choose_town(const Birth& birth, const Places& places, int& town, std::strin
         error = no_such_town(places, birth.place);
         return false;
     }
-    error = std::to_string(found.towns.size()) + " towns match " +
-            astrocalc::shown(birth.place).text + "; name one of them:";
-    for (int candidate : found.towns)
-        error += "\n" + places.candidate_line(candidate);
+    error = std::to_string(found.towns.size());
+    error += " towns match ";
+    error += astrocalc::shown(birth.place).text;
+    error += "; name one of them:";
+    for (int candidate : found.towns) {
+        error += '\n';
+        error += places.candidate_line(candidate);
+    }
     return false;
 }
 

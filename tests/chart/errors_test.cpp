@@ -152,7 +152,7 @@ TEST(Finding, CandidatesFedBackSelectTheirTown)
         } else {
             args.insert(args.end(), {"--place", text});
         }
-        args.push_back("f" + std::to_string(i) + ".dat");
+        args.push_back(std::string("f") + std::to_string(i) + ".dat");
         RunResult run = run_chart(args, scratch.dir());
         ASSERT_EQ(run.status, 0) << run.err;
         // The coordinates and zone of the line are those of the chart made.

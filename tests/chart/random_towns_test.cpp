@@ -66,9 +66,10 @@ TEST(RandomTowns, FilesGiveTheChartThatSwetestAndZdumpGive)
         if (zdump.count != 1)
             continue;  // an hour skipped or shown twice: the table has those
         std::string date = std::to_string(year) + "-" + two(month) + "-" + two(day);
-        std::string time = two(second / 3600) + ":" + two(second / 60 % 60) +
-                           (seconds ? ":" + two(second % 60) : "");
-        std::string file = "birth" + std::to_string(done) + ".dat";
+        std::string time = two(second / 3600) + ":" + two(second / 60 % 60);
+        if (seconds)
+            time += std::string(1, ':') + two(second % 60);
+        std::string file = std::string("birth") + std::to_string(done) + ".dat";
         SCOPED_TRACE(std::string(town.name) + " (" + std::string(town.id) + ", " +
                      std::string(town.zone) + ") " + date + " " + time);
 
