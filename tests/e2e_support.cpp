@@ -92,7 +92,7 @@ RunResult run_program(const std::vector<std::string>& argv_text, const fs::path&
         int in_fd = options.stdin_text ? in_pipe[0]
                     : options.stdin_fd >= 0 ? options.stdin_fd
                                             : open("/dev/null", O_RDONLY);
-        int out_fd = out_pipe[1];
+        int out_fd = options.stdout_fd >= 0 ? options.stdout_fd : out_pipe[1];
         if (options.stdout_path)
             out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in_fd < 0 || out_fd < 0)
@@ -101,6 +101,8 @@ RunResult run_program(const std::vector<std::string>& argv_text, const fs::path&
             dup2(err_pipe[1], STDERR_FILENO) < 0)
             _exit(126);
         close_from(3);
+        for (int fd : options.closed_descriptors)
+            close(fd);
         if (options.file_size_limit >= 0 && setrlimit(RLIMIT_FSIZE, &size_limit) != 0)
             _exit(126);
         signal(SIGPIPE, SIG_DFL);
@@ -120,6 +122,8 @@ RunResult run_program(const std::vector<std::string>& argv_text, const fs::path&
         close(in_pipe[0]);
         fcntl(in_pipe[1], F_SETFL, O_NONBLOCK);
     }
+    if (options.started)
+        options.started(pid);
 
     RunResult result;
     const auto deadline =

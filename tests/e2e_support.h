@@ -6,8 +6,10 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 struct RunResult {
@@ -27,6 +29,11 @@ struct RunOptions {
     long file_size_limit = -1;               // RLIMIT_FSIZE in bytes; -1: none
     bool ignore_file_size_signal = false;    // SIGXFSZ ignored: writes fail instead
     int alarm_after_ms = 0;                  // a real-time timer armed at the start; 0: none
+    int stdout_fd = -1;                      // standard output into this descriptor
+    std::vector<int> closed_descriptors;     // standard descriptors it starts without
+    // Called once the child runs, with its process ID, before its output is
+    // read: to send it a signal at the right moment.
+    std::function<void(pid_t)> started;
 };
 
 // Runs `argv` (argv[0] is the program path) in `dir`.  The child starts with

@@ -320,29 +320,49 @@ TEST(WheelFullDisk, EarlierPictureStaysWhole)
     EXPECT_EQ(*dir.read("small/out.svg"), old_picture);
 }
 
-// A picture that replaces another keeps the other's permissions, so one
-// made private stays private; a new picture gets the usual ones.
+// A picture that replaces the user's own picture keeps its permissions, so
+// one made private stays private, but never set-user-ID or set-group-ID; a
+// new picture, and one that replaces another user's file, gets the usual
+// ones and belongs to the user who drew it.
 TEST(WheelPicture, ReplacingKeepsThePermissions)
 {
+    struct Case {
+        const char* name;
+        mode_t mode;  // of the earlier picture; 0: none
+        uid_t owner;
+        mode_t expected;  // 0: the usual ones
+    };
+    const uid_t me = ::geteuid();
+    const Case cases[] = {
+        {"private.svg", 0600, me, 0600},
+        {"new.svg", 0, me, 0},
+        {"setuid.svg", 04755, me, 0755},
+        {"planted.svg", 06777, 65534, 0},
+    };
     Scratch dir;
     dir.write_local_config();
     dir.write("natal.txt", fixture("natal.txt"));
-    dir.write("private.svg", old_picture);
-    fs::permissions(dir.path("private.svg"), fs::perms::owner_read | fs::perms::owner_write);
     const mode_t mask = ::umask(022);
     ::umask(mask);
-    for (const char* name : {"private.svg", "new.svg"}) {
-        SCOPED_TRACE(name);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.owner != me && !running_as_root())
+            continue;
+        if (c.mode != 0) {
+            dir.write(c.name, old_picture);
+            ASSERT_EQ(::chown(dir.path(c.name).c_str(), c.owner, static_cast<gid_t>(-1)), 0);
+            ASSERT_EQ(::chmod(dir.path(c.name).c_str(), c.mode), 0);
+        }
         GuardedRun run;
         run.program = WHEEL_BINARY;
-        run.args = {"natal.txt", name};
+        run.args = {"natal.txt", c.name};
         GuardedResult r = run_guarded(run, dir.dir());
         ASSERT_EQ(r.status, 0) << r.out;
         struct stat st {};
-        ASSERT_EQ(::stat(dir.path(name).c_str(), &st), 0);
-        mode_t expected = std::string(name) == "new.svg" ? (0666 & ~mask) : 0600;
-        EXPECT_EQ(st.st_mode & 07777, expected);
-        EXPECT_NE(*dir.read(name), old_picture);
+        ASSERT_EQ(::stat(dir.path(c.name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.expected != 0 ? c.expected : (0666 & ~mask));
+        EXPECT_EQ(st.st_uid, me);
+        EXPECT_NE(*dir.read(c.name), old_picture);
     }
 }
 
