@@ -169,9 +169,10 @@ bool ReplacementFile::open(const char* path, IfExists if_exists, SyncData sync, 
         fd_ = ::openat(directory_fd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
         if (fd_ >= 0)
             return true;
-        // EOPNOTSUPP: the file system has no unnamed files; EISDIR: the
-        // kernel does not know them.  Any other error is the directory's.
-        if (errno != EOPNOTSUPP && errno != EISDIR) {
+        // EOPNOTSUPP: the file system has no unnamed files; EISDIR or
+        // EINVAL: the kernel does not know them.  Any other error is the
+        // directory's.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
             discard();
             return false;
         }

@@ -85,3 +85,24 @@ private:
 
 // The bytes of a file of tests/data.
 std::string fixture(const std::string& name);
+
+// A file that a run writes over, as it stands before the run, for the rule
+// of the written file's permissions: those of the user's own regular file
+// without the special bits, else the usual ones (0666 less the umask).
+struct ReplacedFile {
+    std::string name;
+    unsigned mode = 0;   // its permission bits; 0: no file there
+    bool own = true;     // the user's own; else user nobody's
+    unsigned expected = 0;  // the written file's bits; 0: the usual ones
+};
+
+// The cases of that rule, each file named NAME plus `ending`.
+std::vector<ReplacedFile> replaced_files(const std::string& ending);
+
+// Puts `file` with `content` into the directory.  False when it cannot be
+// planted here: another user's file needs root.
+bool plant(const Scratch& dir, const ReplacedFile& file, const std::string& content);
+
+// The permission bits that a file written over `file` must have under the
+// umask `mask`.
+unsigned expected_mode(const ReplacedFile& file, unsigned mask);

@@ -27,6 +27,17 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string old_text = "the old file\n";
+
+// A child that a test ends by a signal, without a core file.
+pid_t fork_child()
+{
+    pid_t child = ::fork();
+    if (child == 0) {
+        struct rlimit no_core {0, 0};
+        ::setrlimit(RLIMIT_CORE, &no_core);
+    }
+    return child;
+}
 const std::string new_text = "the new file, longer than the old one\n";
 
 std::set<std::string> names_in(const fs::path& dir)
@@ -181,7 +192,7 @@ TEST_P(ReplaceFile, GroupBitsLeftOutWhenTheGroupCannotBeGiven)
     Scratch dir;
     fs::permissions(dir.dir(), fs::perms::all);
     plant_file(dir, 0664, 65534, 0);
-    pid_t child = ::fork();
+    pid_t child = fork_child();
     ASSERT_GE(child, 0);
     if (child == 0) {
         // As user nobody, who is no member of root's group.
@@ -335,7 +346,7 @@ TEST_P(ReplaceFile, SignalWhileWritingLeavesNothingHidden)
             SCOPED_TRACE(std::string(strsignal(signal)) + (commit ? ", commit" : ", discard"));
             Scratch dir;
             dir.write("out", old_text);
-            pid_t child = ::fork();
+            pid_t child = fork_child();
             ASSERT_GE(child, 0);
             if (child == 0) {
                 ReplacementFile file;
@@ -373,7 +384,7 @@ TEST_P(ReplaceFile, FileSizeLimitLeavesNothingHidden)
     dir.write("out", old_text);
     int pipe_fds[2];
     ASSERT_EQ(::pipe(pipe_fds), 0);
-    pid_t child = ::fork();
+    pid_t child = fork_child();
     ASSERT_GE(child, 0);
     if (child == 0) {
         ::close(pipe_fds[0]);
@@ -409,7 +420,7 @@ TEST_P(ReplaceFile, FileSizeLimitLeavesNothingHidden)
 TEST_P(ReplaceFile, FileSizeLimitWithTheSignalIgnored)
 {
     Scratch dir;
-    pid_t child = ::fork();
+    pid_t child = fork_child();
     ASSERT_GE(child, 0);
     if (child == 0) {
         std::signal(SIGXFSZ, SIG_IGN);

@@ -475,36 +475,21 @@ TEST(ChartFiles, WrittenAtomicallyAndNeverOverAFileBeingRead)
 // usual ones and belongs to the user who wrote it.
 TEST(ChartFiles, PermissionsOnlyFromTheUsersOwnFile)
 {
-    struct Case {
-        const char* name;
-        mode_t mode;
-        uid_t owner;
-        mode_t expected;  // 0: the usual ones
-    };
-    const uid_t me = ::geteuid();
-    const Case cases[] = {
-        {"own_0640.dat", 0640, me, 0640},
-        {"own_04755.dat", 04755, me, 0755},
-        {"planted_06777.dat", 06777, 65534, 0},
-    };
     const mode_t mask = ::umask(022);
     ::umask(mask);
     Scratch scratch;
     scratch.write("munich.dat", data("munich.dat"));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.owner != me && !running_as_root())
+    for (const ReplacedFile& file : replaced_files(".dat")) {
+        SCOPED_TRACE(file.name);
+        if (!plant(scratch, file, "old\n"))
             continue;
-        scratch.write(c.name, "old\n");
-        ASSERT_EQ(::chown(scratch.path(c.name).c_str(), c.owner, static_cast<gid_t>(-1)), 0);
-        ASSERT_EQ(::chmod(scratch.path(c.name).c_str(), c.mode), 0);
-        RunResult run = run_astrolog({"-i", "munich.dat", "-o", c.name}, scratch.dir());
+        RunResult run = run_astrolog({"-i", "munich.dat", "-o", file.name}, scratch.dir());
         ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(scratch.read(c.name), data("munich.dat"));
+        EXPECT_EQ(scratch.read(file.name), data("munich.dat"));
         struct stat st {};
-        ASSERT_EQ(::stat(scratch.path(c.name).c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, c.expected != 0 ? c.expected : (0666 & ~mask));
-        EXPECT_EQ(st.st_uid, me);
+        ASSERT_EQ(::stat(scratch.path(file.name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, expected_mode(file, mask));
+        EXPECT_EQ(st.st_uid, ::geteuid());
     }
 }
 

@@ -326,43 +326,25 @@ TEST(WheelFullDisk, EarlierPictureStaysWhole)
 // ones and belongs to the user who drew it.
 TEST(WheelPicture, ReplacingKeepsThePermissions)
 {
-    struct Case {
-        const char* name;
-        mode_t mode;  // of the earlier picture; 0: none
-        uid_t owner;
-        mode_t expected;  // 0: the usual ones
-    };
-    const uid_t me = ::geteuid();
-    const Case cases[] = {
-        {"private.svg", 0600, me, 0600},
-        {"new.svg", 0, me, 0},
-        {"setuid.svg", 04755, me, 0755},
-        {"planted.svg", 06777, 65534, 0},
-    };
     Scratch dir;
     dir.write_local_config();
     dir.write("natal.txt", fixture("natal.txt"));
     const mode_t mask = ::umask(022);
     ::umask(mask);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.owner != me && !running_as_root())
+    for (const ReplacedFile& file : replaced_files(".svg")) {
+        SCOPED_TRACE(file.name);
+        if (!plant(dir, file, old_picture))
             continue;
-        if (c.mode != 0) {
-            dir.write(c.name, old_picture);
-            ASSERT_EQ(::chown(dir.path(c.name).c_str(), c.owner, static_cast<gid_t>(-1)), 0);
-            ASSERT_EQ(::chmod(dir.path(c.name).c_str(), c.mode), 0);
-        }
         GuardedRun run;
         run.program = WHEEL_BINARY;
-        run.args = {"natal.txt", c.name};
+        run.args = {"natal.txt", file.name};
         GuardedResult r = run_guarded(run, dir.dir());
         ASSERT_EQ(r.status, 0) << r.out;
         struct stat st {};
-        ASSERT_EQ(::stat(dir.path(c.name).c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, c.expected != 0 ? c.expected : (0666 & ~mask));
-        EXPECT_EQ(st.st_uid, me);
-        EXPECT_NE(*dir.read(c.name), old_picture);
+        ASSERT_EQ(::stat(dir.path(file.name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, expected_mode(file, mask));
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        EXPECT_NE(*dir.read(file.name), old_picture);
     }
 }
 
