@@ -51,13 +51,20 @@ mode_t current_umask()
     return mask;
 }
 
+// The length of a hidden name for `name`: ".NAME.XXXXXX".
+constexpr std::size_t random_letters = 6;
+std::size_t hidden_name_length(const std::string& name)
+{
+    return name.size() + 2 + random_letters;
+}
+
 // A fresh hidden name for `name`: ".NAME.XXXXXX" with six random letters
 // and digits.
 std::string hidden_name(const std::string& name)
 {
     static constexpr char letters[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::array<unsigned char, 6> random{};
+    std::array<unsigned char, random_letters> random{};
     if (::getrandom(random.data(), random.size(), 0) != static_cast<ssize_t>(random.size())) {
         // Without random bytes the clock and the process ID still differ
         // between tries, and a name that is taken is tried again.
@@ -159,7 +166,7 @@ bool ReplacementFile::open(const char* path, IfExists if_exists, SyncData sync, 
     // The hidden name is the longest the file gets: refused now, not at the
     // commit, when it cannot be held.
     long longest = ::fpathconf(directory_fd_, _PC_NAME_MAX);
-    if (longest > 0 && hidden_name(name_).size() > static_cast<std::size_t>(longest)) {
+    if (longest > 0 && hidden_name_length(name_) > static_cast<std::size_t>(longest)) {
         discard();
         errno = ENAMETOOLONG;
         return false;
