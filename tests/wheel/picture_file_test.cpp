@@ -86,6 +86,8 @@ class WheelStopped : public ::testing::TestWithParam<Stop> {};
 TEST_P(WheelStopped, WhileTheReportIsWrittenLeavesNoHiddenFile)
 {
     const Stop& stop = GetParam();
+    if (!fs::exists("/proc/self/syscall"))
+        GTEST_SKIP() << "this kernel does not tell which system call a process waits in";
     Scratch dir;
     set_up(dir);
     const Tree expected = with_changes(snapshot(dir.dir()), {{"vemta.tmp", file_entry(fixture("natal.txt"))}});
