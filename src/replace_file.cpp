@@ -5,7 +5,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <string_view>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/random.h>
@@ -139,14 +139,11 @@ void close_quietly(int fd)
 bool ReplacementFile::open(const char* path, IfExists if_exists, SyncData sync, HiddenFile hidden)
 {
     discard();
-    const char* slash = std::strrchr(path, '/');
-    if (slash == nullptr) {
-        directory_ = ".";
-        name_ = path;
-    } else {
-        directory_.assign(path, static_cast<std::size_t>(slash - path) + 1);
-        name_ = slash + 1;
-    }
+    const std::string_view whole(path);
+    const std::size_t slash = whole.rfind('/');
+    const std::size_t name_at = slash == std::string_view::npos ? 0 : slash + 1;
+    directory_ = name_at == 0 ? std::string(".") : std::string(whole.substr(0, name_at));
+    name_ = std::string(whole.substr(name_at));
     if (name_.empty()) {
         errno = EISDIR;
         return false;
