@@ -1,15 +1,14 @@
-// chart_writer: the calculator's chart-file text, and the file written
-// beside its final name and linked or renamed into place.
+// chart_writer: the calculator's chart-file text, and the file put in
+// place by the unit that every writer of a user's file uses.
 #include "chart_writer.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "failure.h"
+#include "replace_file.h"
 #include "write_all.h"
 
 namespace chart {
@@ -49,30 +48,18 @@ bool write_chart(const char* path, std::string_view text, bool replace, bool syn
             return false;
         }
     }
-    auto temporary = std::make_unique<char[]>(replacement_name_room(std::strlen(path)));
-    int fd = open_replacement(path, temporary.get());
-    if (fd < 0) {
+    // Never replacing: the unit puts the file in place by a link that fails
+    // where the name is taken, even by a file made since the check above.
+    ReplacementFile replacement;
+    if (!replacement.open(path, replace ? IfExists::replace : IfExists::keep,
+                          sync ? SyncData::yes : SyncData::no)) {
         error = "cannot create a file beside " + shown + ": " + std::strerror(errno);
         return false;
     }
-    bool good = write_all(fd, text) && (!sync || ::fsync(fd) == 0);
+    if (write_all(replacement.fd(), text) && replacement.commit())
+        return true;
     int reason = errno;
-    if (::close(fd) != 0 && good) {
-        good = false;
-        reason = errno;
-    }
-    if (good) {
-        // Never replacing: the link fails where the name is taken, even by
-        // a file made since the check above.
-        int placed = replace ? ::rename(temporary.get(), path) : ::link(temporary.get(), path);
-        if (placed == 0) {
-            if (!replace)
-                ::unlink(temporary.get());
-            return true;
-        }
-        reason = errno;
-    }
-    ::unlink(temporary.get());
+    replacement.discard();
     if (reason == EEXIST)
         error = shown + " exists; give --force to replace it";
     else
@@ -82,15 +69,11 @@ bool write_chart(const char* path, std::string_view text, bool replace, bool syn
 
 bool sync_directory(const char* directory, std::string& error)
 {
-    int fd = ::open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    bool good = fd >= 0 && ::syncfs(fd) == 0;
-    int reason = errno;
-    if (fd >= 0)
-        ::close(fd);
-    if (!good)
-        error = std::string("cannot sync the files in ") + astrocalc::shown(directory).text +
-                ": " + std::strerror(reason);
-    return good;
+    if (sync_batch(directory))
+        return true;
+    error = std::string("cannot sync the files in ") + astrocalc::shown(directory).text + ": " +
+            std::strerror(errno);
+    return false;
 }
 
 }  // namespace chart
