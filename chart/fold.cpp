@@ -119,7 +119,10 @@ void fold_one(std::string_view text, std::size_t at, std::size_t& length, std::s
         return;
     }
     if (c == 0xFFFFFFFF) {
-        out += text[at];
+        // A byte that begins no well-formed character: the replacement
+        // character, so that the folded text is well-formed and folds to
+        // itself (the byte kept could join its neighbours into a letter).
+        out += "\xEF\xBF\xBD";
         return;
     }
     if (c >= 0x0300 && c <= 0x036F)  // combining accents

@@ -4,7 +4,8 @@
 // accents as their base letters (MÜNCHEN, München and Munchen all fold to
 // munchen; ß to ss, Æ to ae, Ł to l), combining accents left out, and the
 // Greek and Cyrillic capitals as their small letters.  Any other character
-// stays as it is.
+// stays as it is; a byte that begins no well-formed UTF-8 character becomes
+// U+FFFD, the replacement character.
 #pragma once
 
 #include <string>

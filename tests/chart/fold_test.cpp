@@ -19,12 +19,18 @@ TEST(Fold, CaseAndAccentsGoTheSameWayInBothForms)
         {"Ĺ ĺ Ź ź Ő ő", "l l z z o o"}, {"Hồ Chí Minh", "ho chi minh"},
         {"Sa\xCC\x83o", "sao"},        // a combining tilde
         {"МОСКВА", "москва"},          {"ΑΘΗΝΑ", "αθηνα"},
-        {"北京", "北京"},                {"\xFF" "ab", "\xFF" "ab"},  // a stray byte stays
+        {"北京", "北京"},
+        // Bytes of no character, which could join into one when kept.
+        {"\xFF" "ab", "\xEF\xBF\xBD" "ab"},
+        // A lead byte, a combining accent that goes, a lone continuation
+        // byte: kept, the two would make a Greek capital of their own.
+        {"\xCE" "\xCC\x81" "\x9C", "\xEF\xBF\xBD\xEF\xBF\xBD"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(chart::fold(c.text), c.folded);
         EXPECT_TRUE(chart::folds_to(c.text, c.folded));
+        EXPECT_EQ(chart::fold(c.folded), c.folded);
         // One letter more or less on either side is no match.
         EXPECT_FALSE(chart::folds_to(c.text, std::string(c.folded) + "x"));
         EXPECT_FALSE(chart::folds_to(std::string(c.text) + "x", c.folded));
