@@ -172,8 +172,8 @@ bool begins_switch(std::string_view word)
 }
 
 // The words that `entry` takes from `cursor`.
-bool words_taken(const Entry& entry, const Cursor& cursor, const Source& source,
-                 std::size_t& taken, Failure& failure)
+bool words_taken(const Entry& entry, const Cursor& cursor, std::size_t& taken,
+                 Failure& failure)
 {
     std::size_t left = cursor.left();
     taken = 0;
@@ -220,11 +220,10 @@ bool words_taken(const Entry& entry, const Cursor& cursor, const Source& source,
         return true;
     }
     case Take::output:
+        // Only the command line reaches here (see run_switch).
         taken = 1;
-        if (source.outer) {
-            while (taken < left && !begins_switch(cursor.peek(taken)))
-                ++taken;
-        }
+        while (taken < left && !begins_switch(cursor.peek(taken)))
+            ++taken;
         break;
     case Take::window:
         taken = 1;
@@ -1097,8 +1096,32 @@ bool read_file(Call& call)
 
 // Lines -----------------------------------------------------------------
 
+// What a switch leaves its line to.
+enum class Outcome {
+    next,       // the line goes on with the next word
+    skip_line,  // a settings file skips the rest of the line (noted)
+    fault,      // the run ends with the failure
+};
+
+// Writing a file is for the person who runs the calculator: a word of a
+// file that asks for one (-o in any spelling) never takes effect.  A
+// settings file is noted and its line skipped, any other file refused.
+Outcome refuse_writing(std::string_view word, const Source& source, Run& run)
+{
+    if (source.settings) {
+        note(run.request.notes,
+             "%s: %s: only the command line may ask for a file to be written; the rest of the "
+             "line is skipped",
+             shown(source.where).text, shown(word).text);
+        return Outcome::skip_line;
+    }
+    fail(run.failure, "%s: only the command line may ask for a file to be written",
+         shown(word).text);
+    return Outcome::fault;
+}
+
 // One switch and the words it takes.
-bool run_switch(std::string_view word, Cursor& cursor, const Source& source, Run& run)
+Outcome run_switch(std::string_view word, Cursor& cursor, const Source& source, Run& run)
 {
     char prefix = '-';
     std::string_view name = word;
@@ -1110,26 +1133,32 @@ bool run_switch(std::string_view word, Cursor& cursor, const Source& source, Run
     // begins with 0; any other stray number is the switch of its first
     // digit.
     if (!name.empty() && name.front() == '@')
-        return true;
+        return Outcome::next;
     bool digit = word.front() >= '0' && word.front() <= '9';
     if (digit && word.front() == '0' &&
         word.find_first_not_of("0123456789.") == std::string_view::npos)
-        return true;
+        return Outcome::next;
     if (digit && word.front() != '0')
         name = name.substr(0, 1);
     const Entry* entry = find_switch(name);
-    if (entry == nullptr)
-        return fail_skippable(run.failure, "%s: unknown switch", shown(word).text);
+    if (entry == nullptr) {
+        fail_skippable(run.failure, "%s: unknown switch", shown(word).text);
+        return Outcome::fault;
+    }
+    if (entry->take == Take::output && !source.outer)
+        return refuse_writing(word, source, run);
     std::size_t taken = 0;
-    if (!words_taken(*entry, cursor, source, taken, run.failure))
-        return fail_at(run.failure, shown(word).text);
+    if (!words_taken(*entry, cursor, taken, run.failure)) {
+        fail_at(run.failure, shown(word).text);
+        return Outcome::fault;
+    }
     Call call{prefix, word, cursor.words + cursor.next, taken, source, run, entry->reason};
     cursor.next += taken;
     if (entry->handler(call))
-        return true;
+        return Outcome::next;
     if (!run.located)
         fail_at(run.failure, shown(word).text);
-    return false;
+    return Outcome::fault;
 }
 
 // The switches of one line; inside a settings file a skippable fault ends
@@ -1147,8 +1176,11 @@ bool process_line(const std::vector<std::string_view>& words, const Source& sour
             return true;
         if (word.empty())
             continue;
-        if (run_switch(word, cursor, source, run))
+        Outcome outcome = run_switch(word, cursor, source, run);
+        if (outcome == Outcome::next)
             continue;
+        if (outcome == Outcome::skip_line)
+            return true;
         // A fault inside a file that this one names was placed there.
         if (run.located)
             return false;
