@@ -55,11 +55,53 @@ struct Cursor {
     std::string_view peek(std::size_t ahead = 0) const { return words[next + ahead]; }
 };
 
+// A setting of the listing that the calculator cannot make, decided by
+// its final state once every switch is read: a switch file may turn one
+// on and a later switch off again (vemta's own _b0 after =b0 in a settings
+// file).  While it is on, `message` names where and by which switch.
+struct Pending {
+    bool on = false;
+    char message[sizeof Failure::text] = {};
+};
+
+// The settings that are decided at the end, in the order they are refused.
+struct Finals {
+    Pending sidereal;        // -s, =s: the sidereal zodiac
+    Pending offset;          // :s X: a zodiac offset other than 0
+    Pending equatorial;      // -sr
+    Pending degree_form;     // -sh, -sd; -sz sets it back
+    Pending seconds;         // -b0, =b0
+    Pending relative_speed;  // -v0
+    Pending day_search;      // -d
+    Pending wheel;           // -w
+    Pending interpretation;  // -I
+};
+
+// The macros of a run (-M0 N TEXT), numbered 1 to macro_count.  A macro's
+// switches count as coming from where it was defined: from a file they
+// may not write a file.
+constexpr int macro_count = 48;
+constexpr std::size_t macro_limit = 255;  // bytes of text: a line of 5.40
+constexpr int macro_nesting_limit = 4;
+struct Macro {
+    bool defined = false;
+    char text[macro_limit + 1] = {};
+    char where[path_limit] = {};  // "command line" or the file's name
+    bool settings = false;
+    int depth = 0;
+};
+struct Macros {
+    Macro macro[macro_count + 1];
+};
+
 struct Run {
     Request& request;
     Budget& budget;
     Failure& failure;
+    Macros& macros;
     bool located = false;  // the failure names its file or the command line
+    int macro_depth = 0;   // macros running inside each other
+    Finals finals;
 };
 
 // One switch with its words.
@@ -187,7 +229,7 @@ bool words_taken(const Entry& entry, const Cursor& cursor, std::size_t& taken,
         int a = 0;
         int b = 0;
         if (left < 2)
-            return fail(failure, "too few words: it takes a range A B and its values");
+            return fail_skippable(failure, "too few words: it takes a range A B and its values");
         if (!object_number(cursor.peek(0), a) || !object_number(cursor.peek(1), b) ||
             a < entry.low || b > entry.high || b < a)
             return fail_skippable(failure, "range '%s %s' is not within %d to %d",
@@ -233,7 +275,7 @@ bool words_taken(const Entry& entry, const Cursor& cursor, std::size_t& taken,
         break;
     }
     if (taken > left)
-        return fail(failure, "too few words: it takes %zu", taken);
+        return fail_skippable(failure, "too few words: it takes %zu", taken);
     return true;
 }
 
@@ -646,24 +688,167 @@ bool set_house_system(Call& call)
     return true;
 }
 
-// _s and :s 0 are tropical; anything else would move every position.
+// Turns `pending` on or off; while on it holds the refusal that the run
+// ends with if nothing turns it off again.
+void set_pending(Call& call, Pending& pending, bool on, const char* what)
+{
+    pending.on = on;
+    if (!on)
+        return;
+    const Shown where = shown(call.source.where);
+    std::snprintf(pending.message, sizeof pending.message, "%s: %s: %s", where.text,
+                  shown(call.word).text, what);
+}
+
+void toggle_pending(Call& call, Pending& pending, const char* what)
+{
+    set_pending(call, pending, flag_after(call.prefix, pending.on), what);
+}
+
+constexpr const char* tropical_only =
+    "not supported: the calculator casts charts in the tropical zodiac only";
+
+// -s, =s, _s toggle, set or clear the sidereal zodiac; :s only sets the
+// offset, which any of them may give.  Either, still in effect at the end,
+// would move every position.
 bool set_zodiac(Call& call)
 {
-    bool offset = call.count == 1 && is_nonzero_number(call.args[0]);
-    if (call.prefix == '_' && !offset)
-        return true;
-    if (call.prefix == ':' && !offset)
-        return true;
-    return fail(call.run.failure,
-                "not supported: the calculator casts charts in the tropical zodiac only");
+    Finals& finals = call.run.finals;
+    if (call.prefix != ':')
+        toggle_pending(call, finals.sidereal, tropical_only);
+    if (call.count == 1)
+        set_pending(call, finals.offset, is_nonzero_number(call.args[0]), tropical_only);
+    return true;
+}
+
+// -sr toggles equatorial positions; -sh and -sd write positions in hours
+// or decimal degrees, -sz as signs, degrees and minutes again.
+bool set_position_form(Call& call)
+{
+    Finals& finals = call.run.finals;
+    std::string_view name = call.word.substr(call.word.find('s'));
+    if (name == "sr")
+        toggle_pending(call, finals.equatorial, "not supported: equatorial positions");
+    else if (name == "sh")
+        set_pending(call, finals.degree_form, true, "not supported: positions in hours");
+    else if (name == "sd")
+        set_pending(call, finals.degree_form, true,
+                    "not supported: positions in decimal degrees");
+    else
+        set_pending(call, finals.degree_form, false, "");
+    return true;
 }
 
 // _b0 is the listing to the minute; the other forms ask for seconds.
 bool set_seconds(Call& call)
 {
-    if (call.prefix == '_')
+    toggle_pending(call, call.run.finals.seconds,
+                   "not supported: positions to the second; _b0 gives minutes");
+    return true;
+}
+
+bool set_relative_speed(Call& call)
+{
+    toggle_pending(call, call.run.finals.relative_speed,
+                   "not supported: speeds relative to the average");
+    return true;
+}
+
+// :d, :w, :I set values; -d, -w, -I turn on another chart.
+bool set_chart_kind(Call& call)
+{
+    if (call.prefix == ':')
         return true;
-    return fail(call.run.failure, "not supported: positions to the second; _b0 gives minutes");
+    Finals& finals = call.run.finals;
+    Pending& pending = call.word.back() == 'd'   ? finals.day_search
+                       : call.word.back() == 'w' ? finals.wheel
+                                                 : finals.interpretation;
+    toggle_pending(call, pending, call.reason);
+    return true;
+}
+
+// The first setting still in effect that the calculator cannot make.
+bool check_finals(Run& run)
+{
+    const Finals& f = run.finals;
+    for (const Pending* pending :
+         {&f.sidereal, &f.offset, &f.equatorial, &f.degree_form, &f.seconds, &f.relative_speed,
+          &f.day_search, &f.wheel, &f.interpretation}) {
+        if (pending->on)
+            return fail(run.failure, "%s", pending->message);
+    }
+    return true;
+}
+
+// Macros ----------------------------------------------------------------
+
+bool process_line(const std::vector<std::string_view>& words, const Source& source, Run& run);
+void split_line(std::string_view line, std::vector<std::string_view>& words);
+
+bool macro_number(Call& call, int& number)
+{
+    if (whole_number(call.args[0], number) && number >= 1 && number <= macro_count)
+        return true;
+    return fail_skippable(call.run.failure, "macro number '%s' is not 1 to %d",
+                          shown(call.args[0]).text, macro_count);
+}
+
+// -M0 N TEXT: keeps TEXT as macro N, with where it was defined.
+bool define_macro(Call& call)
+{
+    int number = 0;
+    if (!macro_number(call, number))
+        return false;
+    std::string_view text = call.args[1];
+    if (text.size() > macro_limit || text.find('\0') != std::string_view::npos)
+        return fail_skippable(call.run.failure, "the text of a macro is longer than %zu bytes",
+                              macro_limit);
+    Macro& macro = call.run.macros.macro[number];
+    macro.defined = true;
+    std::memcpy(macro.text, text.data(), text.size());
+    macro.text[text.size()] = '\0';
+    std::snprintf(macro.where, sizeof macro.where, "%s", call.source.where);
+    macro.settings = call.source.settings;
+    macro.depth = call.source.depth;
+    return true;
+}
+
+// -M N: the switches of macro N, read as a line of the place where it was
+// defined.  Only the command line runs a macro; a settings file skips the
+// rest of the line (see process_line), a chart info file refuses it.
+bool run_macro(Call& call)
+{
+    Run& run = call.run;
+    if (call.source.settings)
+        return fail_skippable(run.failure, "macros run from the command line only");
+    if (!call.source.outer)
+        return fail(run.failure, "not supported: macros");
+    int number = 0;
+    if (!macro_number(call, number))
+        return false;
+    const Macro& macro = run.macros.macro[number];
+    if (!macro.defined)
+        return fail(run.failure, "macro %d is not defined: define it with -M0 %d \"SWITCHES\"",
+                    number, number);
+    if (run.macro_depth >= macro_nesting_limit)
+        return fail(run.failure, "macros run each other more than %d deep",
+                    macro_nesting_limit);
+    // Copied: the macro may define itself anew while it runs.
+    char text[macro_limit + 1];
+    std::memcpy(text, macro.text, sizeof text);
+    char where[path_limit];
+    std::memcpy(where, macro.where, sizeof where);
+    Source source;
+    source.where = where;
+    source.outer = macro.depth == 0;
+    source.settings = macro.settings;
+    source.depth = macro.depth;
+    std::vector<std::string_view> words;
+    split_line(text, words);
+    ++run.macro_depth;
+    bool good = process_line(words, source, run);
+    --run.macro_depth;
+    return good;
 }
 
 // The restrictions of the eleven bodies; objects past Chiron are not listed.
@@ -765,14 +950,6 @@ bool set_clock_format(Call& call)
     return true;
 }
 
-// :d, :w, :I set values; -d, -w, -I ask for another chart.
-bool values_only(Call& call)
-{
-    if (call.prefix == ':')
-        return true;
-    return refuse(call);
-}
-
 // -o FILE [WORDS...]: the chart info file to write.
 bool set_output(Call& call)
 {
@@ -822,10 +999,10 @@ constexpr Entry switches[] = {
     // The listing.
     {"c", Take::fixed, 1, 0, 0, set_house_system, nullptr},
     {"s", Take::sidereal, 0, 0, 0, set_zodiac, nullptr},
-    {"sr", Take::sidereal, 0, 0, 0, refuse, "equatorial positions"},
-    {"sh", Take::sidereal, 0, 0, 0, refuse, "positions in hours"},
-    {"sd", Take::sidereal, 0, 0, 0, refuse, "positions in decimal degrees"},
-    {"sz", Take::sidereal, 0, 0, 0, accept, nullptr},
+    {"sr", Take::sidereal, 0, 0, 0, set_position_form, nullptr},
+    {"sh", Take::sidereal, 0, 0, 0, set_position_form, nullptr},
+    {"sd", Take::sidereal, 0, 0, 0, set_position_form, nullptr},
+    {"sz", Take::sidereal, 0, 0, 0, set_position_form, nullptr},
     {"b0", Take::none, 0, 0, 0, set_seconds, nullptr},
     {"b", Take::none, 0, 0, 0, accept, nullptr},
     {"ba", Take::none, 0, 0, 0, accept, nullptr},
@@ -882,9 +1059,9 @@ constexpr Entry switches[] = {
     {"YXp", Take::fixed, 1, 0, 0, accept, nullptr},
     {"YXp0", Take::fixed, 2, 0, 0, accept, nullptr},
     {"YX", Take::fixed, 2, 0, 0, accept, nullptr},
-    {"d", Take::nonzero, 0, 0, 0, values_only, "a search through the day"},
-    {"w", Take::nonzero, 0, 0, 0, values_only, "a wheel chart"},
-    {"I", Take::nonzero, 0, 0, 0, values_only, "an interpretation"},
+    {"d", Take::nonzero, 0, 0, 0, set_chart_kind, "not supported: a search through the day"},
+    {"w", Take::nonzero, 0, 0, 0, set_chart_kind, "not supported: a wheel chart"},
+    {"I", Take::nonzero, 0, 0, 0, set_chart_kind, "not supported: an interpretation"},
     {"YQ", Take::fixed, 1, 0, 0, accept, nullptr},
     {"Y8", Take::none, 0, 0, 0, accept, nullptr},
     {"X", Take::none, 0, 0, 0, accept, nullptr},
@@ -901,11 +1078,11 @@ constexpr Entry switches[] = {
     {"i4", Take::none, 0, 0, 0, refuse, "charts in other slots"},
     {"Yo", Take::none, 0, 0, 0, refuse, "chart info files of the old style"},
     // Asked for in place of the listing.
-    {"v0", Take::none, 0, 0, 0, refuse, "speeds relative to the average"},
+    {"v0", Take::none, 0, 0, 0, set_relative_speed, nullptr},
     {"YF", Take::none, 0, 0, 0, refuse, "positions set by hand"},
     {"YE", Take::none, 0, 0, 0, refuse, "orbital elements of a body"},
-    {"M0", Take::none, 0, 0, 0, refuse, "macros"},
-    {"M", Take::none, 0, 0, 0, refuse, "macros"},
+    {"M0", Take::fixed, 2, 0, 0, define_macro, nullptr},
+    {"M", Take::fixed, 1, 0, 0, run_macro, nullptr},
     {"B", Take::none, 0, 0, 0, refuse, other_chart},
     {".", Take::none, 0, 0, 0, refuse, other_chart},
     {"Q", Take::none, 0, 0, 0, refuse, other_chart},
@@ -1152,6 +1329,19 @@ Outcome run_switch(std::string_view word, Cursor& cursor, const Source& source, 
         fail_at(run.failure, shown(word).text);
         return Outcome::fault;
     }
+    // A settings file of a later version may give a switch more words than
+    // 5.40 takes: 5.40 would run the next one as the switch of its first
+    // digit (1 and 2 turn the houses, 3 and 9 move every position).  The
+    // line is cut before the switch.
+    if (source.settings && taken < cursor.left()) {
+        std::string_view over = cursor.peek(taken);
+        if (!over.empty() && std::strchr("1239", over.front()) != nullptr) {
+            fail_skippable(run.failure,
+                           "%s: Astrolog 5.40 takes %zu words after it and runs '%s' as a switch",
+                           shown(word).text, taken, shown(over).text);
+            return Outcome::fault;
+        }
+    }
     Call call{prefix, word, cursor.words + cursor.next, taken, source, run, entry->reason};
     cursor.next += taken;
     if (entry->handler(call))
@@ -1205,11 +1395,12 @@ bool read_command_line(int count, const char* const* args, Request& request, Fai
     for (int i = 0; i < count; ++i)
         words.emplace_back(args[i]);
     Budget budget;
-    Run run{request, budget, failure};
+    auto macros = std::make_unique<Macros>();
+    Run run{request, budget, failure, *macros, false, 0, {}};
     Source source;
     source.where = "command line";
     source.outer = true;
-    if (!process_line(words, source, run))
+    if (!process_line(words, source, run) || !check_finals(run))
         return false;
     // -zd, -zm and -zy change one field at a time; the date they leave
     // must exist.

@@ -76,7 +76,7 @@ const std::vector<FaultCase> chart_faults = {
     {"ZodiacOffset", ":s 5\n", "tropical zodiac only"},
     {"AnotherChart", "-a\n", "not supported"},
     {"Graphics", "-g\n", "not supported"},
-    {"Macro", "-M0 1 \"-qb\"\n", "macros"},
+    {"MacroRun", "-M0 1 \"-c 3\" -M 1\n", "-M: not supported: macros"},
     {"ListingIntoAFile", "-os out.txt\n", "not supported"},
     {"SecondSlot", "-i2 other.dat\n", "not supported"},
     {"StrayDigitRotatesHouses", "1\n", "1: not supported"},

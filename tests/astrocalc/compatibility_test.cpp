@@ -326,6 +326,174 @@ TEST(SwitchFiles, SettingsFileSkipsWhatItDoesNotKnow)
     EXPECT_EQ(strict.err, "astrolog: later.dat: -YU: unknown switch\n");
 }
 
+// Lines that settings files of later versions hold, written into the
+// stock settings file: each costs the rest of its line and one note, and
+// the listing is the one made with the line cut where its offending
+// switch begins (=Yd before it keeps its effect, =Yt after it has none).
+TEST(LaterSettings, LineIsCutWhereItsOffendingSwitchBegins)
+{
+    const std::string macro = "-M0 1 \"=Yt\"\r\n";
+    struct {
+        const char* kind;
+        std::string line;
+        std::string cut;
+        const char* note;
+    } cases[] = {
+        {"unknown switch", "=Yd -YU 1 2 =Yt", "=Yd", "-YU: unknown switch; the rest of its line is skipped"},
+        {"unknown switch of 7.x", "=Yd -YPo 1.0 =Yt", "=Yd", "-YPo: unknown switch; the rest of its line is skipped"},
+        {"value out of range", "=Yd -c 15 =Yt", "=Yd",
+         "-c: house system '15' is not 0 to 14 or the name of one; the rest of its line is skipped"},
+        {"object out of range", "=Yd -YR 1 200 0 =Yt", "=Yd",
+         "-YR: range '1 200' is not within 0 to 87; the rest of its line is skipped"},
+        {"too few words", "=Yd -YRZ 1 2", "=Yd", "-YRZ: too few words: it takes 4; the rest of its line is skipped"},
+        {"another meaning, a word over", "=Yd -YR7 0 1 1 0 1 =Yt", "=Yd",
+         "-YR7: Astrolog 5.40 takes 4 words after it and runs '1' as a switch; the rest of its line is skipped"},
+        {"another meaning, a number over", "=Yd :Xs 200", "=Yd",
+         ":Xs: Astrolog 5.40 takes 0 words after it and runs '200' as a switch; the rest of its line is skipped"},
+        {"a macro run", macro + "=Yd -M 1 =Yt", macro + "=Yd",
+         "-M: macros run from the command line only; the rest of its line is skipped"},
+        {"a file written", "=Yd -o written.dat =Yt", "=Yd",
+         "-o: only the command line may ask for a file to be written; the rest of the line is skipped"},
+    };
+    const std::string stock = data("stock-settings.dat");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Scratch cut;
+        cut.write("astrolog.dat", stock + c.cut + "\r\n");
+        cut.write("munich.dat", data("munich.dat"));
+        RunResult expected = run_astrolog(stock_arguments("munich.dat"), cut.dir());
+        ASSERT_EQ(expected.status, 0) << expected.err;
+        ASSERT_EQ(expected.err, "");
+        ASSERT_NE(lines_of(expected.out)[1].find("21- 8-1978  2:40am"), std::string::npos)
+            << expected.out;
+
+        Scratch scratch;
+        scratch.write("astrolog.dat", stock + c.line + "\r\n");
+        scratch.write("munich.dat", data("munich.dat"));
+        RunResult run = run_astrolog(stock_arguments("munich.dat"), scratch.dir());
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, std::string("astrolog: note: astrolog.dat: ") + c.note + "\n");
+        EXPECT_EQ(run.out, expected.out);
+        EXPECT_FALSE(scratch.exists("written.dat"));
+    }
+}
+
+// Switches are read in order: a setting that the calculator cannot make
+// counts only when it is still in effect after the last switch.
+TEST(LaterSettings, TogglesCountByTheirFinalState)
+{
+    const std::string stock = data("stock-settings.dat");
+    Scratch plain;
+    plain.write("astrolog.dat", stock);
+    plain.write("munich.dat", data("munich.dat"));
+    RunResult expected = run_astrolog(stock_arguments("munich.dat"), plain.dir());
+    ASSERT_EQ(expected.status, 0) << expected.err;
+
+    // Turned on, and off again later; vemta's own _b0 follows the settings.
+    const char* turned_off[] = {"=b0", "=b0 -b0", "=s\r\n_s", "-s 5 -s :s 0", "-v0 -v0", "_v0",
+                                "-sh -sz", "-sd\r\n-sz", "-sr -sr", "-d -d", "=w _w", "=I\r\n_I"};
+    for (const char* lines : turned_off) {
+        SCOPED_TRACE(lines);
+        Scratch scratch;
+        scratch.write("astrolog.dat", stock + lines + "\r\n");
+        scratch.write("munich.dat", data("munich.dat"));
+        RunResult run = run_astrolog(stock_arguments("munich.dat"), scratch.dir());
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, expected.out);
+    }
+    // Still on at the end: one line naming the file and the switch that
+    // left it on.
+    struct {
+        const char* settings;  // lines added to the settings file
+        const char* chart;     // lines added to the chart file
+        const char* message;
+    } still_on[] = {
+        {"=s", "", "astrolog.dat: =s: not supported: the calculator casts charts in the tropical zodiac only"},
+        {"-s -s\r\n:s 30", "", "astrolog.dat: :s: not supported: the calculator casts charts in the tropical zodiac only"},
+        {"", "=b0\n", "munich.dat: =b0: not supported: positions to the second; _b0 gives minutes"},
+        {"-v0 -v0 -v0", "", "astrolog.dat: -v0: not supported: speeds relative to the average"},
+        {"-sz -sh", "", "astrolog.dat: -sh: not supported: positions in hours"},
+        {"=w", "-w\n-w\n", "munich.dat: -w: not supported: a wheel chart"},
+    };
+    for (const auto& c : still_on) {
+        SCOPED_TRACE(c.message);
+        Scratch scratch;
+        scratch.write("astrolog.dat", stock + c.settings + "\r\n");
+        scratch.write("munich.dat", data("munich.dat") + c.chart);
+        RunResult run = run_astrolog(stock_arguments("munich.dat"), scratch.dir());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, std::string("astrolog: ") + c.message + "\n");
+    }
+}
+
+// A macro is kept with its words where it is defined and runs from the
+// command line, its switches counting as coming from where it was defined.
+TEST(LaterSettings, MacrosRunFromTheCommandLineAsWhereTheyWereDefined)
+{
+    const std::string stock = data("stock-settings.dat");
+    struct {
+        const char* name;
+        std::string settings;            // lines added to the settings file
+        std::string chart;               // lines added to the chart file
+        std::vector<std::string> after;  // command line after the chart
+        std::vector<std::string> same;   // ... that gives the same listing
+        const char* err;
+        int status;
+    } cases[] = {
+        {"defined in the settings file", "-M0 7 \"=Yt -YU =Yd\"", "", {"-M", "7"}, {"=Yt"},
+         "astrolog: note: astrolog.dat: -YU: unknown switch; the rest of its line is skipped\n", 0},
+        {"defined in the chart file", "", "-M0 48 \"-c 3 =Yd\"\n", {"-M", "48"}, {"-c", "3", "=Yd"}, "", 0},
+        {"defined on the command line", "", "", {"-M0", "1", "-M0 2 =Yd", "-M", "1", "-M", "2"},
+         {"=Yd"}, "", 0},
+        {"a file written from the settings file", "-M0 1 \"=Yd -o out.dat =Yt\"", "", {"-M", "1"},
+         {"=Yd"},
+         "astrolog: note: astrolog.dat: -o: only the command line may ask for a file to be "
+         "written; the rest of the line is skipped\n",
+         0},
+        {"a file written from the chart file", "", "-M0 1 \"-o out.dat\"\n", {"-M", "1"}, {},
+         "astrolog: munich.dat: -o: only the command line may ask for a file to be written\n", 1},
+        {"run in the chart file", "", "-M0 1 \"=Yd\" -M 1\n", {}, {},
+         "astrolog: munich.dat: -M: not supported: macros\n", 1},
+        {"not defined", "", "", {"-M", "5"}, {},
+         "astrolog: command line: -M: macro 5 is not defined: define it with -M0 5 \"SWITCHES\"\n", 1},
+        {"number out of range", "", "", {"-M0", "49", "=Yd"}, {},
+         "astrolog: command line: -M0: macro number '49' is not 1 to 48\n", 1},
+        {"text longer than a line of 5.40", "", "", {"-M0", "1", std::string(256, ' ')}, {},
+         "astrolog: command line: -M0: the text of a macro is longer than 255 bytes\n", 1},
+        {"text as long as a line of 5.40", "", "", {"-M0", "1", std::string(252, ' ') + "=Yd", "-M", "1"},
+         {"=Yd"}, "", 0},
+        {"running itself", "", "", {"-M0", "1", "-M 1", "-M", "1"}, {},
+         "astrolog: command line: -M: macros run each other more than 4 deep\n", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch scratch;
+        scratch.write("astrolog.dat", stock + c.settings + "\r\n");
+        scratch.write("munich.dat", data("munich.dat") + c.chart);
+        std::vector<std::string> args = stock_arguments("munich.dat");
+        std::vector<std::string> same = args;
+        args.insert(args.end(), c.after.begin(), c.after.end());
+        same.insert(same.end(), c.same.begin(), c.same.end());
+        RunResult run = run_astrolog(args, scratch.dir());
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_FALSE(scratch.exists("out.dat"));
+        if (c.status != 0) {
+            EXPECT_EQ(run.out, "");
+            continue;
+        }
+        Scratch plain;
+        plain.write("astrolog.dat", stock);
+        plain.write("munich.dat", data("munich.dat"));
+        RunResult expected = run_astrolog(same, plain.dir());
+        ASSERT_EQ(expected.status, 0) << expected.err;
+        EXPECT_EQ(run.out, expected.out);
+        EXPECT_NE(run.out, run_astrolog(stock_arguments("munich.dat"), plain.dir()).out);
+    }
+}
+
 TEST(SwitchFiles, LinesWordsAndPrefixesAsAstrolog540ReadsThem)
 {
     struct {
