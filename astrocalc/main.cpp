@@ -22,6 +22,7 @@
 #include "failure.h"
 #include "listing.h"
 #include "switches.h"
+#include "usage.h"
 #include "write_all.h"
 
 namespace {
@@ -66,6 +67,8 @@ int main(int argc, char** argv)
     Failure failure;
     if (!astrocalc::read_command_line(argc - 1, argv + 1, request, failure))
         return refuse(failure);
+    if (request.usage)
+        return astrocalc::print_usage();
     if (!request.chart_given) {
         astrocalc::fail(failure, "no chart given: use -qb or -qa, or -i with a chart info file");
         return refuse(failure);

@@ -22,6 +22,7 @@
 #include <swephexp.h>
 
 #include "fields.h"
+#include "names.h"
 #include "zones.h"
 
 namespace astrocalc {
@@ -161,22 +162,13 @@ bool flag_after(char prefix, bool current)
 // letters of the name of one of the eleven bodies.
 bool object_number(std::string_view word, int& object)
 {
-    static constexpr const char* names[body_count + 1] = {
-        "", "Sun", "Moo", "Mer", "Ven", "Mar", "Jup", "Sat", "Ura", "Nep", "Plu", "Chi"};
     if (whole_number(word, object))
         return true;
-    if (word.size() < 3)
+    int named = match_first_three(word, body_names, 1, body_count);
+    if (named < 0)
         return false;
-    for (int k = 1; k <= body_count; ++k) {
-        bool same = true;
-        for (int i = 0; i < 3; ++i)
-            same = same && upper(word[static_cast<std::size_t>(i)]) == upper(names[k][i]);
-        if (same) {
-            object = k;
-            return true;
-        }
-    }
-    return false;
+    object = named;
+    return true;
 }
 
 bool reads_as_number(std::string_view word)
@@ -212,6 +204,9 @@ bool begins_switch(std::string_view word)
 {
     return !word.empty() && std::strchr("-/_=:", word.front()) != nullptr;
 }
+
+bool chart_full(Call& call);
+const char* chart_form(bool with_dst);
 
 // The words that `entry` takes from `cursor`.
 bool words_taken(const Entry& entry, const Cursor& cursor, std::size_t& taken,
@@ -274,6 +269,9 @@ bool words_taken(const Entry& entry, const Cursor& cursor, std::size_t& taken,
             taken = 2;
         break;
     }
+    if (taken > left && entry.handler == chart_full)
+        return fail_skippable(failure, "too few words: it takes %zu: %s", taken,
+                              chart_form(taken == 8));
     if (taken > left)
         return fail_skippable(failure, "too few words: it takes %zu", taken);
     return true;
@@ -453,8 +451,120 @@ bool chart_q(Call& call)
     return true;
 }
 
+// The form of -qa and -qb with an example, for a chart whose words do not
+// fit it.
+const char* chart_form(bool with_dst)
+{
+    return with_dst ? "-qb MONTH DAY YEAR TIME DST ZONE LONGITUDE LATITUDE, as in "
+                      "-qb Aug 21 1978 2:40am ST -1:00 11E30 48N08"
+                    : "-qa MONTH DAY YEAR TIME ZONE LONGITUDE LATITUDE, as in "
+                      "-qa Jul 14 1985 3:45pm Europe/Berlin 9:59E 53:33N";
+}
+
+// The fields of -qb in their order; -qa has no daylight saving time.
+enum class Field { month, day, year, time, dst, zone, longitude, latitude };
+
+const char* field_name(Field field)
+{
+    static constexpr const char* names[] = {"month", "day",  "year",      "time",
+                                            "daylight saving time", "zone", "longitude",
+                                            "latitude"};
+    return names[static_cast<int>(field)];
+}
+
+bool reads_as(Field field, std::string_view word)
+{
+    Failure ignored;
+    int value = 0;
+    bool lettered = false;
+    ZoneReading zone;
+    switch (field) {
+    case Field::month:
+        return parse_month(word, value, ignored);
+    case Field::day:
+        return parse_day(word, value, ignored);
+    case Field::year:
+        return parse_year(word, value, ignored);
+    case Field::time:
+        return parse_time(word, value, ignored);
+    case Field::dst:
+        return parse_dst(word, value, ignored);
+    case Field::zone:
+        return parse_zone(word, zone, ignored);
+    case Field::longitude:
+        return parse_longitude(word, value, lettered, ignored) && lettered;
+    case Field::latitude:
+        return parse_latitude(word, value, lettered, ignored) && lettered;
+    }
+    return false;
+}
+
+// What a word that does not read as the field it was taken for reads as;
+// nothing for a plain number, which reads as almost any field.
+const char* meant_as(std::string_view word, Field taken)
+{
+    std::string_view letters = word;
+    while (!letters.empty() && letters.back() == '.')
+        letters.remove_suffix(1);
+    for (std::string_view meridiem : {"am", "pm", "a.m", "p.m"}) {
+        if (same_letters(letters, meridiem))
+            return "the am or pm of the time, which goes in one word with it (6:30am)";
+    }
+    if (word.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz/") ==
+        std::string_view::npos)
+        return nullptr;
+    static constexpr struct {
+        Field field;
+        const char* text;
+    } others[] = {
+        {Field::dst, "a daylight saving time"}, {Field::zone, "a zone"},
+        {Field::longitude, "a longitude"},      {Field::latitude, "a latitude"},
+        {Field::month, "a month"},              {Field::time, "a time"},
+    };
+    for (const auto& other : others) {
+        if (other.field != taken && reads_as(other.field, word))
+            return other.text;
+    }
+    return nullptr;
+}
+
+// After a fault of -qa or -qb: the first word that does not read as its
+// field, when it reads as another, is named with the form of the switch.
+void hint_chart_words(Call& call, bool with_dst)
+{
+    static constexpr Field qb[] = {Field::month, Field::day,  Field::year,      Field::time,
+                                   Field::dst,   Field::zone, Field::longitude, Field::latitude};
+    static constexpr Field qa[] = {Field::month, Field::day,       Field::year,    Field::time,
+                                   Field::zone,  Field::longitude, Field::latitude};
+    const Field* fields = with_dst ? qb : qa;
+    for (std::size_t i = 0; i < call.count; ++i) {
+        if (reads_as(fields[i], call.args[i]))
+            continue;
+        const char* other = meant_as(call.args[i], fields[i]);
+        if (other == nullptr)
+            return;
+        Failure& failure = call.run.failure;
+        const Failure inner = failure;
+        fail(failure, "%s; word %zu after %s, taken for the %s, reads as %s: %s", inner.text,
+             i + 1, shown(call.word).text, field_name(fields[i]), other, chart_form(with_dst));
+        failure.skippable = inner.skippable;
+        return;
+    }
+}
+
+bool read_chart_full(Call& call);
+
 // -qa and -qb: the whole chart.
 bool chart_full(Call& call)
+{
+    if (read_chart_full(call))
+        return true;
+    if (!call.run.located)
+        hint_chart_words(call, call.count == 8);
+    return false;
+}
+
+bool read_chart_full(Call& call)
 {
     bool with_dst = call.count == 8;
     Moment chart = call.run.request.chart;
@@ -659,28 +769,15 @@ bool set_clock_offset(Call& call)
 // name.
 bool set_house_system(Call& call)
 {
-    static constexpr const char* names[15] = {
-        "Placidus",   "Koch",         "Equal", "Campanus", "Meridian", "Regiomontanus",
-        "Porphyry",   "Morinus",      "Topocentric", "Alcabitius", "Equal (MC)",
-        "Neo-Porphyry", "Whole", "Vedic", "Null"};
     std::string_view word = call.args[0];
     int number = -1;
     int written = 0;
+    // Names 1 to 14 first, so that "Pla" is Placidus only after the others.
     if (whole_number(word, written))
         number = written;
-    else if (word.size() >= 3) {
-        for (int n = 1; n <= 14 && number < 0; ++n) {
-            bool same = true;
-            for (std::size_t i = 0; i < 3; ++i)
-                same = same && upper(word[i]) == upper(names[n][i]);
-            if (same)
-                number = n;
-        }
-        bool placidus = upper(word[0]) == 'P' && upper(word[1]) == 'L' && upper(word[2]) == 'A';
-        if (number < 0 && placidus)
-            number = 0;
-    }
-    if (number < 0 || number > 14)
+    else if ((number = match_first_three(word, house_system_name, 1, house_system_count - 1)) < 0)
+        number = match_first_three(word, house_system_name, 0, 0);
+    if (number < 0 || number >= house_system_count)
         return fail_skippable(call.run.failure,
                               "house system '%s' is not 0 to 14 or the name of one",
                               shown(word).text);
@@ -777,6 +874,16 @@ bool check_finals(Run& run)
         if (pending->on)
             return fail(run.failure, "%s", pending->message);
     }
+    return true;
+}
+
+// -H and --help on the command line ask for the usage; a file asks for
+// no action.
+bool ask_usage(Call& call)
+{
+    if (!call.source.outer)
+        return refuse(call);
+    call.run.request.usage = true;
     return true;
 }
 
@@ -896,22 +1003,10 @@ bool restriction_flags(Call& call)
 
 bool sign_number(std::string_view word, int low, int& sign)
 {
-    static constexpr const char* signs[13] = {"",    "Ari", "Tau", "Gem", "Can", "Leo", "Vir",
-                                              "Lib", "Sco", "Sag", "Cap", "Aqu", "Pis"};
     if (whole_number(word, sign))
         return sign >= low && sign <= 12;
-    if (word.size() < 3)
-        return false;
-    for (int s = 1; s <= 12; ++s) {
-        bool same = true;
-        for (std::size_t i = 0; i < 3; ++i)
-            same = same && upper(word[i]) == upper(signs[s][i]);
-        if (same) {
-            sign = s;
-            return true;
-        }
-    }
-    return false;
+    sign = match_first_three(word, sign_names, 1, 12);
+    return sign > 0;
 }
 
 // -YJ OBJ SIGN COSIGN: the signs a body rules; -YJ0 OBJ SIGN: its
@@ -1068,6 +1163,7 @@ constexpr Entry switches[] = {
     {"Xw", Take::window, 0, 0, 0, accept, nullptr},
     {"v", Take::none, 0, 0, 0, accept, nullptr},
     {"@", Take::none, 0, 0, 0, accept, nullptr},
+    {"H", Take::none, 0, 0, 0, ask_usage, other_chart},
     // Files.
     {"i", Take::fixed, 1, 0, 0, read_file, nullptr},
     {"o", Take::output, 0, 0, 0, set_output, nullptr},
@@ -1311,6 +1407,8 @@ Outcome run_switch(std::string_view word, Cursor& cursor, const Source& source, 
     // digit.
     if (!name.empty() && name.front() == '@')
         return Outcome::next;
+    if (word == "--help")
+        name = "H";
     bool digit = word.front() >= '0' && word.front() <= '9';
     if (digit && word.front() == '0' &&
         word.find_first_not_of("0123456789.") == std::string_view::npos)
@@ -1367,6 +1465,9 @@ bool process_line(const std::vector<std::string_view>& words, const Source& sour
         if (word.empty())
             continue;
         Outcome outcome = run_switch(word, cursor, source, run);
+        // The usage is all that is done then.
+        if (run.request.usage)
+            return true;
         if (outcome == Outcome::next)
             continue;
         if (outcome == Outcome::skip_line)
@@ -1400,7 +1501,11 @@ bool read_command_line(int count, const char* const* args, Request& request, Fai
     Source source;
     source.where = "command line";
     source.outer = true;
-    if (!process_line(words, source, run) || !check_finals(run))
+    if (!process_line(words, source, run))
+        return false;
+    if (request.usage)
+        return true;
+    if (!check_finals(run))
         return false;
     // -zd, -zm and -zy change one field at a time; the date they leave
     // must exist.

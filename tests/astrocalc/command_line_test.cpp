@@ -225,6 +225,97 @@ TEST(CommandLine, FaultsOnTheCommandLine)
     }
 }
 
+// --help and -H on the command line print the usage and nothing else; a
+// file asks for no action.
+TEST(CommandLine, UsageOnTheCommandLineOnly)
+{
+    Scratch scratch;
+    scratch.write("chart.dat", chart_file(munich + "-H\n"));
+    scratch.write("astrolog.dat", chart_file("-c 3\n-H\n"));
+    const std::vector<std::string> asks[] = {
+        {"--help"}, {"-H"}, {"/H"}, {"-c", "3", "-H", "-qb", "8", "21"}, {"-M0", "1", "-H", "-M", "1"}};
+    for (const auto& args : asks) {
+        SCOPED_TRACE(args.front());
+        RunResult run = run_astrolog(args, scratch.dir());
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, fixture("astrocalc/usage.txt"));
+        EXPECT_EQ(run.err, "");
+    }
+    struct {
+        const char* file;
+        const char* message;
+    } refused[] = {
+        {"chart.dat", "astrolog: chart.dat: -H: not supported: it asks for another chart or action than the listing\n"},
+        {"astrolog.dat", "astrolog: astrolog.dat: -H: not supported: it asks for another chart or action than the listing\n"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.file);
+        RunResult run = run_astrolog({"-i", c.file}, scratch.dir());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.message);
+    }
+    RunResult full = run_astrolog({"--help"}, scratch.dir(), "/dev/full");
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "astrolog: cannot write the usage: No space left on device\n");
+}
+
+// A zone name that is not in the database is answered with the nearest
+// names, a -qa or -qb whose words do not fit with its form and the field a
+// word was taken for.
+TEST(CommandLine, ChartFaultsSayWhatWasMeant)
+{
+    const std::string qa_form = "-qa MONTH DAY YEAR TIME ZONE LONGITUDE LATITUDE, as in -qa Jul 14 "
+                                "1985 3:45pm Europe/Berlin 9:59E 53:33N";
+    const std::string qb_form = "-qb MONTH DAY YEAR TIME DST ZONE LONGITUDE LATITUDE, as in -qb Aug "
+                                "21 1978 2:40am ST -1:00 11E30 48N08";
+    const std::string no_zone = "' is no zone name of the tz database in /usr/share/zoneinfo";
+    struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"-qa", "8", "21", "1978", "2:40", "Europe/Berlim", "13E24", "52N31"},
+         "-qa: zone 'Europe/Berlim" + no_zone + "; did you mean Europe/Berlin?"},
+        {{"-qa", "8", "21", "1978", "2:40", "america/new_york", "74W00", "40N43"},
+         "-qa: zone 'america/new_york" + no_zone + "; did you mean America/New_York?"},
+        {{"-qa", "8", "21", "1978", "2:40", "Asia/Tokio", "139E45", "35N41"},
+         "-qa: zone 'Asia/Tokio" + no_zone + "; did you mean Asia/Tokyo?"},
+        {{"-qa", "8", "21", "1978", "2:40", "Europe/Nowhere", "13E24", "52N31"},
+         "-qa: zone 'Europe/Nowhere" + no_zone},
+        // Not under posix/ and right/, which copy the others.
+        {{"-qa", "8", "21", "1978", "2:40", "posix/Europe/Berlim", "13E24", "52N31"},
+         "-qa: zone 'posix/Europe/Berlim" + no_zone},
+        {{"-qa", "8", "21", "1978", "6:30", "am", "-1:00", "11E30", "48N08"},
+         "-qa: zone 'am' is not a zone name or written like 5:00, -1:00 or 1:00E; word 5 after -qa, "
+         "taken for the zone, reads as the am or pm of the time, which goes in one word with it "
+         "(6:30am): " + qa_form},
+        {{"-qa", "8", "21", "1978", "6:30", "ST", "-1:00", "11E30", "48N08"},
+         "-qa: zone 'ST' is not a zone name or written like 5:00, -1:00 or 1:00E; word 5 after -qa, "
+         "taken for the zone, reads as a daylight saving time: " + qa_form},
+        {{"-qb", "8", "21", "1978", "6:30", "p.m.", "ST", "-1:00", "11E30", "48N08"},
+         "-qb: daylight saving time 'p.m.' is not ST, DT or hours like 1:00; word 5 after -qb, "
+         "taken for the daylight saving time, reads as the am or pm of the time, which goes in one "
+         "word with it (6:30am): " + qb_form},
+        {{"-qb", "8", "21", "1978", "6:30", "ST", "-1:00", "48N08", "11E30"},
+         "-qb: longitude '48N08' has a letter other than E or W; word 7 after -qb, taken for the "
+         "longitude, reads as a latitude: " + qb_form},
+        {{"-qb", "8", "21", "1978", "6:30", "ST", "-1:00", "11E30"},
+         "-qb: too few words: it takes 8: " + qb_form},
+        {{"qa", "Aug", "21", "6:30", "-1:00", "11E30"}, "qa: too few words: it takes 7: " + qa_form},
+        // A number reads as almost any field: no guess.
+        {{"-qb", "8", "21", "1978", "6:30", "ST", "-1:00", "11E30", "91"},
+         "-qb: latitude '91' is beyond 90 degrees"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        Scratch scratch;
+        RunResult run = run_astrolog(c.args, scratch.dir());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "astrolog: command line: " + c.message + "\n");
+    }
+}
+
 TEST(CommandLine, ListingThatCannotBeWrittenIsAFault)
 {
     Scratch scratch;
