@@ -62,7 +62,7 @@ struct Cursor {
 // file).  While it is on, `message` names where and by which switch.
 struct Pending {
     bool on = false;
-    char message[sizeof Failure::text] = {};
+    char message[2 * sizeof Shown::text + 128] = {};
 };
 
 // The settings that are decided at the end, in the order they are refused.
@@ -793,7 +793,7 @@ void set_pending(Call& call, Pending& pending, bool on, const char* what)
     if (!on)
         return;
     const Shown where = shown(call.source.where);
-    std::snprintf(pending.message, sizeof pending.message, "%s: %s: %s", where.text,
+    std::snprintf(pending.message, sizeof pending.message, "%s: %s: %.100s", where.text,
                   shown(call.word).text, what);
 }
 

@@ -44,6 +44,16 @@ int minutes_of(const std::string& position)
     return sign * 1800 + std::stoi(position.substr(0, 2)) * 60 + std::stoi(position.substr(5, 2));
 }
 
+// "PREFIX<n>SUFFIX", built by appending: GCC 12 warns (-Wrestrict, wrongly)
+// inside a literal + std::string&& in an optimised build.
+std::string numbered(const char* prefix, long long n, const char* suffix)
+{
+    std::string text(prefix);
+    text += std::to_string(n);
+    text += suffix;
+    return text;
+}
+
 int apart(int a, int b)
 {
     int d = ((a - b) % 21600 + 21600) % 21600;
@@ -662,8 +672,8 @@ TEST(SwitchFiles, EveryBoundAtItsEdges)
         return [=](Scratch& d) {
             for (int level = 1; level <= depth; ++level) {
                 std::string next =
-                    level < depth ? "-i n" + std::to_string(level + 1) + ".dat\n" : chart;
-                d.write("n" + std::to_string(level) + ".dat", "@0102\n" + next);
+                    level < depth ? numbered("-i n", level + 1, ".dat\n") : chart;
+                d.write(numbered("n", level, ".dat"), "@0102\n" + next);
             }
             return std::vector<std::string>{"-i", "n1.dat"};
         };
@@ -672,8 +682,8 @@ TEST(SwitchFiles, EveryBoundAtItsEdges)
         return [=](Scratch& d) {
             std::string hub = "@0102\n" + chart;
             for (int i = 1; i < count; ++i) {
-                d.write("f" + std::to_string(i) + ".dat", "@0102\n");
-                hub += "-i f" + std::to_string(i) + ".dat\n";
+                d.write(numbered("f", i, ".dat"), "@0102\n");
+                hub += numbered("-i f", i, ".dat\n");
             }
             d.write("hub.dat", hub);
             return std::vector<std::string>{"-i", "hub.dat"};
@@ -683,11 +693,11 @@ TEST(SwitchFiles, EveryBoundAtItsEdges)
         return [=](Scratch& d) {
             std::vector<std::string> args;
             for (int i = 0; i < 16; ++i) {
-                std::string name = "t" + std::to_string(i) + ".dat";
+                std::string name = numbered("t", i, ".dat");
                 d.write(name, sized(i == 0 ? chart : "", i < 15 ? 65536 : 65535));
                 args.insert(args.end(), {"-i", name});
             }
-            d.write("rest.dat", "@" + std::string(bytes - 16 * 65536, '\n'));
+            d.write("rest.dat", std::string("@").append(bytes - 16 * 65536, '\n'));
             args.insert(args.end(), {"-i", "rest.dat"});
             return args;
         };
@@ -697,7 +707,7 @@ TEST(SwitchFiles, EveryBoundAtItsEdges)
             std::vector<std::string> args = {"-qb",   "8",     "21",    "1978", "2:40", "ST",
                                              "-1:00", "11E30", "48N08", "-o",   "out.dat"};
             for (int i = 0; i < count; ++i)
-                args.push_back("w" + std::to_string(i));
+                args.push_back(numbered("w", i, ""));
             return args;
         };
     };
