@@ -2,6 +2,9 @@
 # fuzz harness and its replay build as well: the files under astrocalc/.
 set(ASTROCALC_READER_FILES
   switches.cpp
+  switch_table.cpp
+  chart_switches.cpp
+  listing_switches.cpp
   fields.cpp
   failure.cpp
   names.cpp
