@@ -253,7 +253,12 @@ const char* meant_as(std::string_view word, Field taken)
         {Field::longitude, "a longitude"},      {Field::latitude, "a latitude"},
         {Field::month, "a month"},              {Field::time, "a time"},
     };
+    // Any word that begins with N or M reads as a time (noon, midnight):
+    // only one that begins with a digit is taken for one here.
+    bool digit = word.front() >= '0' && word.front() <= '9';
     for (const auto& other : others) {
+        if (other.field == Field::time && !digit)
+            continue;
         if (other.field != taken && reads_as(other.field, word))
             return other.text;
     }
