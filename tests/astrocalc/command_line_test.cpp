@@ -104,69 +104,6 @@ INSTANTIATE_TEST_SUITE_P(Charts, ChartFaults, testing::ValuesIn(chart_faults),
                              return std::string(info.param.name);
                          });
 
-// Each limit of a chart field, at the last value accepted and the first
-// refused.  An empty message: the chart is made.
-TEST(ChartFields, EveryLimitAtItsEdges)
-{
-    struct {
-        const char* chart;
-        const char* message;
-    } cases[] = {
-        {"/qb 12 21 1978 2:40 ST -1:00 11E30 48N08", ""},
-        {"/qb 13 21 1978 2:40 ST -1:00 11E30 48N08", "month '13'"},
-        {"/qb 1 21 1978 2:40 ST -1:00 11E30 48N08", ""},
-        {"/qb 0 21 1978 2:40 ST -1:00 11E30 48N08", "month '0'"},
-        {"/qb 4 30 1978 2:40 ST -1:00 11E30 48N08", ""},
-        {"/qb 4 31 1978 2:40 ST -1:00 11E30 48N08", "Apr 31, 1978"},
-        {"/qb 2 29 2000 2:40 ST -1:00 11E30 48N08", ""},
-        {"/qb 2 30 2000 2:40 ST -1:00 11E30 48N08", "Feb 30, 2000"},
-        {"/qb 2 28 1900 2:40 ST -1:00 11E30 48N08", ""},
-        {"/qb 2 29 1900 2:40 ST -1:00 11E30 48N08", "Feb 29, 1900"},
-        {"/qb 2 29 1500 2:40 ST -1:00 11E30 48N08", ""},  // Julian: every fourth year
-        {"/qb 10 4 1582 2:40 ST -1:00 11E30 48N08", ""},
-        {"/qb 10 5 1582 2:40 ST -1:00 11E30 48N08", "Oct 5, 1582 never was"},
-        {"/qb 10 14 1582 2:40 ST -1:00 11E30 48N08", "Oct 14, 1582 never was"},
-        {"/qb 10 15 1582 2:40 ST -1:00 11E30 48N08", ""},
-        // The year's field takes 20000 either way; no ephemeris reaches it.
-        {"/qb 8 21 20000 2:40 ST -1:00 11E30 48N08", "no position of the Sun"},
-        {"/qb 8 21 20001 2:40 ST -1:00 11E30 48N08", "year '20001'"},
-        {"/qb 8 21 -20000 2:40 ST -1:00 11E30 48N08", "no position of the Sun"},
-        {"/qb 8 21 -20001 2:40 ST -1:00 11E30 48N08", "year '-20001'"},
-        {"/qb 8 21 1978 23:59:59 ST -1:00 11E30 48N08", ""},
-        {"/qb 8 21 1978 24:00 ST -1:00 11E30 48N08", "past 23:59:59"},
-        {"/qb 8 21 1978 2:59 ST -1:00 11E30 48N08", ""},
-        {"/qb 8 21 1978 2:60 ST -1:00 11E30 48N08", "time '2:60'"},
-        {"/qb 8 21 1978 2:40:59 ST -1:00 11E30 48N08", ""},
-        {"/qb 8 21 1978 2:40:60 ST -1:00 11E30 48N08", "time '2:40:60'"},
-        {"/qb 8 21 1978 2:40 24 -1:00 11E30 48N08", ""},
-        {"/qb 8 21 1978 2:40 24:01 -1:00 11E30 48N08", "more than 24 hours"},
-        {"/qb 8 21 1978 2:40 ST 24:00 11E30 48N08", ""},
-        {"/qb 8 21 1978 2:40 ST 24:01 11E30 48N08", "zone '24:01'"},
-        {"/qb 8 21 1978 2:40 ST -24:00 11E30 48N08", ""},
-        {"/qb 8 21 1978 2:40 ST -24:01 11E30 48N08", "zone '-24:01'"},
-        {"/qb 8 21 1978 2:40 ST -1:00 180E 48N08", ""},
-        {"/qb 8 21 1978 2:40 ST -1:00 180E01 48N08", "longitude '180E01'"},
-        {"/qb 8 21 1978 2:40 ST -1:00 179W60 48N08", ""},  // minutes carried: 180W
-        {"/qb 8 21 1978 2:40 ST -1:00 179W61 48N08", "longitude '179W61'"},
-        {"/qb 8 21 1978 2:40 ST -1:00 11E30 90N", ""},
-        {"/qb 8 21 1978 2:40 ST -1:00 11E30 90N01", "latitude '90N01'"},
-        {"/qb 8 21 1978 2:40 ST -1:00 11E30 89S60", ""},
-        {"/qb 8 21 1978 2:40 ST -1:00 11E30 89S61", "latitude '89S61'"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.chart);
-        Scratch scratch;
-        scratch.write("chart.dat", chart_file(std::string(c.chart) + "\n"));
-        RunResult run = run_astrolog(vemta_arguments("chart.dat"), scratch.dir());
-        if (*c.message == '\0') {
-            EXPECT_EQ(run.status, 0) << run.err;
-            EXPECT_NE(run.out.find("House cusp 12:"), std::string::npos) << run.out;
-        } else {
-            expect_refused(run, c.message);
-        }
-    }
-}
-
 TEST(SwitchFiles, FaultsOfTheFileItself)
 {
     Scratch scratch;

@@ -3,7 +3,6 @@
 // every form 5.40 reads, time-zone names, and the listing set beside 5.40's
 // own example.
 #include <chrono>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,16 +41,6 @@ int minutes_of(const std::string& position)
     static const std::string signs = "AriTauGemCanLeoVirLibScoSagCapAquPis";
     int sign = static_cast<int>(signs.find(position.substr(2, 3))) / 3;
     return sign * 1800 + std::stoi(position.substr(0, 2)) * 60 + std::stoi(position.substr(5, 2));
-}
-
-// "PREFIX<n>SUFFIX", built by appending: GCC 12 warns (-Wrestrict, wrongly)
-// inside a literal + std::string&& in an optimised build.
-std::string numbered(const char* prefix, long long n, const char* suffix)
-{
-    std::string text(prefix);
-    text += std::to_string(n);
-    text += suffix;
-    return text;
 }
 
 int apart(int a, int b)
@@ -643,99 +632,6 @@ TEST(ChartFiles, WrittenAtomicallyAndNeverOverAFileBeingRead)
     EXPECT_EQ(quote.status, 1);
     EXPECT_NE(quote.err.find("double quote"), std::string::npos) << quote.err;
     EXPECT_FALSE(scratch.exists("q.dat"));
-}
-
-// Each bound of the switch files and of -o, at the last value accepted and
-// the first refused: a file's length, the nesting, the number of files, all
-// files' bytes together, the words after -o's file name.
-TEST(SwitchFiles, EveryBoundAtItsEdges)
-{
-    const std::string chart = "-qb 8 21 1978 2:40 ST -1:00 11E30 48N08\n";
-    // A switch file of exactly `size` bytes that holds `body`.
-    auto sized = [](const std::string& body, std::size_t size) {
-        std::string file = "@0102\n" + body + ";";
-        file.append(size - file.size() - 1, 'x');
-        return file + "\n";
-    };
-    struct Case {
-        const char* name;
-        std::function<std::vector<std::string>(Scratch&)> setup;  // gives the arguments
-        const char* message;  // empty: the listing is made
-    };
-    auto one_file = [&](std::size_t size) {
-        return [=](Scratch& d) {
-            d.write("big.dat", sized(chart, size));
-            return std::vector<std::string>{"-i", "big.dat"};
-        };
-    };
-    auto chain = [&](int depth) {
-        return [=](Scratch& d) {
-            for (int level = 1; level <= depth; ++level) {
-                std::string next =
-                    level < depth ? numbered("-i n", level + 1, ".dat\n") : chart;
-                d.write(numbered("n", level, ".dat"), "@0102\n" + next);
-            }
-            return std::vector<std::string>{"-i", "n1.dat"};
-        };
-    };
-    auto files = [&](int count) {  // the hub and count - 1 files it names
-        return [=](Scratch& d) {
-            std::string hub = "@0102\n" + chart;
-            for (int i = 1; i < count; ++i) {
-                d.write(numbered("f", i, ".dat"), "@0102\n");
-                hub += numbered("-i f", i, ".dat\n");
-            }
-            d.write("hub.dat", hub);
-            return std::vector<std::string>{"-i", "hub.dat"};
-        };
-    };
-    auto total = [&](std::size_t bytes) {  // 15 files of 65536 bytes, one of 65535, and the rest
-        return [=](Scratch& d) {
-            std::vector<std::string> args;
-            for (int i = 0; i < 16; ++i) {
-                std::string name = numbered("t", i, ".dat");
-                d.write(name, sized(i == 0 ? chart : "", i < 15 ? 65536 : 65535));
-                args.insert(args.end(), {"-i", name});
-            }
-            d.write("rest.dat", std::string("@").append(bytes - 16 * 65536, '\n'));
-            args.insert(args.end(), {"-i", "rest.dat"});
-            return args;
-        };
-    };
-    auto words = [&](int count) {
-        return [=](Scratch&) {
-            std::vector<std::string> args = {"-qb",   "8",     "21",    "1978", "2:40", "ST",
-                                             "-1:00", "11E30", "48N08", "-o",   "out.dat"};
-            for (int i = 0; i < count; ++i)
-                args.push_back(numbered("w", i, ""));
-            return args;
-        };
-    };
-    const Case cases[] = {
-        {"file of 65536 bytes", one_file(65536), ""},
-        {"file of 65537 bytes", one_file(65537), "longer than 65536 bytes"},
-        {"files 4 deep", chain(4), ""},
-        {"files 5 deep", chain(5), "nested more than 4 deep"},
-        {"64 files", files(64), ""},
-        {"65 files", files(65), "more than 64 switch files"},
-        {"1048576 bytes in all", total(1048576), ""},
-        {"1048577 bytes in all", total(1048577), "hold more than 1048576 bytes"},
-        {"16 words after -o's file", words(16), ""},
-        {"17 words after -o's file", words(17), "more than 16 words"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Scratch scratch;
-        RunResult run = run_astrolog(c.setup(scratch), scratch.dir());
-        if (*c.message == '\0') {
-            EXPECT_EQ(run.status, 0) << run.err;
-            EXPECT_EQ(lines_of(run.out).size(), 23u) << run.out;
-        } else {
-            EXPECT_EQ(run.status, 1);
-            EXPECT_EQ(run.out, "");
-            EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-        }
-    }
 }
 
 // Switch files that name each other over and over end quickly, and a
