@@ -139,7 +139,9 @@ bool set_chart_kind(Call& call)
     Pending& pending = call.word.back() == 'd'   ? finals.day_search
                        : call.word.back() == 'w' ? finals.wheel
                                                  : finals.interpretation;
-    toggle_pending(call, pending, call.reason);
+    char refusal[96];
+    std::snprintf(refusal, sizeof refusal, "not supported: %s", call.reason);
+    toggle_pending(call, pending, refusal);
     return true;
 }
 

@@ -377,6 +377,36 @@ TEST(LaterSettings, LineIsCutWhereItsOffendingSwitchBegins)
     }
 }
 
+// vemta with a settings file of a later version reports the chart as with
+// the stock one; the calculator's notes go to standard error.
+TEST(LaterSettings, VemtaReportsTheChartAsWithTheStockSettings)
+{
+    const std::string dir = std::string(ASTROLOG_DIR) + "/";
+    const std::string later = "=b0\r\n_v0\r\n-YR7 0 1 1 0 1\r\n:Xs 200\r\n:XS 100\r\n:Xv 1\r\n";
+    RunResult runs[2];
+    for (int i = 0; i < 2; ++i) {
+        Scratch scratch;
+        scratch.write("astrolog.dat", data("stock-settings.dat") + (i == 1 ? later : ""));
+        scratch.write("munich.dat", data("munich.dat"));
+        scratch.write("vemta.sys", "astrolog_path " + dir + "\nastrolog_dat_path ./\ntempdir ./\n");
+        runs[i] = scratch.vemta({"munich.dat"});
+        EXPECT_FALSE(scratch.exists("vemta.tmp"));
+    }
+    EXPECT_EQ(runs[0].status, 0);
+    EXPECT_EQ(runs[0].err, "");
+    EXPECT_EQ(runs[1].status, 0);
+    EXPECT_EQ(runs[1].out, runs[0].out);
+    EXPECT_EQ(runs[1].err,
+              "astrolog: note: ./astrolog.dat: -YR7: Astrolog 5.40 takes 4 words after it and runs '1' "
+              "as a switch; the rest of its line is skipped\n"
+              "astrolog: note: ./astrolog.dat: :Xs: Astrolog 5.40 takes 0 words after it and runs '200' "
+              "as a switch; the rest of its line is skipped\n"
+              "astrolog: note: ./astrolog.dat: :XS: Astrolog 5.40 takes 0 words after it and runs '100' "
+              "as a switch; the rest of its line is skipped\n"
+              "astrolog: note: ./astrolog.dat: :Xv: Astrolog 5.40 takes 0 words after it and runs '1' "
+              "as a switch; the rest of its line is skipped\n");
+}
+
 // Switches are read in order: a setting that the calculator cannot make
 // counts only when it is still in effect after the last switch.
 TEST(LaterSettings, TogglesCountByTheirFinalState)
