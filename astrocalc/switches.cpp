@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fields.h"
+#include "names.h"
 #include "switch_reading.h"
 
 namespace astrocalc::reading {
@@ -24,9 +25,7 @@ namespace {
 // Bounds on the switch files of one run, all files together: a settings
 // file is a few kilobytes, a chart info file a few hundred bytes.
 constexpr std::size_t file_limit = 64 * 1024;
-
 constexpr std::size_t total_limit = 1024 * 1024;
-
 constexpr int nesting_limit = 4;
 
 bool macro_number(Call& call, int& number)
@@ -46,7 +45,7 @@ bool define_macro(Call& call)
     if (!macro_number(call, number))
         return false;
     std::string_view text = call.args[1];
-    if (text.size() > macro_limit || text.find('\0') != std::string_view::npos)
+    if (text.size() > macro_limit)
         return fail_skippable(call.run.failure, "the text of a macro is longer than %zu bytes",
                               macro_limit);
     Macro& macro = call.run.macros.macro[number];
@@ -103,16 +102,7 @@ bool is_settings_name(std::string_view path)
 {
     std::size_t slash = path.rfind('/');
     std::string_view base = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    constexpr std::string_view settings = "astrolog.dat";
-    if (base.size() != settings.size())
-        return false;
-    for (std::size_t i = 0; i < base.size(); ++i) {
-        char c = base[i] >= 'A' && base[i] <= 'Z' ? static_cast<char>(base[i] - 'A' + 'a')
-                                                  : base[i];
-        if (c != settings[i])
-            return false;
-    }
-    return true;
+    return same_letters(base, "astrolog.dat");
 }
 
 }  // namespace
