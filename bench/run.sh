@@ -407,10 +407,11 @@ if [ -n "$chart_maker" ]; then
     echo "   one birth (Brooklyn, New York, US)        $(spread 1)"
     echo "   goal <= 0.1 s: $(verdict "${t[1]}" 0.1 le)"
     echo "   a translated name (Monaco di Baviera)     $(spread 2)  (reads the catalogs)"
-    # Births a minute apart in twenty towns.
+    # Births a minute apart in twenty towns, two of them by a translated
+    # name (München, Wien), which the catalogs give.
     awk -v n="$births" 'BEGIN {
-        split("Brooklyn, New York, US|Munich, DE|London, England, GB|Paris, FR|Tokyo, JP|" \
-              "Sydney, AU|Toronto, CA|Berlin, DE|Madrid, ES|Rome, IT|Vienna, AT|Zurich, CH|" \
+        split("Brooklyn, New York, US|München|London, England, GB|Paris, FR|Tokyo, JP|" \
+              "Sydney, AU|Toronto, CA|Berlin, DE|Madrid, ES|Rome, IT|Wien|Zurich, CH|" \
               "Amsterdam, NL|Dublin, IE|Moscow, RU|Cairo, EG|Mumbai, IN|Lima, PE|Seoul, KR|" \
               "Nairobi, KE", town, "|")
         print "name,date,time,place"

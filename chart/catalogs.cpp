@@ -147,6 +147,21 @@ std::vector<std::string> translated_ids(std::string_view folded, const char* dir
     return ids;
 }
 
+std::vector<std::pair<std::string, std::string>> all_translations(const char* directory)
+{
+    std::vector<std::pair<std::string, std::string>> all;
+    each_catalog(directory, [&](const Catalog& catalog) {
+        for (std::uint32_t i = 0; i < catalog.count(); ++i) {
+            std::string_view key = catalog.key(i);
+            if (!key.empty())
+                all.emplace_back(fold(catalog.text(i)), std::string(key));
+        }
+    });
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    return all;
+}
+
 std::vector<std::string> translations_of(std::string_view id, const char* directory)
 {
     std::vector<std::string> names;

@@ -21,6 +21,12 @@ inline constexpr const char* locale_directory = "/usr/share/locale";
 std::vector<std::string> translated_ids(std::string_view folded,
                                         const char* directory = locale_directory);
 
+// Every translation of every catalog: its folded text and its GeoNames id,
+// each pair once.  For a run that looks up many names (a CSV file of
+// births); folding them all takes longer than one search.
+std::vector<std::pair<std::string, std::string>> all_translations(
+    const char* directory = locale_directory);
+
 // The names that the catalogs give the town `id`, each once; for the tests
 // and for listing a town's other names.
 std::vector<std::string> translations_of(std::string_view id,

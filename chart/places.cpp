@@ -205,8 +205,21 @@ void Places::own_names(const Parts& parts, std::vector<int>& whole,
 
 std::vector<int> Places::translated(const Parts& parts) const
 {
+    std::vector<std::string> ids;
+    if (++catalog_searches_ == 2)
+        translations_ = all_translations(catalogs_);
+    if (catalog_searches_ < 2) {
+        ids = translated_ids(parts.town, catalogs_);
+    } else {
+        auto from = std::lower_bound(translations_.begin(), translations_.end(),
+                                     std::make_pair(parts.town, std::string()));
+        for (auto at = from; at != translations_.end() && at->first == parts.town; ++at) {
+            if (std::find(ids.begin(), ids.end(), at->second) == ids.end())
+                ids.push_back(at->second);
+        }
+    }
     std::vector<int> found;
-    for (const std::string& id : translated_ids(parts.town, catalogs_)) {
+    for (const std::string& id : ids) {
         int town = by_id(id);
         if (town >= 0 && fits(towns_[town], parts))
             found.push_back(town);

@@ -83,6 +83,10 @@ private:
     // folded name.
     std::vector<std::string> names_;
     std::unordered_multimap<std::string_view, int> by_name_;
+    // The catalogs are searched name by name; from the second search of a
+    // run on, all their names are folded once and looked up here instead.
+    mutable int catalog_searches_ = 0;
+    mutable std::vector<std::pair<std::string, std::string>> translations_;
     // Every country once: its folded name and its code.
     std::vector<std::pair<std::string, std::string_view>> countries_;
 };
