@@ -8,6 +8,7 @@
 #include "atlas.h"
 
 #include <cstring>
+#include <dlfcn.h>
 
 #include <geonames/geonames.h>
 
@@ -101,6 +102,15 @@ bool parse_atlas(const unsigned char* data, std::size_t size, std::vector<Town>&
         start = aligned(end, 8);
     }
     return true;
+}
+
+std::string atlas_library()
+{
+    Dl_info info {};
+    if (::dladdr(reinterpret_cast<void*>(&geonames_get_n_cities), &info) == 0 ||
+        info.dli_fname == nullptr)
+        return {};
+    return info.dli_fname;
 }
 
 bool load_atlas(std::vector<Town>& towns, std::string_view& error)

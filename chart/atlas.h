@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,10 @@ struct Town {
 // Reads the atlas; false, with `error` saying why, when the library's data
 // cannot be found or is not in the form described above.
 bool load_atlas(std::vector<Town>& towns, std::string_view& error);
+
+// The path of the library that holds the atlas, or nothing when it is not
+// known.
+std::string atlas_library();
 
 // Reads a serialized array of such records (the form the library holds);
 // false when it is damaged.

@@ -31,7 +31,7 @@ int column_of(const std::vector<std::string>& header, std::string_view name)
 }
 
 // Reads the whole file, refusing anything but a regular file.
-bool read_births(const char* path, std::string& text, ReadFile& read, std::string& error)
+bool read_births(const char* path, std::string& text, FilesRead& read, std::string& error)
 {
     int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat info {};
@@ -42,7 +42,7 @@ bool read_births(const char* path, std::string& text, ReadFile& read, std::strin
             ::close(fd);
         return false;
     }
-    read = {true, info.st_dev, info.st_ino};
+    read.add(info.st_dev, info.st_ino);
     char buffer[65536];
     for (;;) {
         ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -75,7 +75,8 @@ int run_batch(const char* births, const char* directory, const Settings& setting
     }
     std::string text;
     std::string error;
-    ReadFile read;
+    FilesRead read;
+    add_atlas_files(read);
     std::vector<Record> records;
     if (!read_births(births, text, read, error) || !parse_csv(text, records, error)) {
         std::fprintf(stderr, "vemta-chart: %s: %s\n", shown_births.c_str(), error.c_str());
@@ -141,10 +142,13 @@ int run_batch(const char* births, const char* directory, const Settings& setting
         Birth birth{field(0), field(1), field(2), field(3), field(9),
                     field(4), field(5), field(6), field(7), field(8)};
         std::string summary;
-        if (!make_birth(birth, settings, atlas, file, summary, error)) {
+        std::string zone_file;
+        if (!make_birth(birth, settings, atlas, file, summary, zone_file, error)) {
             report(error);
             continue;
         }
+        if (!zone_file.empty())
+            read.add(zone_file.c_str());
         std::string name = file_name_for(birth.name, record.row);
         if (!taken.insert(name).second) {
             name = name.substr(0, name.size() - 4) + "-" + std::to_string(record.row) + ".dat";

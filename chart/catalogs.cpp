@@ -105,8 +105,7 @@ private:
 
 // Calls `visit(catalog)` for each catalog of the directory, in name order
 // so that a run's results do not depend on the directory's order.
-template <typename Visit>
-void each_catalog(const char* directory, Visit visit)
+std::vector<std::string> paths_of_catalogs(const char* directory)
 {
     std::vector<std::string> languages;
     if (DIR* dir = ::opendir(directory)) {
@@ -117,8 +116,19 @@ void each_catalog(const char* directory, Visit visit)
         ::closedir(dir);
     }
     std::sort(languages.begin(), languages.end());
-    for (const std::string& language : languages) {
-        Mapped file(std::string(directory) + "/" + language + "/LC_MESSAGES/geonames.mo");
+    std::vector<std::string> paths;
+    for (const std::string& language : languages)
+        paths.push_back(std::string(directory) + "/" + language + "/LC_MESSAGES/geonames.mo");
+    return paths;
+}
+
+// Calls `visit(catalog)` for each catalog of the directory, in name order
+// so that a run's results do not depend on the directory's order.
+template <typename Visit>
+void each_catalog(const char* directory, Visit visit)
+{
+    for (const std::string& path : paths_of_catalogs(directory)) {
+        Mapped file(path);
         visit(Catalog(file));
     }
 }
@@ -130,6 +140,11 @@ void add_once(std::vector<std::string>& list, std::string_view value)
 }
 
 }  // namespace
+
+std::vector<std::string> catalog_paths(const char* directory)
+{
+    return paths_of_catalogs(directory);
+}
 
 std::vector<std::string> translated_ids(std::string_view folded, const char* directory)
 {

@@ -27,6 +27,9 @@ std::vector<std::string> translated_ids(std::string_view folded,
 std::vector<std::pair<std::string, std::string>> all_translations(
     const char* directory = locale_directory);
 
+// The paths of the catalogs, in the order they are read.
+std::vector<std::string> catalog_paths(const char* directory = locale_directory);
+
 // The names that the catalogs give the town `id`, each once; for the tests
 // and for listing a town's other names.
 std::vector<std::string> translations_of(std::string_view id,

@@ -7,6 +7,8 @@
 #include <memory>
 #include <sys/stat.h>
 
+#include "atlas.h"
+#include "catalogs.h"
 #include "failure.h"
 #include "replace_file.h"
 #include "write_all.h"
@@ -30,12 +32,12 @@ bool chart_file_text(const astrocalc::Moment& moment, const std::string& name,
 }
 
 bool write_chart(const char* path, std::string_view text, bool replace, bool sync,
-                 const ReadFile& read, std::string& error)
+                 const FilesRead& read, std::string& error)
 {
     const std::string shown = astrocalc::shown(path).text;
     struct stat there {};
     if (::lstat(path, &there) == 0) {
-        if (read.known && there.st_dev == read.device && there.st_ino == read.inode) {
+        if (read.holds(there.st_dev, there.st_ino)) {
             error = shown + " is read in this run and is not written over";
             return false;
         }
@@ -65,6 +67,22 @@ bool write_chart(const char* path, std::string_view text, bool replace, bool syn
     else
         error = "cannot write " + shown + ": " + std::strerror(reason);
     return false;
+}
+
+void FilesRead::add(const char* path)
+{
+    struct stat info {};
+    if (::stat(path, &info) == 0)
+        add(info.st_dev, info.st_ino);
+}
+
+void add_atlas_files(FilesRead& files)
+{
+    std::string library = atlas_library();
+    if (!library.empty())
+        files.add(library.c_str());
+    for (const std::string& catalog : catalog_paths())
+        files.add(catalog.c_str());
 }
 
 bool sync_directory(const char* directory, std::string& error)

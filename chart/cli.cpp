@@ -149,11 +149,16 @@ int run_chart(int argc, char** argv)
         return fault("no FILE to write the chart into; see vemta-chart --help");
     astrocalc::ChartFile text;
     std::string summary;
+    std::string zone_file;
     std::string error;
-    if (!make_birth(birth, settings, atlas, text, summary, error))
+    if (!make_birth(birth, settings, atlas, text, summary, zone_file, error))
         return fault(error);
+    FilesRead read;
+    add_atlas_files(read);
+    if (!zone_file.empty())
+        read.add(zone_file.c_str());
     if (!write_chart(file.c_str(), std::string_view(text.text, text.length), settings.force,
-                     true, ReadFile(), error))
+                     true, read, error))
         return fault(error);
     std::printf("%s\n", summary.c_str());
     return std::fflush(stdout) == 0 ? 0 : 1;

@@ -88,8 +88,10 @@ const Places* Atlas::places(std::string& error)
 }
 
 bool make_birth(const Birth& birth, const Settings& settings, Atlas& atlas,
-                astrocalc::ChartFile& file, std::string& summary, std::string& error)
+                astrocalc::ChartFile& file, std::string& summary, std::string& zone_file,
+                std::string& error)
 {
+    zone_file.clear();
     if (birth.date.empty() || birth.time.empty()) {
         error = birth.date.empty() ? "the date is missing (--date 1992-10-05)"
                                    : "the time is missing (--time 06:30)";
@@ -172,6 +174,8 @@ bool make_birth(const Birth& birth, const Settings& settings, Atlas& atlas,
     moment.longitude_seconds = longitude_minutes * 60;
 
     std::string kind;
+    if (!zone.fixed)
+        zone_file = std::string(astrocalc::zone_directory) + "/" + zone.name;
     if (!resolve_clock(moment, zone, dst, time.with_seconds, kind, error))
         return false;
 

@@ -33,9 +33,11 @@ struct Settings {
 // "Brooklyn, New York, United States of America: 40:39N 73:57W,
 // America/New_York; 1992-10-05 06:30 local = 10:30 UT (UT-4:00, daylight
 // saving time)".  A fault fills `error`, which may run over several lines
-// (the candidates of a name that several towns have).
+// (the candidates of a name that several towns have).  `zone_file` is the
+// file of the tz database that was read, or empty.
 bool make_birth(const Birth& birth, const Settings& settings, Atlas& atlas,
-                astrocalc::ChartFile& file, std::string& summary, std::string& error);
+                astrocalc::ChartFile& file, std::string& summary, std::string& zone_file,
+                std::string& error);
 
 // "no town PLACE in the atlas; the nearest names: A, B, C"
 std::string no_such_town(const Places& places, std::string_view place);

@@ -163,3 +163,32 @@ TEST(Finding, CandidatesFedBackSelectTheirTown)
 }
 
 }  // namespace
+
+// The files the run reads are never written over, even with --force and
+// under another name: hard links in the scratch directory to the zone's
+// file, the atlas's library and a catalog (a link that the run replaced
+// would leave the system's file as it is).
+TEST(Replacing, NeverAFileTheRunReads)
+{
+    Scratch scratch;
+    const std::vector<std::pair<std::string, std::string>> read = {
+        {"zone.dat", "/usr/share/zoneinfo/Europe/Berlin"},
+        {"library.dat", "/usr/lib/x86_64-linux-gnu/libgeonames.so.0.3.0"},
+        {"catalog.dat", "/usr/share/locale/de/LC_MESSAGES/geonames.mo"},
+    };
+    for (const auto& [name, target] : read) {
+        SCOPED_TRACE(target);
+        std::error_code error;
+        std::filesystem::create_hard_link(target, scratch.path(name), error);
+        if (error)
+            GTEST_SKIP() << "no hard link to " << target << ": " << error.message();
+        const auto before = std::filesystem::hard_link_count(target);
+        RunResult run = run_chart({"--date", "1992-10-05", "--time", "06:30", "--place", "Berlin, DE",
+                                   "--force", name},
+                                  scratch.dir());
+        EXPECT_EQ(run.err, "vemta-chart: " + name + " is read in this run and is not written over\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(std::filesystem::hard_link_count(target), before);
+        EXPECT_TRUE(std::filesystem::equivalent(target, scratch.path(name)));
+    }
+}
