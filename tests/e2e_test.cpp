@@ -518,3 +518,51 @@ TEST(Report, UnwritableOutputIsAFailure)
         EXPECT_EQ(r.err, "vemta: could not write to standard output: No space left on device\n");
     }
 }
+
+// A listing that ends inside an entry, or stops short of the last cusps
+// within a line of its last row, ends the run with its own message: after
+// the echo, instead of the warning on the houses, and the temporary file
+// stays with what was read.  A listing that ends where it may is reported.
+TEST(Report, AListingCutShortEndsTheRun)
+{
+    const std::string listing = fixture("natal.txt");
+    const std::string report = fixture("natal.report");
+    auto upto = [&listing](const std::string& text, std::size_t extra = 0) {
+        return listing.substr(0, listing.find(text) + text.size() + extra);
+    };
+    auto crlf = [](const std::string& text) {
+        std::string out;
+        for (char c : text)
+            out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return out;
+    };
+    auto cut_at = [](const std::string& entry) {
+        return "vemta: Error: The listing ends at the entry of " + entry +
+               "; the file seems to be cut short.\n";
+    };
+    const std::string cut = fixture("cut_short.txt");
+    const std::string jupiter_cut = upto("Jupi:  8Can30   +23:12       1");
+    const std::string after_chiron = upto("House cusp 11: 10Gem02\n");
+    std::string koch = after_chiron;
+    koch.replace(koch.find("Placidus"), 8, "Koch    ");
+    const std::string twelve_whole = upto("House cusp 12: 17Can45\n");
+    run_cases({
+        // The case: the last cusp's minutes cut to one digit.
+        {"inside the last number", {{"c.txt", cut}}, {"c.txt"}, cut_at("house cusp 12"), 1,
+         {{"vemta.tmp", cut}}},
+        {"inside the last number, echoed", {{"c.txt", cut}}, {"c.txt", "-e"}, cut + cut_at("house cusp 12"), 1,
+         {{"vemta.tmp", cut}}},
+        {"inside a house number, CR LF and Ctrl-Z",
+         {{"c.txt", crlf(jupiter_cut) + "\x1a" + crlf(listing)}}, {"c.txt"}, cut_at("Jupi"), 1,
+         {{"vemta.tmp", jupiter_cut}}},
+        {"at the line end of Chiron's row", {{"c.txt", after_chiron}}, {"c.txt"}, cut_at("house cusp 12"), 1,
+         {{"vemta.tmp", after_chiron}}},
+        {"before Chiron's label is whole", {{"c.txt", upto("Chi")}}, {"c.txt"}, cut_at("house cusp 11"), 1, {}},
+        {"without the Placidus marker: no warning", {{"c.txt", koch}}, {"c.txt"}, cut_at("house cusp 12"), 1, {}},
+        {"the last row whole without its line end",
+         {{"natal.txt", twelve_whole.substr(0, twelve_whole.size() - 1)}}, {"natal.txt"}, report, 0,
+         {{"vemta.tmp", gone}}},
+        {"the rows after the twelfth cusp gone", {{"natal.txt", twelve_whole}}, {"natal.txt"}, report, 0,
+         {{"vemta.tmp", gone}}},
+    });
+}
