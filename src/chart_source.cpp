@@ -404,12 +404,14 @@ bool fill_from_astrolog(const std::string& input_name, const ConfigPaths& paths,
     }
     int status = run_astrolog(paths, input_name, output.get());
     if (status > 0 && WIFEXITED(status)) {
-        std::printf("vemta: Error: Astrolog failed on %s (exit status %d).\n", input_name.c_str(),
+        std::printf("vemta: Error: Astrolog failed on %s (exit status %d).\n",
+                    printable_name(input_name).c_str(),
                     WEXITSTATUS(status));
         return false;
     }
     if (status > 0 && WIFSIGNALED(status)) {
-        std::printf("vemta: Error: Astrolog failed on %s (killed by signal %d).\n", input_name.c_str(),
+        std::printf("vemta: Error: Astrolog failed on %s (killed by signal %d).\n",
+                    printable_name(input_name).c_str(),
                     WTERMSIG(status));
         return false;
     }
@@ -424,7 +426,7 @@ bool open_input(const std::string& input_name, InputFile& input, int& mode)
     if (!input.file.valid()) {
         std::printf("vemta: An error occured when I tried to open the file %s\n"
                     "Use '--help' or '-h' for online help.\n",
-                    input_name.c_str());
+                    printable_name(input_name).c_str());
         return false;
     }
     LineReader& reader = input.reader.emplace(input.file.get());
@@ -442,7 +444,7 @@ bool open_input(const std::string& input_name, InputFile& input, int& mode)
     }
     std::printf("vemta: Error: %s \nThis file seems to be neither an Astrolog 5.40 chart info file nor an\n"
                 "Astrolog 5.40 text output!\n",
-                input_name.c_str());
+                printable_name(input_name).c_str());
     return false;
 }
 
@@ -467,7 +469,7 @@ bool fill_temporary(int mode, const std::string& input_name, InputFile& input,
     if (is_named(input.file.get(), paths.tempdir)) {
         std::printf("vemta: Error: %s is the temporary file itself.\n"
                     "Copy it to another name and try again.\n",
-                    input_name.c_str());
+                    printable_name(input_name).c_str());
         return false;
     }
     temp.locked = lock_temporary(paths.tempdir);

@@ -566,3 +566,68 @@ TEST(Report, AListingCutShortEndsTheRun)
          {{"vemta.tmp", gone}}},
     });
 }
+
+// A name with control characters shows each byte below 32 and the byte 127
+// as '?' wherever it is printed, so that it cannot add lines to the report
+// or send control sequences to the terminal; Astrolog and the file system
+// get the name as typed, and the echo prints the listing as it stands.
+TEST(ChartSource, ControlCharactersOfTheNameAreShownAsQuestionMarks)
+{
+    const std::string listing = fixture("natal.txt");
+    std::string report = fixture("natal.report");
+    auto named = [&report](const std::string& shown) {
+        std::string text = report;
+        const std::string file = "(file: natal.txt,";
+        return text.replace(text.find(file), file.size(), "(file: " + shown + ",");
+    };
+    const std::string lines_name = "x\nSun :  0Y 0M\r.txt";
+    const std::string escape_name = "\x1b]0;title\a\x7f\t.txt";
+    std::string escaped_listing = listing;
+    escaped_listing.replace(escaped_listing.find("Test Person"), 11, "\x1b[2J\x1b[31m");
+    run_cases({
+        {"the report header", {{lines_name, listing}}, {lines_name}, named("x?Sun :  0Y 0M?.txt"), 0,
+         {{"vemta.tmp", gone}}},
+        {"escape, bell, delete and tab", {{escape_name, listing}}, {escape_name}, named("?]0;title???.txt"), 0, {}},
+        {"UTF-8 stays as it is", {{"M\xc3\xbcller.txt", listing}}, {"M\xc3\xbcller.txt"},
+         named("M\xc3\xbcller.txt"), 0, {}},
+        {"a file that cannot be opened", {}, {"no\nsuch"},
+         "vemta: An error occured when I tried to open the file no?such\n"
+         "Use '--help' or '-h' for online help.\n", 1, {}},
+        {"a file of neither kind", {{"e\x1b[1m", "hello\n"}}, {"e\x1b[1m"},
+         "vemta: Error: e?[1m \nThis file seems to be neither an Astrolog 5.40 chart info file nor an\n"
+         "Astrolog 5.40 text output!\n", 1, {}},
+        {"the echo prints the listing as it stands", {{"c.txt", escaped_listing}}, {"c.txt", "-e"},
+         escaped_listing + named("c.txt"), 0, {}},
+    });
+}
+
+// The same for the messages on the temporary file and on Astrolog: the
+// name in the message has its '?', the link and Astrolog's argument are
+// the name as typed.
+TEST(ChartSource, ControlCharactersInTheMessagesOnTheTemporaryFileAndAstrolog)
+{
+    {
+        Scratch dir;
+        dir.write_local_config();
+        dir.write("vemta.tmp", fixture("natal.txt"));
+        fs::create_symlink("vemta.tmp", dir.path("t\nmp"));
+        RunResult r = dir.vemta({"t\nmp"});
+        EXPECT_EQ(r.out, "vemta: Error: t?mp is the temporary file itself.\n"
+                         "Copy it to another name and try again.\n");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(dir.read("vemta.tmp"), fixture("natal.txt"));
+    }
+    {
+        Scratch dir;
+        dir.write_local_config();
+        const std::string name = "c\x01\n.dat";
+        dir.write(name, chart_info);
+        dir.write("astrolog", "#!/bin/sh\nfor arg in \"$@\"; do last=$arg; done\n"
+                              "printf '%s' \"$last\" > last-argument\nexit 3\n");
+        fs::permissions(dir.path("astrolog"), fs::perms::owner_all);
+        RunResult r = dir.vemta({name});
+        EXPECT_EQ(r.out, "vemta: Error: Astrolog failed on c??.dat (exit status 3).\n");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(dir.read("last-argument"), name);
+    }
+}

@@ -114,6 +114,12 @@ std::vector<SharedCase> shared_cases()
         {"odd_bytes_in_the_chart_name",
          files({{"c.txt", natal_with("chart for Test Person", "chart for \x01<b>&amp;\xff\xc3\x28\"'")}}),
          {"c.txt"}},
+        // A file name that would add lines to the report, and a listing cut
+        // short inside its last number.
+        {"control_characters_in_the_input_name", files({{"x\nSun \x1b.txt", fixture("natal.txt")}}),
+         {"x\nSun \x1b.txt"}},
+        {"input_name_with_control_characters_missing", nullptr, {"no\nsuch.txt"}},
+        {"listing_cut_short", files({{"c.txt", fixture("cut_short.txt")}}), {"c.txt"}, true},
         {"body_before_the_cusp_of_its_house", files({{"c.txt", natal_with("+12:34        3rd", "+12:34        4th")}}),
          {"c.txt"}},
     };
