@@ -76,5 +76,9 @@ private:
     std::filesystem::path dir_;
 };
 
+// `text` with each "@DIR@" replaced by the full path of `dir`, as the
+// program sees its current directory there.
+std::string in_directory(std::string text, const std::filesystem::path& dir);
+
 // The bytes of a file of tests/data.
 std::string fixture(const std::string& name);

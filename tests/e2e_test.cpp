@@ -156,7 +156,7 @@ void run_cases(const std::vector<Case>& cases)
         RunResult r = dir.vemta(c.args);
         EXPECT_EQ(r.out, c.out) << c.name;
         EXPECT_EQ(r.status, c.status) << c.name;
-        EXPECT_EQ(r.err, c.err) << c.name;
+        EXPECT_EQ(r.err, in_directory(c.err, dir.dir())) << c.name;
         for (const auto& [name, content] : c.after) {
             if (content)
                 EXPECT_EQ(dir.read(name), content) << c.name << ": " << name;
@@ -200,7 +200,8 @@ TEST(CommandLine, ArgumentsAndHelp)
          "Use '--help' or '-h' for online help.\n", 1, {}},
         {"missing vemta.sys before the input", {}, {"missing.dat", "-x"},
          "vemta: An error occured when I tried to open the configuration file! (vemta.sys)\n"
-         "Use '--help' for online help.\n", 1, {}, false},
+         "Use '--help' for online help.\n", 1, {}, false, false,
+         "vemta: vemta.sys is read from the current directory, @DIR@; vemta(1) shows its three keys.\n"},
         {"-o 12", {{"c.txt", listing}}, {"c.txt", "-o", "12"}, halfway_report("c.txt", 12), 0,
          {{"vemta.tmp", gone}}},
         {"-o 1", {{"c.txt", listing}}, {"c.txt", "-o", "1"}, halfway_report("c.txt", 1), 0, {}},
@@ -227,9 +228,15 @@ TEST(Configuration, EveryRunNeedsAllThreePaths)
     run_cases({
         {"a text listing without astrolog_path",
          {{"vemta.sys", "astrolog_dat_path ./\ntempdir ./\n"}, {"c.txt", listing}}, {"c.txt"},
-         incomplete, 1, {{"vemta.tmp", gone}}},
+         incomplete, 1, {{"vemta.tmp", gone}}, true, false, "vemta: vemta.sys has no astrolog_path line.\n"},
         {"only comments and empty lines", {{"vemta.sys", "# nothing\n\n#tempdir ./\n"}, {"c.txt", listing}},
-         {"c.txt"}, incomplete, 1, {}},
+         {"c.txt"}, incomplete, 1, {}, true, false,
+         "vemta: vemta.sys has no astrolog_path line.\n"
+         "vemta: vemta.sys has no astrolog_dat_path line.\n"
+         "vemta: vemta.sys has no tempdir line.\n"},
+        {"the key lines missing are named in order, each once",
+         {{"vemta.sys", "tempdir\nastrolog_path ./\n"}, {"c.txt", listing}}, {"c.txt"}, incomplete, 1, {},
+         true, false, "vemta: vemta.sys has no astrolog_dat_path line.\n"},
         // The second argument is examined before the configuration is read.
         {"a bad argument is reported before an incomplete file",
          {{"vemta.sys", "\n"}, {"c.txt", listing}}, {"c.txt", "-o", "99"},
@@ -241,6 +248,23 @@ TEST(Configuration, EveryRunNeedsAllThreePaths)
         {"a bare tempdir names vemta.tmp here",
          {{"vemta.sys", "astrolog_path\nastrolog_dat_path\ntempdir\n"}, {"c.txt", listing}},
          {"c.txt"}, halfway_report("c.txt", 7), 0, {{"vemta.tmp", gone}}},
+        // A value without its '/' at the end works, with a note on
+        // standard error; the report stays as it is.
+        {"a value without its '/' gets a note",
+         {{"vemta.sys", "astrolog_path ./\nastrolog_dat_path ./\ntempdir ./t\n"}, {"c.txt", listing}}, {"c.txt"},
+         halfway_report("c.txt", 7), 0, {{"./tvemta.tmp", gone}}, true, false,
+         "vemta: the tempdir value in vemta.sys does not end in '/', so the file name is added to it: "
+         "./tvemta.tmp\n"},
+        {"a value with '\\' gets it too",
+         {{"vemta.sys", "astrolog_dat_path ./\nastrolog_path c:\\tempdir\\\ntempdir ./\n"}, {"c.txt", listing}},
+         {"c.txt"}, halfway_report("c.txt", 7), 0, {}, true, false,
+         "vemta: the astrolog_path value in vemta.sys does not end in '/', so the file name is added to it: "
+         "c:\\tempdir\\astrolog\n"},
+        {"the note shows control characters as '?'",
+         {{"vemta.sys", "astrolog_path ./\x1b[1m\nastrolog_dat_path ./\ntempdir ./\n"}, {"c.txt", listing}},
+         {"c.txt"}, halfway_report("c.txt", 7), 0, {}, true, false,
+         "vemta: the astrolog_path value in vemta.sys does not end in '/', so the file name is added to it: "
+         "./?[1mastrolog\n"},
     });
 }
 
@@ -286,7 +310,8 @@ TEST(ChartSource, ClassificationAndCopy)
          1, {{"vemta.tmp", dos}}},
         {"the temporary directory does not exist",
          {{"vemta.sys", "astrolog_path ./\nastrolog_dat_path ./\ntempdir nowhere/\n"}, {"c.txt", listing}},
-         {"c.txt"}, "vemta: An error occured when I tried to open the temporary file!\n", 1, {}},
+         {"c.txt"}, "vemta: An error occured when I tried to open the temporary file!\n", 1, {}, true, false,
+         "vemta: the temporary file nowhere/vemta.tmp could not be made: No such file or directory\n"},
     });
 }
 
@@ -361,9 +386,11 @@ TEST(ChartSource, AstrologRuns)
         {"no temporary directory: Astrolog is not started",
          {{"vemta.sys", "astrolog_path ./\nastrolog_dat_path ./\ntempdir nowhere/\n"}, {"n.dat", chart_info},
           {"listing.txt", listing}},
-         {"n.dat"}, how, 1, {{"args.txt", gone}, {"nowhere", gone}}, false, true},
+         {"n.dat"}, how, 1, {{"args.txt", gone}, {"nowhere", gone}}, false, true,
+         "vemta: the temporary file nowhere/vemta.tmp could not be made: No such file or directory\n"},
         {"the temporary file is a directory", {{"n.dat", chart_info}, {"vemta.tmp/x", ""}}, {"n.dat"},
-         how, 1, {{"args.txt", gone}}, true, true},
+         how, 1, {{"args.txt", gone}}, true, true,
+         "vemta: the temporary file ./vemta.tmp could not be made: it is not a plain file\n"},
     });
 }
 

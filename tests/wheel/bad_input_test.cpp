@@ -54,6 +54,15 @@ Setup both(Setup first, Setup then)
     };
 }
 
+// `text` with the full path of `dir` taken out.
+std::string without_directory(std::string text, const fs::path& dir)
+{
+    const std::string path = fs::canonical(dir).string();
+    for (std::size_t at = text.find(path); at != std::string::npos; at = text.find(path, at))
+        text.erase(at, path.size());
+    return text;
+}
+
 // A case that vemta itself knows: vemta-wheel with OUTPUT after the input
 // must say and do what vemta says and does, and write OUTPUT only when
 // vemta succeeds.
@@ -155,7 +164,8 @@ TEST_P(WheelLikeVemta, SameMessageStatusAndFiles)
 
     EXPECT_EQ(actual.out, expected.out);
     EXPECT_EQ(actual.status, expected.status);
-    EXPECT_EQ(actual.err, expected.err);
+    // A hint names the directory of its run.
+    EXPECT_EQ(without_directory(actual.err, wheel_dir.dir()), without_directory(expected.err, vemta_dir.dir()));
     Tree expected_tree = snapshot(vemta_dir.dir());
     Tree actual_tree = snapshot(wheel_dir.dir());
     if (expected.status == 0) {
