@@ -79,6 +79,8 @@ TEST_P(Interrupted, EndsAstrologThenItselfAndLeavesNoLock)
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(left_behind, stop.astrolog_outlives) << "Astrolog still runs: " << left_behind;
     EXPECT_EQ(dir.read("vemta.tmp"), natal.substr(0, half));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.dir()))
+        EXPECT_NE(entry.path().filename().string().rfind(".vemta.tmp", 0), 0u) << "left behind: " << entry.path();
 
     // The next run takes the file over at once.
     GuardedRun next{{"natal.txt"}};
