@@ -282,6 +282,18 @@ std::string in_directory(std::string text, const fs::path& dir)
     return text;
 }
 
+std::string with_crlf(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 32);
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
 std::string fixture(const std::string& name)
 {
     std::ifstream file(fs::path(TEST_DATA_DIR) / name, std::ios::binary);

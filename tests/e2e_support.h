@@ -80,5 +80,8 @@ private:
 // program sees its current directory there.
 std::string in_directory(std::string text, const std::filesystem::path& dir);
 
+// `text` with DOS line ends: each LF as CR LF.
+std::string with_crlf(const std::string& text);
+
 // The bytes of a file of tests/data.
 std::string fixture(const std::string& name);

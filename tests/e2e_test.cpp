@@ -279,9 +279,7 @@ TEST(ChartSource, ClassificationAndCopy)
     // CR LF line ends and text behind a Ctrl-Z: the copy has plain line ends
     // and ends at the Ctrl-Z.
     std::string dos = moonless.listing();
-    std::string dos_crlf;
-    for (char ch : dos)
-        dos_crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    std::string dos_crlf = with_crlf(dos);
     dos_crlf += "\x1a" "Sun : garbage behind the end\r\n";
     const std::string moon_missing =
         "vemta: Error: Could not determine house position of Moon\n"
@@ -557,12 +555,6 @@ TEST(Report, AListingCutShortEndsTheRun)
     auto upto = [&listing](const std::string& text, std::size_t extra = 0) {
         return listing.substr(0, listing.find(text) + text.size() + extra);
     };
-    auto crlf = [](const std::string& text) {
-        std::string out;
-        for (char c : text)
-            out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-        return out;
-    };
     auto cut_at = [](const std::string& entry) {
         return "vemta: Error: The listing ends at the entry of " + entry +
                "; the file seems to be cut short.\n";
@@ -580,7 +572,7 @@ TEST(Report, AListingCutShortEndsTheRun)
         {"inside the last number, echoed", {{"c.txt", cut}}, {"c.txt", "-e"}, cut + cut_at("house cusp 12"), 1,
          {{"vemta.tmp", cut}}},
         {"inside a house number, CR LF and Ctrl-Z",
-         {{"c.txt", crlf(jupiter_cut) + "\x1a" + crlf(listing)}}, {"c.txt"}, cut_at("Jupi"), 1,
+         {{"c.txt", with_crlf(jupiter_cut) + "\x1a" + with_crlf(listing)}}, {"c.txt"}, cut_at("Jupi"), 1,
          {{"vemta.tmp", jupiter_cut}}},
         {"at the line end of Chiron's row", {{"c.txt", after_chiron}}, {"c.txt"}, cut_at("house cusp 12"), 1,
          {{"vemta.tmp", after_chiron}}},

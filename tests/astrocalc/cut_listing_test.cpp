@@ -129,17 +129,6 @@ const std::vector<Chart> charts = {
     {"Paris 1750", "/qb 9 1 1750 22:00 ST 0:00 2E21 48N52"},
 };
 
-std::string with_crlf(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        if (c == '\n')
-            out += '\r';
-        out += c;
-    }
-    return out;
-}
-
 // The calculator's listing of each chart, as vemta has it made.
 const std::vector<std::string>& listings()
 {

@@ -159,16 +159,7 @@ std::string big_listing(bool with_moon)
 // copy of the listing must never be read.
 std::string dos_listing(bool with_moon)
 {
-    auto dos = [](std::string text) {
-        std::string out;
-        for (char c : text) {
-            if (c == '\n')
-                out += '\r';
-            out += c;
-        }
-        return out;
-    };
-    std::string text = dos(with_moon ? natal : natal_without("Moon"));
+    std::string text = with_crlf(with_moon ? natal : natal_without("Moon"));
     text += std::string(4095 - text.size(), 'a') + "\r\n";
     text += std::string(65535 - text.size(), 'b') + "\r\n";
     text += std::string(131071 - text.size(), 'c') + "\rc\r\n";
@@ -176,7 +167,7 @@ std::string dos_listing(bool with_moon)
     const std::string filler = "Elem: Fire 3 Earth 2 Air 4 Water 2\r\n";
     while (text.size() < 3 * 1024 * 1024)
         text += filler;
-    return text + "\x1a" + dos(natal);
+    return text + "\x1a" + with_crlf(natal);
 }
 
 // What a text reading of it gives: up to the Ctrl-Z, no carriage return
