@@ -9,6 +9,7 @@
 // is the temporary file is refused before anything is written.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cctype>
 #include <chrono>
@@ -373,6 +374,44 @@ TEST(Lock, AWaitOfMoreThanASecondIsTold)
         EXPECT_EQ(r.status, 0);
         EXPECT_FALSE(dir.exists("vemta.tmp"));
     }
+}
+
+// A run waiting for the lock of the file at the name finds, once it has
+// the lock, that the name stands for another file by then (the run before
+// put a fresh one there), and waits for that one in turn instead of
+// taking the name from under it.
+TEST(Lock, AWaitingRunStartsOverWhenTheNameStandsForAnotherFile)
+{
+    Scratch dir;
+    dir.write_local_config();
+    dir.write("natal.txt", natal);
+    auto held_file = [&dir](const std::string& name) {
+        dir.write(name, "");
+        fs::permissions(dir.path(name), fs::perms::owner_read | fs::perms::owner_write);
+        int fd = open(dir.path(name).c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0 || flock(fd, LOCK_EX) != 0)
+            throw std::runtime_error("cannot hold the lock of " + name);
+        return fd;
+    };
+    int first = held_file("vemta.tmp");
+    GuardedResult r;
+    std::atomic<bool> done = false;
+    std::thread waiting([&] {
+        r = run_guarded(GuardedRun{{"natal.txt"}}, dir.dir());
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int second = held_file("next.tmp");
+    fs::rename(dir.path("next.tmp"), dir.path("vemta.tmp"));
+    close(first);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const bool ended_early = done;
+    close(second);
+    waiting.join();
+    EXPECT_FALSE(ended_early) << "the run took the name while another file there was locked";
+    EXPECT_EQ(r.out, natal_report_named("natal.txt"));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(dir.exists("vemta.tmp"));
 }
 
 // A timer that vemta was started with keeps running through the wait for
