@@ -174,24 +174,29 @@ verdict() {
         'BEGIN { ok = (how == "le") ? (v <= l) : (v >= l); print ok ? "met" : "MISSED" }'
 }
 
-# Listing of SIZE_MB megabytes (10^6 bytes): the chart's first line, then
-# its other lines over and over.  Written out to disk before it is read, so
+# Listing of about SIZE_MB megabytes (10^6 bytes): the chart's first line,
+# then its other lines over and over, in whole repetitions only (vemta
+# refuses a listing that ends inside one as cut short), so the file is at
+# most one repetition longer.  Written out to disk before it is read, so
 # that no write-back runs during the measurement.
 make_listing() {
     local source=$1 size_mb=$2 out=$3
     local bytes
     bytes=$(awk -v m="$size_mb" 'BEGIN { printf "%d", m * 1000000 }')
     head -n 1 "$source" >"$out"
-    tail -n +2 "$source" >"$out.block"
+    tail -n +2 "$source" >"$out.one"
+    cp "$out.one" "$out.block"
     while [ "$(stat -c %s "$out.block")" -lt 1000000 ] &&
         [ "$(stat -c %s "$out.block")" -lt "$bytes" ]; do
         cat "$out.block" "$out.block" >"$out.twice" && mv "$out.twice" "$out.block"
     done
-    while [ "$(stat -c %s "$out")" -lt "$bytes" ]; do
+    while [ $(($(stat -c %s "$out") + $(stat -c %s "$out.block"))) -le "$bytes" ]; do
         cat "$out.block" >>"$out"
     done
-    truncate -s "$bytes" "$out"
-    rm -f "$out.block"
+    while [ "$(stat -c %s "$out")" -lt "$bytes" ]; do
+        cat "$out.one" >>"$out"
+    done
+    rm -f "$out.block" "$out.one"
     sync "$out"
 }
 

@@ -174,9 +174,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     serve(data, options);
     ChartTables whole;
-    read_listing(served_fd(), 1, whole);
+    ListingNotes notes;
+    bool read_whole = read_listing(served_fd(), 1, whole, notes);
     if (!same(whole, tables))
         finding("the whole listing gives other tables");
+    if (!read_whole)
+        return 0;
 
     if (!compute_house_sizes(whole))
         return 0;

@@ -10,7 +10,9 @@
 #   package   build, and what makes and checks the Debian package
 #   test      everything the test suite needs (the default)
 #
-# Runs apt-get directly as root, and through sudo for any other user.
+# Runs apt-get directly as root, and through sudo for any other user who
+# may use it without a password.  Anyone else is told the one command to
+# run as root, and the script fails; with nothing missing, it just ends.
 set -euo pipefail
 
 build=(
@@ -45,7 +47,16 @@ done
 
 # sudo clears the environment: the setting goes on the command line.
 apt=(env DEBIAN_FRONTEND=noninteractive apt-get)
-[ "$(id -u)" -eq 0 ] || apt=(sudo "${apt[@]}")
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1 || ! sudo -n true >/dev/null 2>&1; then
+    echo "install-deps.sh: missing packages: ${missing[*]}" >&2
+    echo "install-deps.sh: installing them needs root, and sudo cannot be used without a password here." >&2
+    echo "Run this as root, then run this script again:" >&2
+    echo "    apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    exit 1
+  fi
+  apt=(sudo "${apt[@]}")
+fi
 # apt-get's account goes to a log that is shown only when it fails.
 echo "install-deps.sh: installing ${missing[*]}"
 log=$(mktemp)

@@ -15,9 +15,6 @@
 #include <ctime>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,195 +23,6 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-bool same_inode(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// True when the open file `fd` is what `path` names (links followed).
-bool is_named(int fd, const std::string& path)
-{
-    struct stat open_file {};
-    struct stat named {};
-    return ::fstat(fd, &open_file) == 0 && ::stat(path.c_str(), &named) == 0 &&
-           same_inode(open_file, named);
-}
-
-// True when `path` itself, not followed as a link, is the open file `fd`.
-bool is_exactly(int fd, const std::string& path)
-{
-    struct stat open_file {};
-    struct stat named {};
-    return ::fstat(fd, &open_file) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-           same_inode(open_file, named);
-}
-
-// What stands at the temporary file's name may take a listing only when it
-// is a plain file of this user with no other name.  Anything else is left
-// as it is: a link would make the run write where someone else chose, a
-// second name would keep the listing after the run, another user's file
-// would let that user read the listing or change it under the run, and a
-// FIFO or a device never ends.
-bool reusable(const struct stat& st)
-{
-    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
-}
-
-// What came of waiting for the temporary file's lock.
-enum class LockWait { held, still_busy, no_locks };
-
-// Does nothing: a ring of the timer only has to interrupt flock.
-void interrupt_wait(int) {}
-
-// A time from now as a timer's value: at least a microsecond, since a
-// value of zero would stop the timer instead of ringing at once.
-timeval timer_value(Clock::duration from_now)
-{
-    long long micro = std::chrono::duration_cast<std::chrono::microseconds>(from_now).count();
-    micro = std::max(micro, 1LL);
-    return {static_cast<time_t>(micro / 1000000), static_cast<suseconds_t>(micro % 1000000)};
-}
-
-// Waits for the exclusive lock until `deadline`.  The wait is flock's own,
-// so the lock is taken the moment the run before lets it go; a timer
-// interrupts it at the deadline, and every 50 ms after, in case a ring
-// came just before flock began to wait.
-LockWait lock_until(int fd, Clock::time_point deadline)
-{
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-        return LockWait::held;
-    if (errno != EWOULDBLOCK && errno != EINTR)
-        return LockWait::no_locks;
-
-    struct sigaction ring {};
-    ring.sa_handler = interrupt_wait;
-    sigemptyset(&ring.sa_mask);
-    ring.sa_flags = 0;  // no SA_RESTART: flock returns EINTR on a ring
-    struct sigaction ring_before {};
-    ::sigaction(SIGALRM, &ring, &ring_before);
-    sigset_t alarm_only;
-    sigemptyset(&alarm_only);
-    sigaddset(&alarm_only, SIGALRM);
-    sigset_t mask_before;
-    ::sigprocmask(SIG_UNBLOCK, &alarm_only, &mask_before);
-
-    itimerval timer {};
-    timer.it_value = timer_value(deadline - Clock::now());
-    timer.it_interval.tv_usec = 50 * 1000;
-    // A timer that vemta was started with is set again afterwards, less
-    // the time spent here.
-    itimerval timer_before {};
-    const Clock::time_point armed_at = Clock::now();
-    ::setitimer(ITIMER_REAL, &timer, &timer_before);
-
-    LockWait result = LockWait::still_busy;
-    for (;;) {
-        if (::flock(fd, LOCK_EX) == 0) {
-            result = LockWait::held;
-            break;
-        }
-        if (errno != EINTR) {
-            result = LockWait::no_locks;
-            break;
-        }
-        if (Clock::now() >= deadline)
-            break;
-    }
-
-    // Our timer stops before the signal's handling is given back, so that
-    // no ring of it meets the handling vemta was started with.
-    const itimerval off {};
-    ::setitimer(ITIMER_REAL, &off, nullptr);
-    ::sigaction(SIGALRM, &ring_before, nullptr);
-    ::sigprocmask(SIG_SETMASK, &mask_before, nullptr);
-    if (timer_before.it_value.tv_sec != 0 || timer_before.it_value.tv_usec != 0) {
-        auto was_left = std::chrono::seconds(timer_before.it_value.tv_sec) +
-                        std::chrono::microseconds(timer_before.it_value.tv_usec);
-        itimerval again {};
-        again.it_value = timer_value(was_left - (Clock::now() - armed_at));
-        again.it_interval = timer_before.it_interval;
-        ::setitimer(ITIMER_REAL, &again, nullptr);
-    }
-    return result;
-}
-
-// Takes the exclusive lock of the temporary file.  When another run has
-// held it for a second, this is said once on standard error, and the run
-// waits on.  Where the file system has no locks, the run goes on without
-// one.
-void take_lock(int fd, const std::string& path, Clock::time_point notice_at, bool& told)
-{
-    if (!told) {
-        if (lock_until(fd, notice_at) != LockWait::still_busy)
-            return;
-        std::fprintf(stderr, "vemta: waiting for another run that uses %s\n", path.c_str());
-        told = true;
-    }
-    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-    }
-}
-
-// Opens the temporary file for reading and writing, creating it (for this
-// user alone: a birth chart is personal) when needed, and takes its lock.
-// The name is never followed as a link, and opening never waits (a FIFO
-// has no writer).  The file is emptied only once it has passed the checks
-// and the lock is held, and only when the name still stands for the locked
-// file: a run that held the lock before may have deleted it meanwhile, and
-// then the file is opened anew.
-FileHandle lock_temporary(const std::string& path)
-{
-    const Clock::time_point notice_at = Clock::now() + std::chrono::seconds(1);
-    bool told = false;
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        FileHandle file(::open(path.c_str(),
-                               O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
-                               0600));
-        if (!file.valid())
-            return file;
-        struct stat held {};
-        if (::fstat(file.get(), &held) != 0)
-            return FileHandle();
-        // Deleted since it was opened, by the run that held it: open anew.
-        if (held.st_nlink == 0)
-            continue;
-        if (!reusable(held))
-            return FileHandle();
-        take_lock(file.get(), path, notice_at, told);
-        if (!is_exactly(file.get(), path))
-            continue;
-        if (::fstat(file.get(), &held) != 0 || !reusable(held))
-            return FileHandle();
-        // A file that an earlier version left readable for others is
-        // narrowed to this user before the listing goes in.
-        if ((held.st_mode & 07777) != 0600 && ::fchmod(file.get(), 0600) != 0)
-            return FileHandle();
-        // An empty file is left alone: on some file systems a truncation
-        // makes the last close write the new contents out at once, which
-        // for a file about to be deleted is wasted work.
-        if (held.st_size != 0 && ::ftruncate(file.get(), 0) != 0)
-            return FileHandle();
-        return file;
-    }
-    return FileHandle();
-}
-
-// Astrolog's standard output: an open file of its own on the locked file.
-// Were it handed the locked one, an Astrolog that outlived this run would
-// hold the lock, and every later run would wait for it.
-FileHandle open_for_astrolog(const std::string& path, int locked_fd)
-{
-    FileHandle file(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    struct stat own {};
-    struct stat locked {};
-    if (!file.valid() || ::fstat(file.get(), &own) != 0 || ::fstat(locked_fd, &locked) != 0 ||
-        !same_inode(own, locked))
-        return FileHandle();
-    // A plain file after all: Astrolog gets an ordinary blocking output.
-    if (::fcntl(file.get(), F_SETFL, 0) != 0)
-        return FileHandle();
-    return file;
-}
 
 // The signals that stop a run while Astrolog is at work.
 constexpr int stop_signals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -393,27 +201,32 @@ bool copy_text_listing(InputFile& input, int output_fd)
 }
 
 // Runs Astrolog into the locked temporary file and looks at how it ended.
-// Without an output of its own on the file, Astrolog is not started; the
-// run then ends when the file is to be read back.
 bool fill_from_astrolog(const std::string& input_name, const ConfigPaths& paths, TemporaryFile& temp)
 {
-    FileHandle output = open_for_astrolog(paths.tempdir, temp.locked.get());
-    if (!output.valid()) {
-        temp.locked.reset();
-        return true;
-    }
+    FileHandle output = std::move(temp.output);
     int status = run_astrolog(paths, input_name, output.get());
     if (status > 0 && WIFEXITED(status)) {
-        std::printf("vemta: Error: Astrolog failed on %s (exit status %d).\n", input_name.c_str(),
+        std::printf("vemta: Error: Astrolog failed on %s (exit status %d).\n",
+                    printable_name(input_name).c_str(),
                     WEXITSTATUS(status));
         return false;
     }
     if (status > 0 && WIFSIGNALED(status)) {
-        std::printf("vemta: Error: Astrolog failed on %s (killed by signal %d).\n", input_name.c_str(),
+        std::printf("vemta: Error: Astrolog failed on %s (killed by signal %d).\n",
+                    printable_name(input_name).c_str(),
                     WTERMSIG(status));
         return false;
     }
     return true;
+}
+
+// Says on standard error why the temporary file could not be made, after
+// the message on standard output.
+void tell_why_not_made(const TemporaryFile& temp)
+{
+    std::fflush(stdout);
+    std::fprintf(stderr, "vemta: the temporary file %s could not be made: %s\n",
+                 printable_name(temp.path).c_str(), temp.failure.c_str());
 }
 
 }  // namespace
@@ -424,7 +237,7 @@ bool open_input(const std::string& input_name, InputFile& input, int& mode)
     if (!input.file.valid()) {
         std::printf("vemta: An error occured when I tried to open the file %s\n"
                     "Use '--help' or '-h' for online help.\n",
-                    input_name.c_str());
+                    printable_name(input_name).c_str());
         return false;
     }
     LineReader& reader = input.reader.emplace(input.file.get());
@@ -442,7 +255,7 @@ bool open_input(const std::string& input_name, InputFile& input, int& mode)
     }
     std::printf("vemta: Error: %s \nThis file seems to be neither an Astrolog 5.40 chart info file nor an\n"
                 "Astrolog 5.40 text output!\n",
-                input_name.c_str());
+                printable_name(input_name).c_str());
     return false;
 }
 
@@ -467,19 +280,21 @@ bool fill_temporary(int mode, const std::string& input_name, InputFile& input,
     if (is_named(input.file.get(), paths.tempdir)) {
         std::printf("vemta: Error: %s is the temporary file itself.\n"
                     "Copy it to another name and try again.\n",
-                    input_name.c_str());
+                    printable_name(input_name).c_str());
         return false;
     }
-    temp.locked = lock_temporary(paths.tempdir);
+    temp.path = paths.tempdir;
+    bool made = make_temporary(paths.tempdir, mode == mode_chart_info, temp);
     if (mode == mode_chart_info) {
         // Without a temporary file Astrolog is not started; the run then
         // ends when the file is to be read back.
-        if (!temp.locked.valid())
+        if (!made)
             return true;
         return fill_from_astrolog(input_name, paths, temp);
     }
-    if (!temp.locked.valid()) {
+    if (!made) {
         std::fputs("vemta: An error occured when I tried to open the temporary file!\n", stdout);
+        tell_why_not_made(temp);
         return false;
     }
     return copy_text_listing(input, temp.locked.get());
@@ -493,9 +308,12 @@ bool reopen_temporary(TemporaryFile& temp)
         temp.reader = FileHandle(::fcntl(temp.locked.get(), F_DUPFD_CLOEXEC, 0));
     if (temp.reader.valid())
         return true;
+    if (temp.failure.empty())
+        temp.failure = std::strerror(errno);
     std::fputs("vemta: An error occured when I tried to open the temporary file!\n"
                "(How could this happen?)\n",
                stdout);
+    tell_why_not_made(temp);
     return false;
 }
 

@@ -3,14 +3,10 @@
 // Whatever the user hands in, the listing reader reads one thing: an
 // Astrolog 5.40 chart listing in the temporary file.  A chart info file is
 // given to Astrolog, whose standard output becomes the temporary file; a
-// text listing that Astrolog wrote earlier is copied there.  The file stays
+// text listing that Astrolog wrote earlier is copied there.  Each run fills
+// a fresh file under the temporary file's name (see temporary_file.h),
 // locked from its filling to its removal, so that runs sharing one
 // temporary file take their turns instead of reading each other's listing.
-//
-// The temporary file's directory may be one that others can write to: what
-// stands at its name is reused only when it is a plain file of this user
-// with no other name, it is never followed as a link, and the listing is
-// read back from the very file that was locked and filled.
 #pragma once
 
 #include <optional>
@@ -18,6 +14,7 @@
 #include <vector>
 
 #include "config.h"
+#include "temporary_file.h"
 #include "utils.h"
 
 inline constexpr int mode_chart_info = 0;
@@ -31,11 +28,6 @@ struct InputFile {
     FileHandle file;
     std::optional<LineReader> reader;  // reads `file`
     std::string first_line;            // the line the classification read
-};
-
-struct TemporaryFile {
-    FileHandle locked;  // open and locked from the filling to the removal
-    FileHandle reader;  // the locked file again, read from its start
 };
 
 // Opens the input file and classifies it by its first line: sets `mode` to
@@ -55,7 +47,8 @@ std::vector<std::string> astrolog_arguments(const ConfigPaths& paths,
 bool fill_temporary(int mode, const std::string& input_name, InputFile& input,
                     const ConfigPaths& paths, TemporaryFile& temp);
 
-// Opens the filled temporary file for reading.
+// Opens the filled temporary file for reading.  When there is none, the
+// message says so, with the reason on standard error.
 bool reopen_temporary(TemporaryFile& temp);
 
 // Closes and deletes the temporary file at the end of a successful run.

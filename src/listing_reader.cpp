@@ -64,6 +64,7 @@ public:
         if (too_large || (!negative && magnitude == limit))
             return false;
         pos_ = p;
+        digits_ = p - digits_start;
         value = static_cast<int>(negative ? -magnitude : magnitude);
         return true;
     }
@@ -77,9 +78,14 @@ public:
             ++pos_;
         if (pos_ == start)
             return false;
+        digits_ = 0;
         value.assign(text_.substr(start, pos_ - start));
         return true;
     }
+
+    // Where the scan stands, and the digits of the last number matched.
+    std::size_t pos() const { return pos_; }
+    std::size_t digits() const { return digits_; }
 
 private:
     void skip_blanks()
@@ -90,6 +96,29 @@ private:
 
     std::string_view text_;
     std::size_t pos_ = 0;
+    std::size_t digits_ = 0;
+};
+
+// Counts the fields of a scan as they match.
+class Reach {
+public:
+    explicit Reach(const Scanner& scan) : scan_(scan) {}
+
+    bool operator()(bool matched)
+    {
+        if (matched) {
+            ++reach_.fields;
+            reach_.end = scan_.pos();
+            reach_.digits = scan_.digits();
+        }
+        return matched;
+    }
+
+    const ScanReach& result() const { return reach_; }
+
+private:
+    const Scanner& scan_;
+    ScanReach reach_;
 };
 
 constexpr std::string_view body_labels[body_count + 1] = {
@@ -316,30 +345,88 @@ LabelHits find_labels(std::string_view line)
     return mark_line(line).hits;
 }
 
-void scan_body_line(std::string_view line, ScanVariables& vars)
+ScanReach scan_body_line(std::string_view line, ScanVariables& vars)
 {
     Scanner scan(line);
-    (void)(scan.skip(6) && scan.integer(vars.degree) && scan.word3(vars.zodiac_sign) &&
-           scan.integer(vars.minutes) && scan.skip(16) && scan.integer(vars.house));
+    Reach got(scan);
+    (void)(scan.skip(6) && got(scan.integer(vars.degree)) && got(scan.word3(vars.zodiac_sign)) &&
+           got(scan.integer(vars.minutes)) && scan.skip(16) && got(scan.integer(vars.house)));
+    return got.result();
 }
 
-void scan_cusp_line(std::string_view line, ScanVariables& vars)
+ScanReach scan_cusp_line(std::string_view line, ScanVariables& vars)
 {
     Scanner scan(line);
-    (void)(scan.skip(71) && scan.integer(vars.degree) && scan.word3(vars.zodiac_sign) &&
-           scan.integer(vars.minutes));
+    Reach got(scan);
+    (void)(scan.skip(71) && got(scan.integer(vars.degree)) && got(scan.word3(vars.zodiac_sign)) &&
+           got(scan.integer(vars.minutes)));
+    return got.result();
+}
+
+void ListingEnd::note(std::string_view read, const LabelHits& hits, const ScanReach& body,
+                      const ScanReach& cusp)
+{
+    const bool has_end = !read.empty() && read.back() == '\n';
+    // An entry is incomplete at the end of a read when its last field may
+    // have been cut: a listing always writes the ordinal after a body's
+    // house number, and a cusp's minutes in two digits.
+    open_bodies_ = 0;
+    open_cusps_ = 0;
+    if (hits.bodies != 0 && !has_end && (body.fields < body_fields || body.end == read.size()))
+        open_bodies_ = hits.bodies;
+    if (hits.cusps != 0) {
+        const bool whole = cusp.fields == cusp_fields;
+        if (whole)
+            whole_cusps_ |= hits.cusps;
+        else
+            whole_cusps_ &= ~hits.cusps;
+        if (!has_end && (!whole || (cusp.digits == 1 && cusp.end == read.size())))
+            open_cusps_ = hits.cusps;
+    }
+    if (hits.bodies != 0 || hits.cusps != 0) {
+        label_seen_ = true;
+        line_end_since_label_ = false;
+    } else if (has_end) {
+        line_end_since_label_ = true;
+    }
+    last_has_end_ = has_end;
+}
+
+std::string ListingEnd::cut_entry() const
+{
+    auto cusp_name = [](int c) {
+        char name[32];
+        std::snprintf(name, sizeof name, "house cusp %2d", c);
+        return std::string(name);
+    };
+    if (!last_has_end_ && open_bodies_ != 0) {
+        std::string_view label = body_labels[std::countr_zero(open_bodies_)];
+        return std::string(label.substr(0, label.find_last_not_of(' ') + 1));
+    }
+    if (!last_has_end_ && open_cusps_ != 0)
+        return cusp_name(std::countr_zero(open_cusps_));
+    // Cusps began but the last ones are missing, and nothing but a part
+    // of a line follows the last row that holds a label.
+    const std::uint32_t first = 1u << 1;
+    const std::uint32_t last = 1u << house_count;
+    if ((whole_cusps_ & first) != 0 && (whole_cusps_ & last) == 0 && label_seen_ &&
+        !line_end_since_label_)
+        return cusp_name(std::countr_zero(~whole_cusps_ & ~1u));
+    return {};
 }
 
 void read_listing_line(std::string_view line, ScanVariables& vars, ChartTables& tables,
-                       int& placidus_check)
+                       int& placidus_check, ListingEnd* end)
 {
     // Scanning a line again for its next label would give the same values,
     // so each kind of scan runs once per line, and its values are worked
     // out once for all the labels on the line.
     LineMarks marks = mark_line(line);
     const LabelHits& hits = marks.hits;
+    ScanReach body;
+    ScanReach cusp;
     if (hits.bodies != 0) {
-        scan_body_line(line, vars);
+        body = scan_body_line(line, vars);
         std::int64_t sign = zsign2number(vars.zodiac_sign);
         std::int64_t minutes = std::int64_t{vars.degree} * 60 + vars.minutes;
         for (std::uint32_t left = hits.bodies; left != 0; left &= left - 1) {
@@ -350,7 +437,7 @@ void read_listing_line(std::string_view line, ScanVariables& vars, ChartTables& 
         }
     }
     if (hits.cusps != 0) {
-        scan_cusp_line(line, vars);
+        cusp = scan_cusp_line(line, vars);
         std::int64_t sign = zsign2number(vars.zodiac_sign);
         std::int64_t minutes = std::int64_t{vars.degree} * 60 + vars.minutes;
         for (std::uint32_t left = hits.cusps; left != 0; left &= left - 1) {
@@ -361,11 +448,14 @@ void read_listing_line(std::string_view line, ScanVariables& vars, ChartTables& 
     }
     if (marks.placidus)
         placidus_check = 0;
+    if (end != nullptr)
+        end->note(line, hits, body, cusp);
 }
 
-ListingNotes read_listing(int listing_fd, int echo, ChartTables& tables)
+bool read_listing(int listing_fd, int echo, ChartTables& tables, ListingNotes& notes)
 {
-    ListingNotes notes;
+    notes = ListingNotes();
+    ListingEnd end;
     int line_count = 0;
     ScanVariables vars;
     int placidus_check = 1;
@@ -383,7 +473,7 @@ ListingNotes read_listing(int listing_fd, int echo, ChartTables& tables)
             kept = line.substr(0, line.size() - (!line.empty() && line.back() == '\n'));
             ++line_count;
         }
-        read_listing_line(line, vars, tables, placidus_check);
+        read_listing_line(line, vars, tables, placidus_check, &end);
         if (echo == 1) {
             echoed.append(line);
             if (echoed.size() >= echo_block) {
@@ -394,9 +484,15 @@ ListingNotes read_listing(int listing_fd, int echo, ChartTables& tables)
     }
     if (!echoed.empty())
         std::fwrite(echoed.data(), 1, echoed.size(), stdout);
+    std::string cut = end.cut_entry();
+    if (!cut.empty()) {
+        std::printf("vemta: Error: The listing ends at the entry of %s; the file seems to be cut short.\n",
+                    cut.c_str());
+        return false;
+    }
     if (placidus_check == 1) {
         std::fputs("vemta: WARNING! ASTROLOG DID NOT USE PLACIDUS HOUSES!\a\n", stdout);
         notes.placidus_warning = true;
     }
-    return notes;
+    return true;
 }

@@ -11,6 +11,11 @@
 // them, and the values are stored all the same.  The last line carrying a
 // label wins, and a line with several labels stores the same values for
 // each of them.
+//
+// A listing cut short (a copy or a save interrupted) is told from a whole
+// one by how it ends: an entry whose last field may have been cut at the
+// very end of the file, or cusps that began but stop short of the twelfth
+// within a line of the last row that holds a label.
 #pragma once
 
 #include <cstdint>
@@ -35,14 +40,52 @@ struct LabelHits {
 
 LabelHits find_labels(std::string_view line);
 
+// How far a scan got: the fields it matched (the skipped columns not
+// counted), where the last of them ends in the line, and how many digits
+// that field had when it was a number.
+struct ScanReach {
+    int fields = 0;
+    std::size_t end = 0;
+    std::size_t digits = 0;
+};
+
+inline constexpr int body_fields = 4;  // degrees, sign, minutes, house
+inline constexpr int cusp_fields = 3;  // degrees, sign, minutes
+
 // The scan of a body line and of a cusp line, as described above.
-void scan_body_line(std::string_view line, ScanVariables& vars);
-void scan_cusp_line(std::string_view line, ScanVariables& vars);
+ScanReach scan_body_line(std::string_view line, ScanVariables& vars);
+ScanReach scan_cusp_line(std::string_view line, ScanVariables& vars);
+
+// Follows the reads of a listing to tell where it seems to be cut short.
+class ListingEnd {
+public:
+    // Notes one read, the labels it holds and how far their scans got.
+    void note(std::string_view read, const LabelHits& hits, const ScanReach& body,
+              const ScanReach& cusp);
+
+    // Empty for a listing that may end where it ends.  Otherwise the entry
+    // at which it seems cut short: when the last read has no line end and
+    // holds an entry that may have been cut, the first such one (bodies Sun
+    // to Chiron, then cusps 1 to 12); else, when cusp 1 was read whole and
+    // cusp 12 was not and no read with a line end follows the last row that
+    // holds a label, the lowest cusp not read whole.  A body is named by its
+    // label without the trailing blank ("Sun", "Jupi"), a cusp as
+    // "house cusp  9".
+    std::string cut_entry() const;
+
+private:
+    std::uint32_t whole_cusps_ = 0;  // bit c: cusp c's last entry had its three fields
+    std::uint32_t open_bodies_ = 0;  // entries of the last read that may have been cut
+    std::uint32_t open_cusps_ = 0;
+    bool last_has_end_ = true;
+    bool label_seen_ = false;
+    bool line_end_since_label_ = false;
+};
 
 // Reads one line into the tables; clears `placidus_check` when the line
-// holds the marker of Placidus houses.
+// holds the marker of Placidus houses.  `end`, when given, notes the line.
 void read_listing_line(std::string_view line, ScanVariables& vars, ChartTables& tables,
-                       int& placidus_check);
+                       int& placidus_check, ListingEnd* end = nullptr);
 
 // What a run learns from a listing besides the tables: its first two lines
 // (the chart's name and its date, time, zone and place, without line ends)
@@ -54,5 +97,7 @@ struct ListingNotes {
 };
 
 // Reads the whole listing from `listing_fd`, printing every line when
-// `echo` is 1, and warns when the listing does not use Placidus houses.
-ListingNotes read_listing(int listing_fd, int echo, ChartTables& tables);
+// `echo` is 1.  A listing that seems cut short is then an error: its
+// message is printed and the result is false.  Otherwise warns when the
+// listing does not use Placidus houses.
+bool read_listing(int listing_fd, int echo, ChartTables& tables, ListingNotes& notes);

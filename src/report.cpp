@@ -77,7 +77,7 @@ void print_report(const ChartTables& tables, const std::string& input_name, int 
     std::fputs("\nVemtarascope 1.1\n", stdout);
     std::fputs("-----------------------------------------------------------------------------\n",
                stdout);
-    std::printf("(file: %s, rhythm: %d years)\n", input_name.c_str(), rhythm);
+    std::printf("(file: %s, rhythm: %d years)\n", printable_name(input_name).c_str(), rhythm);
 
     for (int k = 1; k <= body_count - chiron_missing; ++k) {
         std::string label = std::to_string(k);

@@ -73,17 +73,25 @@ bool open_run(RunState& run, std::span<const char* const> options)
     return read_config(run.config.get(), run.paths);
 }
 
+bool chart_from_listing(int listing_fd, int echo, ChartTables& tables, ListingNotes& notes,
+                        int& chiron_missing)
+{
+    if (!read_listing(listing_fd, echo, tables, notes))
+        return false;
+    if (!compute_house_sizes(tables))
+        return false;
+    compute_body_distances(tables);
+    return check_bodies(tables, chiron_missing);
+}
+
 bool read_chart(RunState& run)
 {
     if (!fill_temporary(run.mode, run.input_name, run.input, run.paths, run.temp))
         return false;
     if (!reopen_temporary(run.temp))
         return false;
-    run.notes = read_listing(run.temp.reader.get(), run.echo, run.tables);
-    if (!compute_house_sizes(run.tables))
-        return false;
-    compute_body_distances(run.tables);
-    return check_bodies(run.tables, run.chiron_missing);
+    return chart_from_listing(run.temp.reader.get(), run.echo, run.tables, run.notes,
+                              run.chiron_missing);
 }
 
 bool close_run(RunState& run)

@@ -41,6 +41,11 @@ struct RunState {
 // `options` holds at most two) and reads vemta.sys.
 bool open_run(RunState& run, std::span<const char* const> options);
 
+// Reads the listing from `listing_fd` into the tables, computes the house
+// sizes and the arcs, and checks that every body can be timed.
+bool chart_from_listing(int listing_fd, int echo, ChartTables& tables, ListingNotes& notes,
+                        int& chiron_missing);
+
 // Fills the temporary file, reads the listing into the tables, computes the
 // house sizes and the arcs, and checks that every body can be timed.
 bool read_chart(RunState& run);

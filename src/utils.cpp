@@ -88,6 +88,17 @@ long long rounded(double input)
     return result;
 }
 
+std::string printable_name(std::string_view name)
+{
+    std::string shown(name);
+    for (char& c : shown) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127)
+            c = '?';
+    }
+    return shown;
+}
+
 void display_help()
 {
     std::fputs("\nVemtarascope 1.1\n****************\n", stdout);

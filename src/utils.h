@@ -33,6 +33,12 @@ int number2house(std::string& house);
 // gives 0.
 long long rounded(double input);
 
+// `name` as messages and the report show it: each byte below 32 and the
+// byte 127 as '?', so that a name cannot add lines or reach the terminal
+// with control sequences; every other byte (UTF-8 included) as it is.
+// Files and programs are still given the name as typed.
+std::string printable_name(std::string_view name);
+
 // Prints the help text to standard output.  It ends by naming the installed
 // manual, file:// and the path of vemtaman.html in the documentation
 // directory of the configured installation.

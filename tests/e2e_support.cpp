@@ -283,6 +283,27 @@ RunResult Scratch::vemta(const std::vector<std::string>& args) const
     return run_program(argv, dir_);
 }
 
+std::string in_directory(std::string text, const fs::path& dir)
+{
+    const std::string marker = "@DIR@";
+    const std::string path = fs::canonical(dir).string();
+    for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + path.size()))
+        text.replace(at, marker.size(), path);
+    return text;
+}
+
+std::string with_crlf(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 32);
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
 std::string fixture(const std::string& name)
 {
     std::ifstream file(fs::path(TEST_DATA_DIR) / name, std::ios::binary);

@@ -83,6 +83,13 @@ private:
     std::filesystem::path dir_;
 };
 
+// `text` with each "@DIR@" replaced by the full path of `dir`, as the
+// program sees its current directory there.
+std::string in_directory(std::string text, const std::filesystem::path& dir);
+
+// `text` with DOS line ends: each LF as CR LF.
+std::string with_crlf(const std::string& text);
+
 // The bytes of a file of tests/data.
 std::string fixture(const std::string& name);
 

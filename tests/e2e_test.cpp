@@ -156,7 +156,7 @@ void run_cases(const std::vector<Case>& cases)
         RunResult r = dir.vemta(c.args);
         EXPECT_EQ(r.out, c.out) << c.name;
         EXPECT_EQ(r.status, c.status) << c.name;
-        EXPECT_EQ(r.err, c.err) << c.name;
+        EXPECT_EQ(r.err, in_directory(c.err, dir.dir())) << c.name;
         for (const auto& [name, content] : c.after) {
             if (content)
                 EXPECT_EQ(dir.read(name), content) << c.name << ": " << name;
@@ -200,7 +200,8 @@ TEST(CommandLine, ArgumentsAndHelp)
          "Use '--help' or '-h' for online help.\n", 1, {}},
         {"missing vemta.sys before the input", {}, {"missing.dat", "-x"},
          "vemta: An error occured when I tried to open the configuration file! (vemta.sys)\n"
-         "Use '--help' for online help.\n", 1, {}, false},
+         "Use '--help' for online help.\n", 1, {}, false, false,
+         "vemta: vemta.sys is read from the current directory, @DIR@; vemta(1) shows its three keys.\n"},
         {"-o 12", {{"c.txt", listing}}, {"c.txt", "-o", "12"}, halfway_report("c.txt", 12), 0,
          {{"vemta.tmp", gone}}},
         {"-o 1", {{"c.txt", listing}}, {"c.txt", "-o", "1"}, halfway_report("c.txt", 1), 0, {}},
@@ -227,9 +228,15 @@ TEST(Configuration, EveryRunNeedsAllThreePaths)
     run_cases({
         {"a text listing without astrolog_path",
          {{"vemta.sys", "astrolog_dat_path ./\ntempdir ./\n"}, {"c.txt", listing}}, {"c.txt"},
-         incomplete, 1, {{"vemta.tmp", gone}}},
+         incomplete, 1, {{"vemta.tmp", gone}}, true, false, "vemta: vemta.sys has no astrolog_path line.\n"},
         {"only comments and empty lines", {{"vemta.sys", "# nothing\n\n#tempdir ./\n"}, {"c.txt", listing}},
-         {"c.txt"}, incomplete, 1, {}},
+         {"c.txt"}, incomplete, 1, {}, true, false,
+         "vemta: vemta.sys has no astrolog_path line.\n"
+         "vemta: vemta.sys has no astrolog_dat_path line.\n"
+         "vemta: vemta.sys has no tempdir line.\n"},
+        {"the key lines missing are named in order, each once",
+         {{"vemta.sys", "tempdir\nastrolog_path ./\n"}, {"c.txt", listing}}, {"c.txt"}, incomplete, 1, {},
+         true, false, "vemta: vemta.sys has no astrolog_dat_path line.\n"},
         // The second argument is examined before the configuration is read.
         {"a bad argument is reported before an incomplete file",
          {{"vemta.sys", "\n"}, {"c.txt", listing}}, {"c.txt", "-o", "99"},
@@ -241,6 +248,23 @@ TEST(Configuration, EveryRunNeedsAllThreePaths)
         {"a bare tempdir names vemta.tmp here",
          {{"vemta.sys", "astrolog_path\nastrolog_dat_path\ntempdir\n"}, {"c.txt", listing}},
          {"c.txt"}, halfway_report("c.txt", 7), 0, {{"vemta.tmp", gone}}},
+        // A value without its '/' at the end works, with a note on
+        // standard error; the report stays as it is.
+        {"a value without its '/' gets a note",
+         {{"vemta.sys", "astrolog_path ./\nastrolog_dat_path ./\ntempdir ./t\n"}, {"c.txt", listing}}, {"c.txt"},
+         halfway_report("c.txt", 7), 0, {{"./tvemta.tmp", gone}}, true, false,
+         "vemta: the tempdir value in vemta.sys does not end in '/', so the file name is added to it: "
+         "./tvemta.tmp\n"},
+        {"a value with '\\' gets it too",
+         {{"vemta.sys", "astrolog_dat_path ./\nastrolog_path c:\\tempdir\\\ntempdir ./\n"}, {"c.txt", listing}},
+         {"c.txt"}, halfway_report("c.txt", 7), 0, {}, true, false,
+         "vemta: the astrolog_path value in vemta.sys does not end in '/', so the file name is added to it: "
+         "c:\\tempdir\\astrolog\n"},
+        {"the note shows control characters as '?'",
+         {{"vemta.sys", "astrolog_path ./\x1b[1m\nastrolog_dat_path ./\ntempdir ./\n"}, {"c.txt", listing}},
+         {"c.txt"}, halfway_report("c.txt", 7), 0, {}, true, false,
+         "vemta: the astrolog_path value in vemta.sys does not end in '/', so the file name is added to it: "
+         "./?[1mastrolog\n"},
     });
 }
 
@@ -255,9 +279,7 @@ TEST(ChartSource, ClassificationAndCopy)
     // CR LF line ends and text behind a Ctrl-Z: the copy has plain line ends
     // and ends at the Ctrl-Z.
     std::string dos = moonless.listing();
-    std::string dos_crlf;
-    for (char ch : dos)
-        dos_crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    std::string dos_crlf = with_crlf(dos);
     dos_crlf += "\x1a" "Sun : garbage behind the end\r\n";
     const std::string moon_missing =
         "vemta: Error: Could not determine house position of Moon\n"
@@ -286,7 +308,8 @@ TEST(ChartSource, ClassificationAndCopy)
          1, {{"vemta.tmp", dos}}},
         {"the temporary directory does not exist",
          {{"vemta.sys", "astrolog_path ./\nastrolog_dat_path ./\ntempdir nowhere/\n"}, {"c.txt", listing}},
-         {"c.txt"}, "vemta: An error occured when I tried to open the temporary file!\n", 1, {}},
+         {"c.txt"}, "vemta: An error occured when I tried to open the temporary file!\n", 1, {}, true, false,
+         "vemta: the temporary file nowhere/vemta.tmp could not be made: No such file or directory\n"},
     });
 }
 
@@ -361,9 +384,11 @@ TEST(ChartSource, AstrologRuns)
         {"no temporary directory: Astrolog is not started",
          {{"vemta.sys", "astrolog_path ./\nastrolog_dat_path ./\ntempdir nowhere/\n"}, {"n.dat", chart_info},
           {"listing.txt", listing}},
-         {"n.dat"}, how, 1, {{"args.txt", gone}, {"nowhere", gone}}, false, true},
+         {"n.dat"}, how, 1, {{"args.txt", gone}, {"nowhere", gone}}, false, true,
+         "vemta: the temporary file nowhere/vemta.tmp could not be made: No such file or directory\n"},
         {"the temporary file is a directory", {{"n.dat", chart_info}, {"vemta.tmp/x", ""}}, {"n.dat"},
-         how, 1, {{"args.txt", gone}}, true, true},
+         how, 1, {{"args.txt", gone}}, true, true,
+         "vemta: the temporary file ./vemta.tmp could not be made: it is not a plain file\n"},
     });
 }
 
@@ -516,5 +541,112 @@ TEST(Report, UnwritableOutputIsAFailure)
         RunResult r = run_program(argv, dir.dir(), "/dev/full");
         EXPECT_EQ(r.status, 1) << args[0];
         EXPECT_EQ(r.err, "vemta: could not write to standard output: No space left on device\n");
+    }
+}
+
+// A listing that ends inside an entry, or stops short of the last cusps
+// within a line of its last row, ends the run with its own message: after
+// the echo, instead of the warning on the houses, and the temporary file
+// stays with what was read.  A listing that ends where it may is reported.
+TEST(Report, AListingCutShortEndsTheRun)
+{
+    const std::string listing = fixture("natal.txt");
+    const std::string report = fixture("natal.report");
+    auto upto = [&listing](const std::string& text, std::size_t extra = 0) {
+        return listing.substr(0, listing.find(text) + text.size() + extra);
+    };
+    auto cut_at = [](const std::string& entry) {
+        return "vemta: Error: The listing ends at the entry of " + entry +
+               "; the file seems to be cut short.\n";
+    };
+    const std::string cut = fixture("cut_short.txt");
+    const std::string jupiter_cut = upto("Jupi:  8Can30   +23:12       1");
+    const std::string after_chiron = upto("House cusp 11: 10Gem02\n");
+    std::string koch = after_chiron;
+    koch.replace(koch.find("Placidus"), 8, "Koch    ");
+    const std::string twelve_whole = upto("House cusp 12: 17Can45\n");
+    run_cases({
+        // The case: the last cusp's minutes cut to one digit.
+        {"inside the last number", {{"c.txt", cut}}, {"c.txt"}, cut_at("house cusp 12"), 1,
+         {{"vemta.tmp", cut}}},
+        {"inside the last number, echoed", {{"c.txt", cut}}, {"c.txt", "-e"}, cut + cut_at("house cusp 12"), 1,
+         {{"vemta.tmp", cut}}},
+        {"inside a house number, CR LF and Ctrl-Z",
+         {{"c.txt", with_crlf(jupiter_cut) + "\x1a" + with_crlf(listing)}}, {"c.txt"}, cut_at("Jupi"), 1,
+         {{"vemta.tmp", jupiter_cut}}},
+        {"at the line end of Chiron's row", {{"c.txt", after_chiron}}, {"c.txt"}, cut_at("house cusp 12"), 1,
+         {{"vemta.tmp", after_chiron}}},
+        {"before Chiron's label is whole", {{"c.txt", upto("Chi")}}, {"c.txt"}, cut_at("house cusp 11"), 1, {}},
+        {"without the Placidus marker: no warning", {{"c.txt", koch}}, {"c.txt"}, cut_at("house cusp 12"), 1, {}},
+        {"the last row whole without its line end",
+         {{"natal.txt", twelve_whole.substr(0, twelve_whole.size() - 1)}}, {"natal.txt"}, report, 0,
+         {{"vemta.tmp", gone}}},
+        {"the rows after the twelfth cusp gone", {{"natal.txt", twelve_whole}}, {"natal.txt"}, report, 0,
+         {{"vemta.tmp", gone}}},
+    });
+}
+
+// A name with control characters shows each byte below 32 and the byte 127
+// as '?' wherever it is printed, so that it cannot add lines to the report
+// or send control sequences to the terminal; Astrolog and the file system
+// get the name as typed, and the echo prints the listing as it stands.
+TEST(ChartSource, ControlCharactersOfTheNameAreShownAsQuestionMarks)
+{
+    const std::string listing = fixture("natal.txt");
+    std::string report = fixture("natal.report");
+    auto named = [&report](const std::string& shown) {
+        std::string text = report;
+        const std::string file = "(file: natal.txt,";
+        return text.replace(text.find(file), file.size(), "(file: " + shown + ",");
+    };
+    const std::string lines_name = "x\nSun :  0Y 0M\r.txt";
+    const std::string escape_name = "\x1b]0;title\a\x7f\t.txt";
+    std::string escaped_listing = listing;
+    escaped_listing.replace(escaped_listing.find("Test Person"), 11, "\x1b[2J\x1b[31m");
+    run_cases({
+        {"the report header", {{lines_name, listing}}, {lines_name}, named("x?Sun :  0Y 0M?.txt"), 0,
+         {{"vemta.tmp", gone}}},
+        {"escape, bell, delete and tab", {{escape_name, listing}}, {escape_name}, named("?]0;title???.txt"), 0, {}},
+        {"UTF-8 stays as it is", {{"M\xc3\xbcller.txt", listing}}, {"M\xc3\xbcller.txt"},
+         named("M\xc3\xbcller.txt"), 0, {}},
+        {"a file that cannot be opened", {}, {"no\nsuch"},
+         "vemta: An error occured when I tried to open the file no?such\n"
+         "Use '--help' or '-h' for online help.\n", 1, {}},
+        {"a file of neither kind", {{"e\x1b[1m", "hello\n"}}, {"e\x1b[1m"},
+         "vemta: Error: e?[1m \nThis file seems to be neither an Astrolog 5.40 chart info file nor an\n"
+         "Astrolog 5.40 text output!\n", 1, {}},
+        {"the echo prints the listing as it stands", {{"c.txt", escaped_listing}}, {"c.txt", "-e"},
+         escaped_listing + named("c.txt"), 0, {}},
+    });
+}
+
+// The same for the messages on the temporary file and on Astrolog: the
+// name in the message has its '?', the link and Astrolog's argument are
+// the name as typed.
+TEST(ChartSource, ControlCharactersInTheMessagesOnTheTemporaryFileAndAstrolog)
+{
+    {
+        Scratch dir;
+        dir.write_local_config();
+        dir.write("vemta.tmp", fixture("natal.txt"));
+        fs::create_symlink("vemta.tmp", dir.path("t\nmp"));
+        RunResult r = dir.vemta({"t\nmp"});
+        EXPECT_EQ(r.out, "vemta: Error: t?mp is the temporary file itself.\n"
+                         "Copy it to another name and try again.\n");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(dir.read("vemta.tmp"), fixture("natal.txt"));
+    }
+    {
+        Scratch dir;
+        dir.write_local_config();
+        const std::string name = "c\x01\n.dat";
+        dir.write(name, chart_info);
+        dir.write("astrolog", "#!/bin/sh\nfor arg in \"$@\"; do last=$arg; done\n"
+                              "printf '%s' \"$last\" > last-argument\nexit 3\n");
+        fs::permissions(dir.path("astrolog"), fs::perms::owner_all);
+        RunResult r = dir.vemta({name});
+        EXPECT_EQ(r.out, "vemta: Error: Astrolog failed on c??.dat (exit status 3).\n");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(dir.read("last-argument"), name);
     }
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "listing_reader.h"
 
@@ -170,4 +171,53 @@ TEST(ListingReader, StoresIntoTables)
     }
     for (int c = 3; c <= 14; ++c)
         EXPECT_EQ(t.house_position[0][c], 0) << c;
+}
+
+// Where a listing seems cut short, from its reads in order.
+TEST(ListingReader, CutShortEntry)
+{
+    const std::string sun = cusp_line("Sun : 27Leo40   - 0:00' (R) [ 2nd house]", 1, "28Can08");
+    const std::string jupiter = cusp_line("Jupi: 26Can56   + 0:13' (e) [12th house]", 6, "25Sag10");
+    const std::string chiron = cusp_line("Chir:  9Tau47 R - 0:56' (-) [10th house]", 11, "14Tau16");
+    const std::string twelfth = cusp_line("", 12, "25Gem10");
+    auto without_end = [](const std::string& line, std::size_t cut_off) {
+        return line.substr(0, line.size() - 1 - cut_off);
+    };
+    const struct {
+        const char* name;
+        std::vector<std::string> reads;
+        const char* entry;
+    } cases[] = {
+        {"nothing read", {}, ""},
+        {"the twelfth cusp whole", {sun, chiron, twelfth}, ""},
+        {"the twelfth cusp whole without a line end", {sun, chiron, without_end(twelfth, 0)}, ""},
+        {"the twelfth cusp's minutes cut", {sun, chiron, without_end(twelfth, 1)}, "house cusp 12"},
+        {"its sign cut", {sun, chiron, without_end(twelfth, 4)}, "house cusp 12"},
+        {"a damaged twelfth cusp followed by a line", {sun, chiron, without_end(twelfth, 1) + "\n", "\n"}, ""},
+        // The lowest cusp not read whole is named: here the second.
+        {"at the line end after Chiron", {sun, chiron}, "house cusp  2"},
+        {"after Chiron, a row begun", {sun, chiron, "         "}, "house cusp  2"},
+        {"after Chiron, the cusps between read", {sun, jupiter, chiron}, "house cusp  2"},
+        {"after Chiron, a line and more", {sun, chiron, "\n", "    "}, ""},
+        // A body entry is cut while its house number is the last thing read.
+        {"a house number", {sun, "Jupi: 26Can56   + 0:13' (e) [12"}, "Jupi"},
+        {"a house number's ordinal begun", {sun, "Jupi: 26Can56   + 0:13' (e) [12t"}, "house cusp  2"},
+        {"a cusp's minutes cut", {sun, without_end(jupiter, 1)}, "house cusp  6"},
+        {"body and cusp both cut: the body first", {"Sun : 27Leo40 House cusp  1"}, "Sun"},
+        {"a body's minutes", {sun, "Jupi: 26Can5"}, "Jupi"},
+        {"the first cusp cut", {without_end(sun, 1)}, "house cusp  1"},
+        {"the first cusp never whole", {"Sun : 2"}, "Sun"},
+        {"before any cusp", {"Su"}, ""},
+        // A carriage return that is not before a line end is part of the read.
+        {"a carriage return after the minutes", {sun, chiron, without_end(twelfth, 0) + "\r"}, ""},
+    };
+    for (const auto& c : cases) {
+        ListingEnd end;
+        ScanVariables vars;
+        ChartTables tables;
+        int placidus = 1;
+        for (const std::string& read : c.reads)
+            read_listing_line(read, vars, tables, placidus, &end);
+        EXPECT_EQ(end.cut_entry(), c.entry) << c.name;
+    }
 }

@@ -42,6 +42,19 @@ const std::string config_open_failed =
     "vemta: An error occured when I tried to open the configuration file! (vemta.sys)\n"
     "Use '--help' for online help.\n";
 const std::string config_incomplete = "vemta error: vemta.sys not complete!\n";
+// What standard error says when vemta.sys cannot be used.
+std::string config_unusable(const std::string& why)
+{
+    return "vemta: vemta.sys could not be read from the current directory, @DIR@: " + why + "\n";
+}
+const std::string no_keys = "vemta: vemta.sys has no astrolog_path line.\n"
+                            "vemta: vemta.sys has no astrolog_dat_path line.\n"
+                            "vemta: vemta.sys has no tempdir line.\n";
+// What standard error says when the temporary file cannot be made.
+std::string not_made(const std::string& path, const std::string& why)
+{
+    return "vemta: the temporary file " + path + " could not be made: " + why + "\n";
+}
 const std::string stdout_failed = "vemta: could not write to standard output: No space left on device\n";
 
 std::string astrolog_failed(const std::string& name, const std::string& how)
@@ -146,16 +159,7 @@ std::string big_listing(bool with_moon)
 // copy of the listing must never be read.
 std::string dos_listing(bool with_moon)
 {
-    auto dos = [](std::string text) {
-        std::string out;
-        for (char c : text) {
-            if (c == '\n')
-                out += '\r';
-            out += c;
-        }
-        return out;
-    };
-    std::string text = dos(with_moon ? natal : natal_without("Moon"));
+    std::string text = with_crlf(with_moon ? natal : natal_without("Moon"));
     text += std::string(4095 - text.size(), 'a') + "\r\n";
     text += std::string(65535 - text.size(), 'b') + "\r\n";
     text += std::string(131071 - text.size(), 'c') + "\rc\r\n";
@@ -163,7 +167,7 @@ std::string dos_listing(bool with_moon)
     const std::string filler = "Elem: Fire 3 Earth 2 Air 4 Water 2\r\n";
     while (text.size() < 3 * 1024 * 1024)
         text += filler;
-    return text + "\x1a" + dos(natal);
+    return text + "\x1a" + with_crlf(natal);
 }
 
 // What a text reading of it gives: up to the Ctrl-Z, no carriage return
@@ -354,7 +358,7 @@ std::vector<BadCase> bad_cases()
              fs::create_directory(d.path("vemta.sys"));
              d.write("natal.txt", natal);
          },
-         {"natal.txt"}, config_open_failed, 1, {}},
+         {"natal.txt"}, config_open_failed, 1, {}, config_unusable("Is a directory")},
         // Only a plain file is a configuration: anything else counts as
         // missing, and nothing that never ends or never opens is read.
         {"config_links_to_an_endless_device",
@@ -362,25 +366,25 @@ std::vector<BadCase> bad_cases()
              fs::remove(d.path("vemta.sys"));
              fs::create_symlink("/dev/zero", d.path("vemta.sys"));
          }),
-         {"natal.txt"}, config_open_failed, 1, {}},
+         {"natal.txt"}, config_open_failed, 1, {}, config_unusable("it is not a plain file")},
         {"config_links_to_the_null_device",
          also(with_natal, [](const Scratch& d) {
              fs::remove(d.path("vemta.sys"));
              fs::create_symlink("/dev/null", d.path("vemta.sys"));
          }),
-         {"natal.txt"}, config_open_failed, 1, {}},
+         {"natal.txt"}, config_open_failed, 1, {}, config_unusable("it is not a plain file")},
         {"config_is_a_fifo",
          also(with_natal, [](const Scratch& d) {
              fs::remove(d.path("vemta.sys"));
              if (mkfifo(d.path("vemta.sys").c_str(), 0644) != 0)
                  throw std::runtime_error("mkfifo failed");
          }),
-         {"natal.txt"}, config_open_failed, 1, {}},
+         {"natal.txt"}, config_open_failed, 1, {}, config_unusable("it is not a plain file")},
         {"config_unreadable",
          also(with_natal, [](const Scratch& d) { fs::permissions(d.path("vemta.sys"), fs::perms::none); }),
-         {"natal.txt"}, config_open_failed, 1, {}, "", true},
+         {"natal.txt"}, config_open_failed, 1, {}, config_unusable("Permission denied"), true},
         {"config_binary", also(with_natal, files({{"vemta.sys", binary_junk(2000, 3)}})), {"natal.txt"},
-         config_incomplete, 1, {}},
+         config_incomplete, 1, {}, no_keys},
         {"config_line_of_megabytes",
          also(with_natal, files({{"vemta.sys", long_line + "\nastrolog_path ./\nastrolog_dat_path ./\ntempdir ./\n"}})),
          {"natal.txt"}, natal_report, 0, {}},
@@ -401,20 +405,23 @@ std::vector<BadCase> bad_cases()
         {"config_nul_byte_cannot_cut_a_path",
          also(with_natal, files({{"notes.txt", "my notes\n"},
                                  {"vemta.sys", "astrolog_path ./\nastrolog_dat_path ./\ntempdir ./notes.txt\0\n"s}})),
-         {"natal.txt", "-e"}, natal + natal_report, 0, {}},
+         {"natal.txt", "-e"}, natal + natal_report, 0, {},
+         "vemta: the tempdir value in vemta.sys does not end in '/', so the file name is added to it: "
+         "./notes.txtvemta.tmp\n"},
 
         // The temporary file.
-        {"temp_dir_missing_listing", also(with_natal, missing_temp_dir), {"natal.txt"}, temp_open_failed, 1, {}},
+        {"temp_dir_missing_listing", also(with_natal, missing_temp_dir), {"natal.txt"}, temp_open_failed, 1, {},
+         not_made("./nowhere/vemta.tmp", "No such file or directory")},
         {"temp_dir_missing_chart", also(with_chart(recording), missing_temp_dir), {"chart.dat"},
-         temp_reopen_failed, 1, {}},
+         temp_reopen_failed, 1, {}, not_made("./nowhere/vemta.tmp", "No such file or directory")},
         {"temp_dir_read_only_listing", also(with_natal, read_only_temp_dir), {"natal.txt"}, temp_open_failed, 1,
-         {}, "", true},
+         {}, not_made("./ro/vemta.tmp", "Permission denied"), true},
         {"temp_dir_read_only_chart", also(with_chart(recording), read_only_temp_dir), {"chart.dat"},
-         temp_reopen_failed, 1, {}, "", true},
+         temp_reopen_failed, 1, {}, not_made("./ro/vemta.tmp", "Permission denied"), true},
         {"temp_is_a_directory_listing", also(with_natal, temp_is_directory), {"natal.txt"}, temp_open_failed, 1,
-         {}},
+         {}, not_made("./vemta.tmp", "it is not a plain file")},
         {"temp_is_a_directory_chart", also(with_chart(recording), temp_is_directory), {"chart.dat"},
-         temp_reopen_failed, 1, {}},
+         temp_reopen_failed, 1, {}, not_made("./vemta.tmp", "it is not a plain file")},
         // A full disk: the copy reports its failure instead of going on
         // with what it could write, and what it wrote stays.
         {"temp_on_full_disk_listing", with_natal, {"natal.txt"}, temp_close_failed, 1,
@@ -430,13 +437,13 @@ std::vector<BadCase> bad_cases()
          {{"vemta.tmp", file_entry(natal.substr(0, 1000))}}, "", false, false, 1000},
         // A link is never followed, not even to a device.
         {"temp_links_to_a_full_device_listing", also(with_natal, temp_link("/dev/full")), {"natal.txt"},
-         temp_open_failed, 1, {}},
+         temp_open_failed, 1, {}, not_made("./vemta.tmp", "it is not a plain file")},
         {"temp_links_to_a_full_device_chart",
          also(with_chart([](const Scratch& d) { put_script(d, "astrolog", "cat listing.txt 2>/dev/null\n"); }),
               temp_link("/dev/full")),
-         {"chart.dat"}, temp_reopen_failed, 1, {}},
+         {"chart.dat"}, temp_reopen_failed, 1, {}, not_made("./vemta.tmp", "it is not a plain file")},
         {"temp_links_to_an_endless_device", also(with_natal, temp_link("/dev/zero")), {"natal.txt"},
-         temp_open_failed, 1, {}},
+         temp_open_failed, 1, {}, not_made("./vemta.tmp", "it is not a plain file")},
 
         // Standard output.
         {"stdout_full_after_a_report", with_natal, {"natal.txt"}, "", 1, {{"vemta.tmp", file_entry(natal)}},
@@ -553,7 +560,7 @@ TEST_P(BadInput, OneMessageRightStatusNothingElseChanged)
     ASSERT_FALSE(r.timed_out) << "vemta hung";
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.err, in_directory(c.err, dir.dir()));
     Tree actual = snapshot(dir.dir());
     EXPECT_EQ(tree_difference(expected, actual), "");
     EXPECT_FALSE(dir.exists("pwned"));

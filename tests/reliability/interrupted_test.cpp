@@ -7,8 +7,10 @@
 // Astrolog lives on, leaves no lock behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -77,6 +79,8 @@ TEST_P(Interrupted, EndsAstrologThenItselfAndLeavesNoLock)
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(left_behind, stop.astrolog_outlives) << "Astrolog still runs: " << left_behind;
     EXPECT_EQ(dir.read("vemta.tmp"), natal.substr(0, half));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.dir()))
+        EXPECT_NE(entry.path().filename().string().rfind(".vemta.tmp", 0), 0u) << "left behind: " << entry.path();
 
     // The next run takes the file over at once.
     GuardedRun next{{"natal.txt"}};
@@ -97,5 +101,65 @@ INSTANTIATE_TEST_SUITE_P(Table, Interrupted,
                                            Stop{"sigterm_to_an_astrolog_that_stays", SIGTERM, true},
                                            Stop{"sigkill", SIGKILL, false, true}),
                          [](const ::testing::TestParamInfo<Stop>& info) { return info.param.name; });
+
+}  // namespace
+
+namespace {
+
+// A run killed outright leaves its Astrolog behind, still holding the
+// temporary file open.  Here that Astrolog waits until the next run's
+// Astrolog has written its listing and then writes the killed run's chart:
+// into a file that nobody reads any more, since every run fills a fresh
+// file under the name.  The next run reports its own chart.
+TEST(KilledRun, ItsAstrologWritesIntoAFileNobodyReads)
+{
+    Scratch dir;
+    dir.write_local_config();
+    dir.write("killed.dat", chart_info);
+    dir.write("next.dat", chart_info);
+    std::string other = natal;
+    other.replace(other.find("Sun :  5Lib20"), 13, "Sun : 25Lib20");
+    dir.write("killed.lst", other);
+    dir.write("next.lst", natal);
+    put_script(dir, "astrolog",
+               "for last in \"$@\"; do :; done\n"
+               "wait_for() { n=0; while [ ! -e \"$1\" ] && [ $n -lt 1000 ]; do sleep 0.01; n=$((n+1)); done; }\n"
+               "if [ \"$last\" = killed.dat ]; then\n"
+               "  echo $$ > orphan.pid\n"
+               "  kill -KILL $PPID\n"
+               "  exec 2>/dev/null\n"
+               "  wait_for next-wrote\n"
+               "  cat killed.lst\n"
+               "  touch orphan-wrote\n"
+               "else\n"
+               "  cat next.lst\n"
+               "  touch next-wrote\n"
+               "  wait_for orphan-wrote\n"
+               "fi\n");
+
+    GuardedRun killed{{"killed.dat"}};
+    killed.timeout_seconds = 30;
+    GuardedResult k = run_guarded(killed, dir.dir());
+    ASSERT_EQ(k.term_signal, SIGKILL);
+
+    GuardedRun next{{"next.dat"}};
+    next.timeout_seconds = 30;
+    GuardedResult n = run_guarded(next, dir.dir());
+    pid_t orphan = static_cast<pid_t>(std::stol(dir.read("orphan.pid").value_or("0")));
+    if (alive(orphan))
+        kill(orphan, SIGKILL);
+    ASSERT_FALSE(n.timed_out);
+    ASSERT_TRUE(dir.exists("orphan-wrote")) << "the orphaned Astrolog never wrote";
+    EXPECT_EQ(n.out, natal_report_named("next.dat"));
+    EXPECT_EQ(n.status, 0);
+    EXPECT_EQ(n.err, "");
+    // Nothing is left but what the runs and their Astrologs made.
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.dir()))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"astrolog", "killed.dat", "killed.lst", "next-wrote", "next.dat",
+                                              "next.lst", "orphan-wrote", "orphan.pid", "vemta.sys"}));
+}
 
 }  // namespace

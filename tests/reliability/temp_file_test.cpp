@@ -9,6 +9,7 @@
 // is the temporary file is refused before anything is written.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cctype>
 #include <chrono>
@@ -131,6 +132,7 @@ struct TempCase {
     Changes changes;
     Who who = Who::me;
     bool needs_root = false;
+    std::string err;  // standard error
 };
 
 const std::optional<Entry> gone = std::nullopt;
@@ -146,6 +148,7 @@ using Setup = std::function<void(const Scratch&, uid_t)>;
 struct Planted {
     std::string name;
     Setup setup;
+    std::string why;  // what standard error gives as the reason
     bool needs_root = false;
 };
 
@@ -156,39 +159,43 @@ std::vector<Planted> planted_here()
          [](const Scratch& d, uid_t) {
              d.write("notes.txt", "my notes\n");
              fs::create_symlink("notes.txt", d.path("vemta.tmp"));
-         }},
+         },
+         "it is not a plain file"},
         {"a_dangling_link",
-         [](const Scratch& d, uid_t) { fs::create_symlink("planted.txt", d.path("vemta.tmp")); }},
+         [](const Scratch& d, uid_t) { fs::create_symlink("planted.txt", d.path("vemta.tmp")); },
+         "it is not a plain file"},
         {"a_link_to_a_directory",
          [](const Scratch& d, uid_t) {
              d.write("sub/keep", "kept\n");
              fs::create_symlink("sub", d.path("vemta.tmp"));
-         }},
+         },
+         "it is not a plain file"},
         {"a_second_name_of_one_of_your_files",
          [](const Scratch& d, uid_t) {
              d.write("saved.txt", "my saved listing\n");
              fs::create_hard_link(d.path("saved.txt"), d.path("vemta.tmp"));
-         }},
-        {"a_fifo", [](const Scratch& d, uid_t) { make_fifo(d.path("vemta.tmp")); }},
+         },
+         "it has another name too"},
+        {"a_fifo", [](const Scratch& d, uid_t) { make_fifo(d.path("vemta.tmp")); }, "it is not a plain file"},
         {"another_users_file",
          [](const Scratch& d, uid_t) {
              d.write("vemta.tmp", "their listing\n");
              own(d.path("vemta.tmp"), nobody);
          },
-         true},
+         "it belongs to another user", true},
         {"another_users_file_open_to_everyone",
          [](const Scratch& d, uid_t) {
              d.write("vemta.tmp", "their listing\n");
              fs::permissions(d.path("vemta.tmp"), fs::perms::all);
              own(d.path("vemta.tmp"), nobody);
          },
-         true},
+         "it belongs to another user", true},
         {"a_device",
          [](const Scratch& d, uid_t) {
              if (mknod(d.path("vemta.tmp").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
                  throw std::runtime_error("mknod failed");
          },
-         true},
+         "it is not a plain file", true},
     };
 }
 
@@ -209,22 +216,22 @@ std::vector<Planted> planted_in_a_shared_directory()
              d.write("shared/vemta.tmp", "their listing\n");
              fs::permissions(d.path("shared/vemta.tmp"), fs::perms::all);
              own(d.path("shared/vemta.tmp"), planter);
-         })},
+         }), "it belongs to another user"},
         {"their_fifo", in_shared([](const Scratch& d, uid_t planter) {
              make_fifo(d.path("shared/vemta.tmp"), 0666);
              own(d.path("shared/vemta.tmp"), planter);
-         })},
+         }), "it is not a plain file"},
         {"their_link_to_your_notes", in_shared([](const Scratch& d, uid_t planter) {
              d.write("notes.txt", "my notes\n");
              fs::permissions(d.path("notes.txt"), fs::perms::owner_read | fs::perms::owner_write);
              own(d.path("notes.txt"), nobody);
              fs::create_symlink("../notes.txt", d.path("shared/vemta.tmp"));
              own(d.path("shared/vemta.tmp"), planter);
-         })},
+         }), "it is not a plain file"},
         {"their_dangling_link", in_shared([](const Scratch& d, uid_t planter) {
              fs::create_symlink("made-for-them.txt", d.path("shared/vemta.tmp"));
              own(d.path("shared/vemta.tmp"), planter);
-         })},
+         }), "it is not a plain file"},
     };
 }
 
@@ -234,10 +241,12 @@ std::vector<TempCase> temp_cases()
     // Each planted entry, for both kinds of input: the one message, no
     // Astrolog started, and nothing on disk changed.
     auto refuse = [&cases](const Planted& p, Who who) {
+        const std::string path = who == Who::me ? "./vemta.tmp" : "./shared/vemta.tmp";
+        const std::string err = "vemta: the temporary file " + path + " could not be made: " + p.why + "\n";
         cases.push_back({p.name + "_listing", p.setup, {"natal.txt"}, temp_open_failed, 1, {}, who,
-                         p.needs_root});
+                         p.needs_root, err});
         cases.push_back({p.name + "_chart", p.setup, {"chart.dat"}, temp_reopen_failed, 1, {}, who,
-                         p.needs_root});
+                         p.needs_root, err});
     };
     for (const Planted& p : planted_here())
         refuse(p, Who::me);
@@ -300,7 +309,7 @@ TEST_P(SharedTemporary, RefusedEntriesStayAsTheyAre)
     ASSERT_FALSE(r.timed_out) << "vemta hung";
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(tree_difference(expected, snapshot(dir.dir())), "");
 }
 
@@ -365,6 +374,44 @@ TEST(Lock, AWaitOfMoreThanASecondIsTold)
         EXPECT_EQ(r.status, 0);
         EXPECT_FALSE(dir.exists("vemta.tmp"));
     }
+}
+
+// A run waiting for the lock of the file at the name finds, once it has
+// the lock, that the name stands for another file by then (the run before
+// put a fresh one there), and waits for that one in turn instead of
+// taking the name from under it.
+TEST(Lock, AWaitingRunStartsOverWhenTheNameStandsForAnotherFile)
+{
+    Scratch dir;
+    dir.write_local_config();
+    dir.write("natal.txt", natal);
+    auto held_file = [&dir](const std::string& name) {
+        dir.write(name, "");
+        fs::permissions(dir.path(name), fs::perms::owner_read | fs::perms::owner_write);
+        int fd = open(dir.path(name).c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0 || flock(fd, LOCK_EX) != 0)
+            throw std::runtime_error("cannot hold the lock of " + name);
+        return fd;
+    };
+    int first = held_file("vemta.tmp");
+    GuardedResult r;
+    std::atomic<bool> done = false;
+    std::thread waiting([&] {
+        r = run_guarded(GuardedRun{{"natal.txt"}}, dir.dir());
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int second = held_file("next.tmp");
+    fs::rename(dir.path("next.tmp"), dir.path("vemta.tmp"));
+    close(first);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const bool ended_early = done;
+    close(second);
+    waiting.join();
+    EXPECT_FALSE(ended_early) << "the run took the name while another file there was locked";
+    EXPECT_EQ(r.out, natal_report_named("natal.txt"));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(dir.exists("vemta.tmp"));
 }
 
 // A timer that vemta was started with keeps running through the wait for

@@ -54,6 +54,15 @@ Setup both(Setup first, Setup then)
     };
 }
 
+// `text` with the full path of `dir` taken out.
+std::string without_directory(std::string text, const fs::path& dir)
+{
+    const std::string path = fs::canonical(dir).string();
+    for (std::size_t at = text.find(path); at != std::string::npos; at = text.find(path, at))
+        text.erase(at, path.size());
+    return text;
+}
+
 // A case that vemta itself knows: vemta-wheel with OUTPUT after the input
 // must say and do what vemta says and does, and write OUTPUT only when
 // vemta succeeds.
@@ -114,6 +123,12 @@ std::vector<SharedCase> shared_cases()
         {"odd_bytes_in_the_chart_name",
          files({{"c.txt", natal_with("chart for Test Person", "chart for \x01<b>&amp;\xff\xc3\x28\"'")}}),
          {"c.txt"}},
+        // A file name that would add lines to the report, and a listing cut
+        // short inside its last number.
+        {"control_characters_in_the_input_name", files({{"x\nSun \x1b.txt", fixture("natal.txt")}}),
+         {"x\nSun \x1b.txt"}},
+        {"input_name_with_control_characters_missing", nullptr, {"no\nsuch.txt"}},
+        {"listing_cut_short", files({{"c.txt", fixture("cut_short.txt")}}), {"c.txt"}, true},
         {"body_before_the_cusp_of_its_house", files({{"c.txt", natal_with("+12:34        3rd", "+12:34        4th")}}),
          {"c.txt"}},
     };
@@ -149,7 +164,8 @@ TEST_P(WheelLikeVemta, SameMessageStatusAndFiles)
 
     EXPECT_EQ(actual.out, expected.out);
     EXPECT_EQ(actual.status, expected.status);
-    EXPECT_EQ(actual.err, expected.err);
+    // A hint names the directory of its run.
+    EXPECT_EQ(without_directory(actual.err, wheel_dir.dir()), without_directory(expected.err, vemta_dir.dir()));
     Tree expected_tree = snapshot(vemta_dir.dir());
     Tree actual_tree = snapshot(wheel_dir.dir());
     if (expected.status == 0) {
