@@ -184,6 +184,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     int chiron_missing = 0;
     if (!check_bodies(whole, chiron_missing))
         return 0;
-    print_report(whole, "chart", rhythm, chiron_missing);
+    print_report(time_bodies(whole, rhythm, chiron_missing), "chart", rhythm, chiron_missing);
     return 0;
 }

@@ -25,6 +25,7 @@ test=(
   hyperfine time                                  # the benchmark and its smoke test
   mandoc man-db tidy lintian lynx                 # manuals and the Debian package
   chromium fonts-dejavu-core libxml2-utils libpng-dev  # the chart wheel in a browser
+  poppler-utils                                   # pdfinfo: the wheel page printed
 )
 
 case "${1:-test}" in

@@ -83,7 +83,10 @@ bool read_chart(RunState& run)
     if (!compute_house_sizes(run.tables))
         return false;
     compute_body_distances(run.tables);
-    return check_bodies(run.tables, run.chiron_missing);
+    if (!check_bodies(run.tables, run.chiron_missing))
+        return false;
+    run.timings = time_bodies(run.tables, run.rhythm, run.chiron_missing);
+    return true;
 }
 
 bool close_run(RunState& run)

@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <png.h>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -167,11 +169,15 @@ TEST_F(DemoChartInABrowser, SvgMarkersAtTheirPixels)
 TEST_F(DemoChartInABrowser, HtmlMarkersAtTheirPixels)
 {
     Picture picture = read_picture(html.substr(html.find("<svg ")));
-    // The page puts the picture 16 pixels in from the top left, 700 pixels
-    // wide, when the window is wide enough.
-    Image image = screenshot(dir, "natal.html", 1400, 1000);
-    ASSERT_EQ(image.width, 1400);
-    expect_markers_in_place(picture, image, 16, 16, 0.7);
+    // In a window narrower than 1200 pixels the page puts the picture 8
+    // pixels in from the top left, as wide as the window less 16 pixels,
+    // when the window is tall enough for all of it.
+    std::string view_box = attribute(html.substr(html.find("<svg ")), "viewBox");
+    double height = std::stod(view_box.substr(view_box.rfind(' ')));
+    const double scale = (1000 - 16) / 1000.0;
+    Image image = screenshot(dir, "natal.html", 1000, static_cast<int>(height * scale) + 20);
+    ASSERT_EQ(image.width, 1000);
+    expect_markers_in_place(picture, image, 8, 8, scale);
 }
 
 TEST_F(DemoChartInABrowser, EveryGlyphIsInDejaVuSans)
@@ -210,4 +216,146 @@ TEST_F(DemoChartInABrowser, XmllintAndTidyAccept)
     EXPECT_EQ(tidy.out + tidy.err, "");
 }
 
+
+// The charts of the label rules: random charts from the calculator (a
+// fixed seed; 1800 to 2100, north and south, east and west, every sixth
+// beyond a polar circle) and the crowded listings of tests/data/wheel.
+std::vector<std::pair<std::string, std::string>> rule_charts(const Scratch& dir)
+{
+    std::vector<std::pair<std::string, std::string>> charts;  // file, what it is
+    std::mt19937 random(17012026);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int i = 0; charts.size() < 54 && i < 300; ++i) {
+        bool polar = i % 6 == 5;
+        char line[160];
+        std::snprintf(line, sizeof line, "@0102\n/qb %d %d %d %d:%02d ST %d:00%s %d%c%02d %d%c%02d\n",
+                      pick(1, 12), pick(1, 28), pick(1800, 2100), pick(0, 23), pick(0, 59), pick(0, 11),
+                      i % 2 ? "E" : "W", pick(0, 179), i % 3 ? 'E' : 'W', pick(0, 59),
+                      polar ? pick(67, 80) : pick(0, 62), i % 4 < 2 ? 'N' : 'S', pick(0, 59));
+        std::string name = "chart" + std::to_string(i) + ".dat";
+        dir.write(name, line);
+        charts.push_back({name, line + 6});
+    }
+    for (const char* name : {"stellium.txt", "stellium_12.txt", "stellium_25.txt", "stellium_across_cusp.txt",
+                             "stellium_on_ascendant.txt", "polar_2_degree_houses.txt", "on_cusp.txt"}) {
+        dir.write(name, fixture(std::string("wheel/") + name));
+        charts.push_back({name, name});
+    }
+    return charts;
+}
+
+// The text for an HTML attribute in double quotes.
+std::string attribute_text(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '"')
+            out += "&quot;";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Every chart's page in a window of 1400 by 1100 and one of 800 by 600, in
+// one page that headless Chromium loads once: the script measures the
+// rendered boxes against the rules of the picture (see measure_wheel.js).
+TEST(WheelRules, LabelsHousesAndSizesOnManyCharts)
+{
+    Scratch dir;
+    std::string calculator = std::string(ASTROLOG_DIR) + "/";
+    dir.write("vemta.sys", "astrolog_path " + calculator + "\nastrolog_dat_path " + calculator + "\ntempdir ./\n");
+    std::string page = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>wheels</title></head><body>\n";
+    int pictures = 0;
+    for (const auto& [file, what] : rule_charts(dir)) {
+        std::string output = file + ".html";
+        RunResult run = run_program({WHEEL_BINARY, file, output}, dir.dir());
+        // A chart beyond the polar circles may have a house that spans too
+        // many signs: vemta refuses it, and so does vemta-wheel.
+        if (run.status != 0) {
+            EXPECT_NE(run.out.find("could not be calculated"), std::string::npos) << what << run.out;
+            continue;
+        }
+        std::string html = attribute_text(*dir.read(output));
+        page += "<iframe class=\"big\" data-chart=\"" + file + "\" width=\"1400\" height=\"1100\" srcdoc=\"" +
+                html + "\"></iframe>\n<iframe class=\"small\" data-chart=\"" + file +
+                "\" width=\"800\" height=\"600\" srcdoc=\"" + html + "\"></iframe>\n";
+        ++pictures;
+    }
+    ASSERT_GE(pictures, 50 + 7);
+    page += "<pre id=\"results\">not measured</pre>\n<script>\n" + read_file(MEASURE_SCRIPT) +
+            "</script>\n</body></html>\n";
+    dir.write("all.html", page);
+
+    fs::path profile = dir.path("profile");
+    fs::create_directory(profile);
+    std::vector<std::string> argv = {tool("chromium"), "--headless", "--disable-gpu", "--no-first-run",
+                                     "--disable-background-networking", "--disable-component-update",
+                                     "--disable-sync", "--user-data-dir=" + profile.string(),
+                                     "--window-size=1500,1200", "--dump-dom"};
+    if (::geteuid() == 0)
+        argv.push_back("--no-sandbox");
+    argv.push_back("file://" + dir.path("all.html").string());
+    RunResult run = run_program(argv, dir.dir());
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::size_t from = run.out.find("<pre id=\"results\">");
+    ASSERT_NE(from, std::string::npos) << run.out.substr(0, 2000);
+    std::istringstream results(run.out.substr(from + 18, run.out.find("</pre>", from) - from - 18));
+    int measured = -1, sizes = 0;
+    for (std::string line; std::getline(results, line);) {
+        if (line.rfind("FAIL ", 0) == 0)
+            ADD_FAILURE() << line;
+        else if (line.rfind("DONE ", 0) == 0)
+            measured = std::stoi(line.substr(5));
+        else if (line.rfind("SIZE ", 0) == 0) {
+            std::istringstream words(line.substr(5));
+            std::string chart, window;
+            double pixels = 0;
+            words >> chart >> window >> pixels;
+            EXPECT_GE(pixels, window == "big" ? 12.0 : 9.0) << chart << " at " << window;
+            ++sizes;
+        } else
+            ADD_FAILURE() << "the script says: " << line;
+    }
+    EXPECT_EQ(measured, 2 * pictures) << "every picture measured at both sizes";
+    EXPECT_EQ(sizes, 2 * pictures);
+}
+
+// Printed, the page of the crowded chart and that of the demo chart are
+// one A4 page each, the wheel and the table together.
+TEST_F(DemoChartInABrowser, PrintedOnOneA4Page)
+{
+    dir.write("crowded.txt", fixture("wheel/stellium_12.txt"));
+    RunResult made = run_program({WHEEL_BINARY, "crowded.txt", "crowded.html"}, dir.dir());
+    ASSERT_EQ(made.status, 0) << made.out;
+    for (const char* page : {"natal.html", "crowded.html"}) {
+        fs::path profile = dir.path(std::string("profile-print-") + page);
+        fs::create_directory(profile);
+        std::string pdf = dir.path(std::string(page) + ".pdf").string();
+        std::vector<std::string> argv = {tool("chromium"), "--headless", "--disable-gpu", "--no-first-run",
+                                         "--disable-background-networking", "--disable-component-update",
+                                         "--disable-sync", "--user-data-dir=" + profile.string(),
+                                         "--no-pdf-header-footer", "--print-to-pdf=" + pdf};
+        if (::geteuid() == 0)
+            argv.push_back("--no-sandbox");
+        argv.push_back("file://" + dir.path(page).string());
+        RunResult run = run_program(argv, dir.dir());
+        ASSERT_EQ(run.status, 0) << run.err;
+        RunResult info = run_program({tool("pdfinfo"), pdf}, dir.dir());
+        ASSERT_EQ(info.status, 0) << info.err;
+        EXPECT_NE(info.out.find("\nPages:           1\n"), std::string::npos) << page << "\n" << info.out;
+        // A4 portrait: 595 by 842 points.
+        EXPECT_NE(info.out.find("Page size:       594.96 x 841.92 pts (A4)"), std::string::npos) << info.out;
+    }
+}
 }  // namespace

@@ -13,9 +13,12 @@ struct PictureBody {
     int house = 0;          // data-house
     std::string time;       // data-time
     double marker_x = 0, marker_y = 0;    // its first circle: the marker
-    double leader_x1 = 0, leader_y1 = 0;  // its leader line
-    double leader_x2 = 0, leader_y2 = 0;
+    double leader_x1 = 0, leader_y1 = 0;  // its leader line's first point
+    double leader_x2 = 0, leader_y2 = 0;  //   and its last
     double label_x = 0, label_y = 0;      // the label's centre (data-x, data-y)
+    double label_width = 0, label_height = 0;  // its box (data-width, data-height)
+    bool outside = false;                 // data-place: beyond the sign ring
+    bool compact = false;                 // data-compact: without the time
     std::string label;                    // the label's text, tags removed
 };
 
