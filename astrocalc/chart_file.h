@@ -7,7 +7,10 @@
 //   ; WORD          (one line for each word after FILE on the command line)
 //
 // The zone is written in hours west, a zone from the tz database as the
-// offset it resolved to, local mean time as the longitude's offset.  The
+// offset it resolved to, local mean time as LMT.  A time, zone, DST,
+// longitude or latitude with seconds, which H:MM would cut, is written in
+// the decimal form H.MMmmmm (2.403333pm is 2:40:20 pm, -0.195333 is
+// 0:19:32 east), so that the file gives back its chart to the second.  The
 // file is written under a new name in FILE's directory and renamed into
 // place when complete; a file that this run read as a switch file is never
 // written over.

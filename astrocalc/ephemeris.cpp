@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <swephexp.h>
 
@@ -50,6 +52,26 @@ bool finite_all(const double* values, int count)
     return true;
 }
 
+// The room for the path of an ephemeris file in the directory.
+using EphePath = char[sizeof ASTROCALC_EPHE_DIR + 64];
+
+// The path of the ephemeris file that the library's message says it did
+// not find ("SwissEph file 'seas_18.se1' not found in PATH ..."), or false
+// when the message names no such file.
+bool file_not_found(const char* message, EphePath& path)
+{
+    const char* start = std::strstr(message, "file '");
+    if (start == nullptr || std::strstr(message, "not found") == nullptr)
+        return false;
+    start += 6;
+    const char* end = std::strchr(start, '\'');
+    if (end == nullptr || end == start || std::memchr(start, '/', static_cast<std::size_t>(end - start)) != nullptr)
+        return false;
+    std::snprintf(path, sizeof path, "%s/%.*s", ASTROCALC_EPHE_DIR,
+                  static_cast<int>(end - start > 48 ? 48 : end - start), start);
+    return true;
+}
+
 // Whether the library's message says that the date is beyond what can be
 // computed for the body, or that the ephemeris file for the date is not
 // there: the files in the directory cover other years.  A file that
@@ -60,18 +82,32 @@ bool beyond_files(const char* message)
     // Chiron's orbit is known only for some thousands of years.
     if (std::strstr(message, "ephemeris is restricted to JD") != nullptr)
         return true;
-    const char* start = std::strstr(message, "file '");
-    if (start == nullptr || std::strstr(message, "not found") == nullptr)
+    EphePath path;
+    if (!file_not_found(message, path))
         return false;
-    start += 6;
-    const char* end = std::strchr(start, '\'');
-    if (end == nullptr || end == start || std::memchr(start, '/', static_cast<std::size_t>(end - start)) != nullptr)
-        return false;
-    char path[sizeof ASTROCALC_EPHE_DIR + 64];
-    std::snprintf(path, sizeof path, "%s/%.*s", ASTROCALC_EPHE_DIR,
-                  static_cast<int>(end - start > 48 ? 48 : end - start), start);
     struct stat info {};
     return ::stat(path, &info) != 0 && errno == ENOENT;
+}
+
+// The library says "not found" of any file it could not open.  A file that
+// is there is opened here to learn the system's reason (too few
+// descriptors left, no permission to read it), and that reason is the
+// fault; true when the failure is filled so.  Of a file that is not there
+// the library's own message tells best (the date is beyond every file).
+bool unopenable_file(const char* message, Failure& failure)
+{
+    EphePath path;
+    if (!file_not_found(message, path))
+        return false;
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return false;
+    }
+    if (errno == ENOENT)
+        return false;
+    fail(failure, "cannot open the ephemeris file %s: %s", path, std::strerror(errno));
+    return true;
 }
 
 }  // namespace
@@ -129,6 +165,8 @@ bool compute_chart(const Request& request, Chart& chart, Failure& failure)
             chart.chiron_missing = true;
             continue;
         }
+        if (flags < 0 && unopenable_file(message, failure))
+            return false;
         if (flags < 0)
             return fail(failure, "no position of %s for this date: %s", body_name[k],
                         shown(message).text);
@@ -137,9 +175,12 @@ bool compute_chart(const Request& request, Chart& chart, Failure& failure)
         if ((flags & SEFLG_SWIEPH) == 0) {
             // The library's built-in positions stand in only beyond the
             // files; a file that fails inside its years is a fault.
-            if (!beyond_files(message))
+            if (!beyond_files(message)) {
+                if (unopenable_file(message, failure))
+                    return false;
                 return fail(failure, "no position of %s from the ephemeris files: %s",
                             body_name[k], shown(message).text);
+            }
             chart.built_in_positions = true;
         }
         BodyPosition& body = chart.body[k];

@@ -1,6 +1,8 @@
 // fields: parsing and range checks of the values of a chart.
 #include "fields.h"
 
+#include <cstddef>
+
 namespace astrocalc {
 
 namespace {
@@ -64,8 +66,38 @@ bool take_sixtieths(std::string_view& rest, int& value)
     return true;
 }
 
-// W[:MM[:SS]] from the front of `rest`, W of one to `max_digits` digits,
-// in seconds; `over` is set when minutes or seconds are 60 or more.
+std::size_t leading_digits(std::string_view text)
+{
+    std::size_t count = 0;
+    while (count < text.size() && is_digit(text[count]))
+        ++count;
+    return count;
+}
+
+// Three or more digits after the separator are the decimal fraction of a
+// unit whose minutes count as hundredths: 2.403333 is 2 hours and
+// 40.3333 minutes, 2:40:20.  Taken from the front of `rest` as seconds,
+// rounded (digits past the fourteenth are below a microsecond and are
+// passed over); `over` is set when the minutes come to 60 or more.
+void take_decimal_minutes(std::string_view& rest, int& seconds, bool& over)
+{
+    unsigned long long fraction = 0;
+    unsigned long long scale = 1;
+    for (int count = 0; !rest.empty() && is_digit(rest.front()); ++count) {
+        if (count < 14) {
+            fraction = fraction * 10 + static_cast<unsigned long long>(rest.front() - '0');
+            scale *= 10;
+        }
+        rest.remove_prefix(1);
+    }
+    over = fraction * 100 >= 60 * scale;
+    // A whole unit is 6000 seconds here: its 100 "minutes" of 60 seconds.
+    seconds = static_cast<int>((fraction * 12000 + scale) / (2 * scale));
+}
+
+// W[:MM[:SS]] or W.MMmmm… from the front of `rest`, W of one to
+// `max_digits` digits, in seconds; `over` is set when minutes or seconds
+// are 60 or more.
 bool take_sexagesimal(std::string_view& rest, int max_digits, int& seconds, bool& over)
 {
     int whole = 0;
@@ -75,6 +107,11 @@ bool take_sexagesimal(std::string_view& rest, int max_digits, int& seconds, bool
     if (!take_digits(rest, max_digits, whole, count))
         return false;
     if (take_separator(rest)) {
+        if (leading_digits(rest) > 2) {
+            take_decimal_minutes(rest, secs, over);
+            seconds = whole * 3600 + secs;
+            return true;
+        }
         if (!take_sixtieths(rest, minutes))
             return false;
         if (take_separator(rest) && !take_sixtieths(rest, secs))

@@ -5,8 +5,11 @@
 // checks its form and its range, and gives the value in whole units (days,
 // seconds of time, seconds of arc).  Times, zones and angles are written
 // H:MM or H.MM (a single digit after the separator counts tens: 48.5 is
-// 48 degrees 50 minutes), optionally with seconds (2:40:30).  A fault fills
-// the Failure with a message that quotes the word.
+// 48 degrees 50 minutes), optionally with seconds (2:40:30).  Three or more
+// digits after the separator are a decimal fraction of the minutes written
+// as hundredths, which carries the seconds: 2.403333 is 2:40:20, -0.195333
+// is -0:19:32.  A fault fills the Failure with a message that quotes the
+// word.
 #pragma once
 
 #include <string_view>

@@ -250,6 +250,7 @@ void keep_text(std::string_view text, char (&kept)[text_limit + 1])
 {
     std::size_t length = 0;
     bool blank_pending = false;
+    bool cut = false;
     for (char raw : text) {
         unsigned char u = static_cast<unsigned char>(raw);
         bool blank = u < 0x20 || u == 0x7f || raw == ' ' || raw == '@';
@@ -258,18 +259,20 @@ void keep_text(std::string_view text, char (&kept)[text_limit + 1])
             continue;
         }
         std::size_t needed = blank_pending ? 2 : 1;
-        if (length + needed > text_limit)
+        cut = length + needed > text_limit;
+        if (cut)
             break;
         if (blank_pending)
             kept[length++] = ' ';
         blank_pending = false;
         kept[length++] = raw;
     }
-    // A cut may have left the first bytes of a character: drop them.
+    // A cut may have left the first bytes of a character: drop them.  An
+    // uncut text keeps its bytes, so that a name read again stays the same.
     std::size_t end = length;
-    while (end > 0 && (static_cast<unsigned char>(kept[end - 1]) & 0xC0) == 0x80)
+    while (cut && end > 0 && (static_cast<unsigned char>(kept[end - 1]) & 0xC0) == 0x80)
         --end;
-    if (end > 0 && static_cast<unsigned char>(kept[end - 1]) >= 0xC0) {
+    if (cut && end > 0 && static_cast<unsigned char>(kept[end - 1]) >= 0xC0) {
         unsigned char lead = static_cast<unsigned char>(kept[end - 1]);
         std::size_t size = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
         if (length - (end - 1) < size)

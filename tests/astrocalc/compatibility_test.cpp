@@ -3,6 +3,7 @@
 // every form 5.40 reads, time-zone names, and the listing set beside 5.40's
 // own example.
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -174,8 +175,8 @@ const std::vector<FieldCase> field_cases = {
      "-qb Aug 21 1978 12:10am ST -1:00  11:30E 48:08N", ""},
     {"PmWithDots", {"-qb", "8", "21", "1978", "2:40p.m.", "ST", "-1:00", "11E30", "48N08"},
      "-qb Aug 21 1978  2:40pm ST -1:00  11:30E 48:08N", ""},
-    {"SecondsDropped", {"-qb", "8", "21", "1978", "2:40:59", "ST", "-1:00", "11:30:59E", "48:08:59N"},
-     "-qb Aug 21 1978  2:40am ST -1:00  11:30E 48:08N", ""},
+    {"SecondsKeptAsDecimals", {"-qb", "8", "21", "1978", "2:40:59", "ST", "-1:00", "11:30:59E", "48:08:59N"},
+     "-qb Aug 21 1978  2.409833am ST -1:00  11.309833E 48.089833N", ""},
     {"YearBeforeChrist", {"-qb", "3", "7", "5b.c.", "12:00", "ST", "-1:00", "11E30", "48N08"},
      "-qb Mar 7 -4 12:00pm ST -1:00  11:30E 48:08N", ""},
     {"DaylightWordsAndHalfHour", {"-qb", "8", "21", "1978", "2:40", "Yes", "-1:00", "11E30", "48N08"},
@@ -191,7 +192,7 @@ const std::vector<FieldCase> field_cases = {
     {"ZoneWithWestLetter", {"-qa", "7", "4", "1976", "9:15pm", "5W", "74W00", "40N43"},
      "-qb Jul 4 1976  9:15pm ST +5:00  74:00W 40:43N", ""},
     {"LocalMeanTime", {"-qb", "8", "21", "1978", "2:40", "ST", "LMT", "11E30", "48N08"},
-     "-qb Aug 21 1978  2:40am ST -0:46  11:30E 48:08N", ""},
+     "-qb Aug 21 1978  2:40am ST LMT  11:30E 48:08N", ""},
     {"ZoneFarFromItsLongitude", {"-qb", "8", "21", "1978", "2:40", "ST", "2:00", "11E30", "48N08"},
      "-qb Aug 21 1978  2:40am ST +2:00  11:30E 48:08N", "more than two hours"},
     {"LetterAtTheStart", {"-qb", "8", "21", "1978", "2:40", "ST", "0", "E11", "N48"},
@@ -217,7 +218,7 @@ const std::vector<FieldCase> field_cases = {
     {"BerlinWinter", {"-qa", "Jan", "14", "1985", "3:45pm", "Europe/Berlin", "9:59E", "53:33N"},
      "-qb Jan 14 1985  3:45pm ST -1:00   9:59E 53:33N", ""},
     {"BerlinBeforeStandardTime", {"-qa", "Jun", "1", "1880", "12:00", "Europe/Berlin", "13:24E", "52:31N"},
-     "-qb Jun 1 1880 12:00pm ST -0:53  13:24E 52:31N", ""},
+     "-qb Jun 1 1880 12:00pm ST -0.534667  13:24E 52:31N", ""},
     {"LondonDoubleSummerTime", {"-qa", "Jun", "1", "1943", "12:00", "Europe/London", "0:07W", "51:30N"},
      "-qb Jun 1 1943 12:00pm +2:00 +0:00   0:07W 51:30N", ""},
     {"NewYorkSummer", {"-qa", "Jul", "4", "1976", "9:15pm", "America/New_York", "74W00", "40N43"},
@@ -246,10 +247,7 @@ TEST_P(FieldForms, AreReadAsAstrolog540ReadsThemOrSaySo)
         field_notes += line.rfind("astrolog: note: command line: ", 0) == 0 ? 1 : 0;
     EXPECT_EQ(field_notes, std::string(c.note).empty() ? 0 : 1) << run.err;
     EXPECT_NE(run.err.find(c.note), std::string::npos) << run.err;
-    // The file gives the same listing as the fields it came from, but for
-    // the seconds that it drops.
-    if (std::string(c.name) == "SecondsDropped" || std::string(c.name) == "BerlinBeforeStandardTime")
-        return;
+    // The file gives the same listing as the fields it came from.
     RunResult again = run_astrolog({"-i", "out.dat"}, scratch.dir());
     ASSERT_EQ(again.status, 0) << again.err;
     std::vector<std::string> before = lines_of(run.out);
@@ -596,25 +594,36 @@ TEST(SwitchFiles, WorkOfARunIsBounded)
     EXPECT_EQ(lines_of(chain.out)[0], "Astrolog 5.40 chart for Deep Chain");
 }
 
-// Chiron is left out only beyond its file; a file that cannot be opened
-// (here for want of descriptors) is a fault.
-TEST(Ephemeris, FileThatCannotBeReadIsAFault)
+// Chiron is left out only beyond its file; a file that is there but cannot
+// be opened (here for want of descriptors: the first four or five are
+// taken by the standard ones and the planets' and the Moon's files) is a
+// fault that gives the system's reason, whatever the bodies asked for.
+TEST(Ephemeris, FileThatCannotBeOpenedIsAFaultWithItsReason)
 {
-    Scratch scratch;
-    RunResult run = run_program(
-        {"/bin/sh", "-c",
-         std::string("ulimit -n 4 && exec ") + ASTROLOG_BINARY +
-             " -qb 8 21 1978 2:40 ST -1:00 11E30 48N08 -R0 11"},
-        scratch.dir());
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "");
-    // One line from the calculator (a leak checker that needs descriptors
-    // of its own may add its complaint after it).
-    std::vector<std::string> lines = lines_of(run.err);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0].rfind("astrolog: no position of Chiron for this date: ", 0), 0u) << run.err;
-    for (std::size_t i = 1; i < lines.size(); ++i)
-        EXPECT_EQ(lines[i].rfind("astrolog", 0), std::string::npos) << run.err;
+    struct {
+        const char* limit;
+        const char* bodies;
+    } cases[] = {{"4", "-R0 11"}, {"4", ""}, {"5", "-R0 11"}, {"5", "-R0 1 2 11"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("ulimit -n ") + c.limit + " " + c.bodies);
+        Scratch scratch;
+        RunResult run = run_program(
+            {"/bin/sh", "-c",
+             std::string("ulimit -n ") + c.limit + " && exec " + ASTROLOG_BINARY +
+                 " -qb 8 21 1978 2:40 ST -1:00 11E30 48N08 " + c.bodies + " -o out.dat"},
+            scratch.dir());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        // One line from the calculator (a leak checker that needs
+        // descriptors of its own may add its complaint after it).
+        std::vector<std::string> lines = lines_of(run.err);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], std::string("astrolog: cannot open the ephemeris file ") + EPHE_DIR +
+                                "/seas_18.se1: Too many open files");
+        for (std::size_t i = 1; i < lines.size(); ++i)
+            EXPECT_EQ(lines[i].rfind("astrolog", 0), std::string::npos) << run.err;
+        EXPECT_TRUE(std::filesystem::is_empty(scratch.dir())) << "nothing is written";
+    }
 }
 
 }  // namespace
