@@ -54,11 +54,14 @@ Image read_png(const std::string& path)
     return image;
 }
 
-// Chromium without a window, without a network, with a profile of its own.
-Image screenshot(const Scratch& dir, const std::string& file, int width, int height)
+// Chromium without a window, without a network, with a profile of its own
+// (`profile`, made in the scratch directory), doing what `flags` ask with
+// the file `file` of the scratch directory.  Throws when it fails.
+RunResult chromium(const Scratch& dir, const std::string& profile, std::vector<std::string> flags,
+                   const std::string& file)
 {
-    fs::path profile = dir.path("profile-" + file);
-    fs::create_directory(profile);
+    fs::path profile_dir = dir.path("profile-" + profile);
+    fs::create_directory(profile_dir);
     std::vector<std::string> argv = {tool("chromium"),
                                      "--headless",
                                      "--disable-gpu",
@@ -68,9 +71,8 @@ Image screenshot(const Scratch& dir, const std::string& file, int width, int hei
                                      "--disable-component-update",
                                      "--disable-sync",
                                      "--hide-scrollbars",
-                                     "--user-data-dir=" + profile.string(),
-                                     "--window-size=" + std::to_string(width) + "," + std::to_string(height),
-                                     "--screenshot=" + dir.path(file + ".png").string()};
+                                     "--user-data-dir=" + profile_dir.string()};
+    argv.insert(argv.end(), flags.begin(), flags.end());
     // Chromium's sandbox refuses to start as root; anyone else keeps it.
     if (::geteuid() == 0)
         argv.push_back("--no-sandbox");
@@ -78,6 +80,15 @@ Image screenshot(const Scratch& dir, const std::string& file, int width, int hei
     RunResult run = run_program(argv, dir.dir());
     if (run.status != 0)
         throw std::runtime_error("chromium failed: " + run.err);
+    return run;
+}
+
+Image screenshot(const Scratch& dir, const std::string& file, int width, int height)
+{
+    chromium(dir, file,
+             {"--window-size=" + std::to_string(width) + "," + std::to_string(height),
+              "--screenshot=" + dir.path(file + ".png").string()},
+             file);
     return read_png(dir.path(file + ".png").string());
 }
 
@@ -224,17 +235,11 @@ std::vector<std::pair<std::string, std::string>> rule_charts(const Scratch& dir)
 {
     std::vector<std::pair<std::string, std::string>> charts;  // file, what it is
     std::mt19937 random(17012026);
-    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-    for (int i = 0; charts.size() < 54 && i < 300; ++i) {
-        bool polar = i % 6 == 5;
-        char line[160];
-        std::snprintf(line, sizeof line, "@0102\n/qb %d %d %d %d:%02d ST %d:00%s %d%c%02d %d%c%02d\n",
-                      pick(1, 12), pick(1, 28), pick(1800, 2100), pick(0, 23), pick(0, 59), pick(0, 11),
-                      i % 2 ? "E" : "W", pick(0, 179), i % 3 ? 'E' : 'W', pick(0, 59),
-                      polar ? pick(67, 80) : pick(0, 62), i % 4 < 2 ? 'N' : 'S', pick(0, 59));
+    for (int i = 0; i < 54; ++i) {
         std::string name = "chart" + std::to_string(i) + ".dat";
-        dir.write(name, line);
-        charts.push_back({name, line + 6});
+        std::string chart = random_chart_info(random, i, 1800, 2100, i % 6 == 5 ? 80 : 0);
+        dir.write(name, chart);
+        charts.push_back({name, chart.substr(6)});
     }
     for (const char* name : {"stellium.txt", "stellium_12.txt", "stellium_25.txt", "stellium_across_cusp.txt",
                              "stellium_on_ascendant.txt", "polar_2_degree_houses.txt", "on_cusp.txt"}) {
@@ -297,17 +302,7 @@ TEST(WheelRules, LabelsHousesAndSizesOnManyCharts)
             "</script>\n</body></html>\n";
     dir.write("all.html", page);
 
-    fs::path profile = dir.path("profile");
-    fs::create_directory(profile);
-    std::vector<std::string> argv = {tool("chromium"), "--headless", "--disable-gpu", "--no-first-run",
-                                     "--disable-background-networking", "--disable-component-update",
-                                     "--disable-sync", "--user-data-dir=" + profile.string(),
-                                     "--window-size=1500,1200", "--dump-dom"};
-    if (::geteuid() == 0)
-        argv.push_back("--no-sandbox");
-    argv.push_back("file://" + dir.path("all.html").string());
-    RunResult run = run_program(argv, dir.dir());
-    ASSERT_EQ(run.status, 0) << run.err;
+    RunResult run = chromium(dir, "rules", {"--window-size=1500,1200", "--dump-dom"}, "all.html");
     std::size_t from = run.out.find("<pre id=\"results\">");
     ASSERT_NE(from, std::string::npos) << run.out.substr(0, 2000);
     std::istringstream results(run.out.substr(from + 18, run.out.find("</pre>", from) - from - 18));
@@ -339,18 +334,8 @@ TEST_F(DemoChartInABrowser, PrintedOnOneA4Page)
     RunResult made = run_program({WHEEL_BINARY, "crowded.txt", "crowded.html"}, dir.dir());
     ASSERT_EQ(made.status, 0) << made.out;
     for (const char* page : {"natal.html", "crowded.html"}) {
-        fs::path profile = dir.path(std::string("profile-print-") + page);
-        fs::create_directory(profile);
         std::string pdf = dir.path(std::string(page) + ".pdf").string();
-        std::vector<std::string> argv = {tool("chromium"), "--headless", "--disable-gpu", "--no-first-run",
-                                         "--disable-background-networking", "--disable-component-update",
-                                         "--disable-sync", "--user-data-dir=" + profile.string(),
-                                         "--no-pdf-header-footer", "--print-to-pdf=" + pdf};
-        if (::geteuid() == 0)
-            argv.push_back("--no-sandbox");
-        argv.push_back("file://" + dir.path(page).string());
-        RunResult run = run_program(argv, dir.dir());
-        ASSERT_EQ(run.status, 0) << run.err;
+        chromium(dir, std::string("print-") + page, {"--no-pdf-header-footer", "--print-to-pdf=" + pdf}, page);
         RunResult info = run_program({tool("pdfinfo"), pdf}, dir.dir());
         ASSERT_EQ(info.status, 0) << info.err;
         EXPECT_NE(info.out.find("\nPages:           1\n"), std::string::npos) << page << "\n" << info.out;

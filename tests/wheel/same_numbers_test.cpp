@@ -39,12 +39,7 @@ std::vector<ChartCase> charts()
     auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     std::vector<ChartCase> cases;
     for (int i = 0; i < 48; ++i) {
-        bool polar = i % 8 == 7;
-        char line[160];
-        std::snprintf(line, sizeof line, "@0102\n/qb %d %d %d %d:%02d ST %d:00%s %d%c%02d %d%c%02d\n",
-                      pick(1, 12), pick(1, 28), pick(1800, 2399), pick(0, 23), pick(0, 59), pick(0, 11),
-                      i % 2 ? "E" : "W", pick(0, 179), i % 3 ? 'E' : 'W', pick(0, 59),
-                      polar ? pick(67, 89) : pick(0, 62), i % 4 < 2 ? 'N' : 'S', pick(0, 59));
+        std::string line = random_chart_info(random, i, 1800, 2399, i % 8 == 7 ? 89 : 0);
         ChartCase c{line, {}, i % 3 == 0};
         if (i % 5 == 1)
             c.options = {"-o", std::to_string(pick(1, 24))};

@@ -1,6 +1,7 @@
 // wheel_support: reading the marks of a picture.
 #include "wheel_support.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -107,6 +108,18 @@ Picture read_picture(const std::string& svg)
         picture.cusps[std::stoi(attribute(line, "data-cusp"))] = attribute(line, "data-longitude");
     }
     return picture;
+}
+
+std::string random_chart_info(std::mt19937& random, int i, int first_year, int last_year, int polar_limit)
+{
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    bool polar = polar_limit != 0;
+    char line[160];
+    std::snprintf(line, sizeof line, "@0102\n/qb %d %d %d %d:%02d ST %d:00%s %d%c%02d %d%c%02d\n",
+                  pick(1, 12), pick(1, 28), pick(first_year, last_year), pick(0, 23), pick(0, 59), pick(0, 11),
+                  i % 2 ? "E" : "W", pick(0, 179), i % 3 ? 'E' : 'W', pick(0, 59),
+                  polar ? pick(67, polar_limit) : pick(0, 62), i % 4 < 2 ? 'N' : 'S', pick(0, 59));
+    return line;
 }
 
 std::string tool(const std::string& name)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,12 @@ struct Picture {
 
 // Reads the marks of an SVG picture (or of the SVG inside an HTML page).
 Picture read_picture(const std::string& svg);
+
+// A chart info file for a random chart, drawn from `random`: a date from
+// `first_year` to `last_year`, a time, a zone and a place, east or west,
+// north or south as `i` goes round; its latitude from 67 degrees to
+// `polar_limit` when that is not 0, else below 63.
+std::string random_chart_info(std::mt19937& random, int i, int first_year, int last_year, int polar_limit);
 
 // The full path of a program on PATH, as the test runner starts programs
 // by path; throws when it is not installed.
