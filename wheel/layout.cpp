@@ -251,13 +251,13 @@ Point box_edge_toward(const Box& box, const Point& target)
     return {c.x + dx * t, c.y + dy * t};
 }
 
-// The labels of one house: where their centres go, or nothing when the
-// house cannot hold them in boxes of `extent`.
+// A house's sector on the drawing.
 struct HouseRoom {
     double start = 0;  // drawing angle of the house's own cusp
     double span = 0;   // degrees to the cusp that ends it
 };
 
+// A row of label centres at one radius, from the house's start.
 struct Row {
     double radius;
     double lower, upper;  // the centres' angles from the house's start
@@ -692,7 +692,6 @@ void lay_out_signs(WheelLayout& layout)
         sector.outer_to = point_at(layout.centre, fr.outer, to);
         sector.inner_to = point_at(layout.centre, fr.ecliptic, to);
         sector.inner_from = point_at(layout.centre, fr.ecliptic, from);
-        sector.large = false;  // a sign spans 30 degrees
         sector.glyph = centred_text(sign_glyph_texts[s],
                                     point_at(layout.centre, fr.sign_glyphs,
                                              wheel_angle(s * 30.0 - 15.0, layout.ascendant)),

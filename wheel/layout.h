@@ -148,10 +148,10 @@ struct Segment {
     Point from, to;
 };
 
-// One sign of the sign ring: its sector and its glyph.
+// One sign of the sign ring: its sector (30 degrees, corner by corner)
+// and its glyph.
 struct SignSector {
     Point outer_from, outer_to, inner_to, inner_from;
-    bool large = false;
     PlacedText glyph;
 };
 
