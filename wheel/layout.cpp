@@ -87,22 +87,27 @@ SineCosine sine_cosine(double degrees)
     }
 }
 
-// The values closest to `targets` that never decrease (least squares), by
+// The values closest to `targets` that never decrease (least squares, each
+// target counted `weights[i]` times, or once when there are no weights), by
 // pooling neighbours that are out of order.
-std::vector<double> nondecreasing_fit(const std::vector<double>& targets)
+std::vector<double> nondecreasing_fit(const std::vector<double>& targets,
+                                      const std::vector<double>& weights = {})
 {
     struct Block {
-        double sum;
+        double sum;     // of weight times target
+        double weight;
         std::size_t count;
-        double mean() const { return sum / static_cast<double>(count); }
+        double mean() const { return sum / weight; }
     };
     std::vector<Block> blocks;
-    for (double t : targets) {
-        blocks.push_back({t, 1});
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        double w = weights.empty() ? 1.0 : weights[i];
+        blocks.push_back({w * targets[i], w, 1});
         while (blocks.size() > 1 && blocks[blocks.size() - 2].mean() > blocks.back().mean()) {
             Block last = blocks.back();
             blocks.pop_back();
             blocks.back().sum += last.sum;
+            blocks.back().weight += last.weight;
             blocks.back().count += last.count;
         }
     }
@@ -111,7 +116,6 @@ std::vector<double> nondecreasing_fit(const std::vector<double>& targets)
         fit.insert(fit.end(), b.count, b.mean());
     return fit;
 }
-
 
 // The arc sine of `x` (0 <= x < 1) in degrees, by Newton's steps on the
 // sine from below: each step stays below the root, so the angle found is
@@ -502,6 +506,7 @@ PlacedText left_text(std::string text, double x, double y, double font_size, dou
 struct RimItem {
     double wanted;  // drawing angle
     Extent extent;
+    double weight;  // how much it holds on to its angle when items crowd
     Point centre;
 };
 
@@ -516,10 +521,12 @@ void place_rim(std::vector<RimItem>& items, const Point& centre, const WheelFram
         double w = item.extent.half_width + text_margin, h = item.extent.half_height + text_margin;
         diagonal = std::max(diagonal, 2.0 * std::sqrt(w * w + h * h));
     }
-    std::vector<double> wanted;
-    for (const RimItem& item : items)
+    std::vector<double> wanted, weights;
+    for (const RimItem& item : items) {
         wanted.push_back(item.wanted);
-    std::vector<double> placed = spread_angles(wanted, chord_angle(diagonal, frame.rim));
+        weights.push_back(item.weight);
+    }
+    std::vector<double> placed = spread_angles(wanted, chord_angle(diagonal, frame.rim), weights);
     for (std::size_t i = 0; i < items.size(); ++i) {
         Extent m{items[i].extent.half_width + text_margin, items[i].extent.half_height + text_margin};
         double r = frame.rim + along(m, placed[i]) / 2.0;
@@ -565,7 +572,8 @@ double text_width(const std::string& text, double font_size)
     return ems * font_size;
 }
 
-std::vector<double> spread_angles(const std::vector<double>& wanted, double gap)
+std::vector<double> spread_angles(const std::vector<double>& wanted, double gap,
+                                  const std::vector<double>& weights)
 {
     std::size_t n = wanted.size();
     std::vector<double> placed(n);
@@ -602,10 +610,14 @@ std::vector<double> spread_angles(const std::vector<double>& wanted, double gap)
 
     // In a row, p[i+1] >= p[i] + gap is q = p - i * gap never decreasing:
     // the closest such q is the nondecreasing fit of row[i] - i * gap.
-    std::vector<double> shifted(n);
+    std::vector<double> shifted(n), row_weights;
     for (std::size_t i = 0; i < n; ++i)
         shifted[i] = row[i] - static_cast<double>(i) * gap;
-    std::vector<double> fit = nondecreasing_fit(shifted);
+    if (!weights.empty()) {
+        for (std::size_t i = 0; i < n; ++i)
+            row_weights.push_back(weights[order[(first + i) % n]]);
+    }
+    std::vector<double> fit = nondecreasing_fit(shifted, row_weights);
     std::vector<double> result(n);
     for (std::size_t i = 0; i < n; ++i)
         result[i] = fit[i] + static_cast<double>(i) * gap;
@@ -908,16 +920,19 @@ void lay_out_labels(WheelLayout& layout)
     for (int c = 1; c <= house_count; ++c) {
         const CuspLine& cusp = layout.cusps[c];
         degree_texts[c] = angle_names[c] + position_text(cusp.sign, cusp.minutes);
+        // The angles' names keep to their lines most, the other cusps'
+        // degrees next, and the outside labels give way.
         items.push_back({wheel_angle(cusp.longitude, layout.ascendant),
                          {text_width(degree_texts[c], layout.fonts.rim) / 2.0,
                           line_height * layout.fonts.rim / 2.0},
+                         cusp.angle ? 16.0 : 4.0,
                          {}});
     }
     std::stable_sort(outside.begin(), outside.end(), [&](std::size_t a, std::size_t b) {
         return layout.bodies[a].longitude < layout.bodies[b].longitude;
     });
     for (std::size_t i : outside)
-        items.push_back({layout.bodies[i].angle, extent_of(layout.bodies[i], false), {}});
+        items.push_back({layout.bodies[i].angle, extent_of(layout.bodies[i], false), 1.0, {}});
     place_rim(items, layout.centre, fr);
     for (int c = 1; c <= house_count; ++c)
         layout.cusp_degrees[c] = centred_text(degree_texts[c], items[c - 1].centre, layout.fonts.rim);

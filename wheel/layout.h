@@ -92,8 +92,10 @@ double chord_angle(double chord, double radius);
 // Moves the angles apart, each as little as it can, until every two lie at
 // least `gap` apart around the circle; the result is in the order of the
 // input, each in [0, 360).  Angles already far enough apart stay where they
-// are.  Needs gap * count <= 360.
-std::vector<double> spread_angles(const std::vector<double>& wanted, double gap);
+// are.  With `weights`, an angle of a higher weight moves less.  Needs
+// gap * count <= 360.
+std::vector<double> spread_angles(const std::vector<double>& wanted, double gap,
+                                  const std::vector<double>& weights = {});
 
 // The longitude of the tick for `years` years in a house that ends at
 // `end_longitude` and has `size` arc minutes, at `rhythm` years per house:
