@@ -196,6 +196,30 @@ TEST(LabelSpreading, NoOverlapAndOrderKept)
     EXPECT_NEAR(middle, (100 + 101 + 102 + 103 + 104 + 104.5) / 6, 1e-6);
 }
 
+// With weights, the heavier of two items that want one angle moves less:
+// as much less as it weighs more, the gap between them kept.
+TEST(LabelSpreading, HeavierItemsMoveLess)
+{
+    struct Case {
+        std::vector<double> wanted, weights;
+        std::size_t heavy;
+        double heavy_at;
+    } cases[] = {
+        {{100, 100}, {16, 1}, 0, 100 - 10.0 / 17},
+        {{100, 100}, {1, 16}, 1, 100 + 10.0 / 17},
+        {{355, 0, 5}, {1, 8, 1}, 1, 0},             // across the start of the circle
+        {{100, 100}, {}, 0, 95},                    // no weights: both move alike
+    };
+    for (const Case& c : cases) {
+        std::vector<double> placed = spread_angles(c.wanted, 10, c.weights);
+        EXPECT_NEAR(circular_distance(placed[c.heavy], c.heavy_at), 0, 1e-9) << c.heavy_at;
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            for (std::size_t j = i + 1; j < placed.size(); ++j)
+                EXPECT_GE(circular_distance(placed[i], placed[j]), 10 - 1e-9);
+        }
+    }
+}
+
 TEST(LabelSpreading, RandomCrowdedCharts)
 {
     std::mt19937 random(20261231);
