@@ -126,7 +126,11 @@ double arc_sine(double x)
         return 90.0;
     if (x <= 0.0)
         return 0.0;
-    double t = x;  // radians; sin t <= t, so this starts below the root
+    // In radians; the series of the arc sine has no negative term, so its
+    // first five terms start below the root, and for the small values that
+    // the wheel asks about within a step of it.
+    double x2 = x * x;
+    double t = x * (1.0 + x2 * (1.0 / 6.0 + x2 * (3.0 / 40.0 + x2 * (15.0 / 336.0 + x2 * 105.0 / 3456.0))));
     for (int step = 0; step < 40; ++step) {
         SineCosine sc = sine_cosine(t * 180.0 / std::numbers::pi);
         double next = t - (sc.sine - x) / sc.cosine;
@@ -198,33 +202,49 @@ constexpr double text_margin = 1.5;
 // Room kept between a label and a cusp line.
 constexpr double cusp_margin = 2.0;
 
-// The extent of a box along the direction `angle` (from its centre to its
-// edge and back) and across it.
-double along(const Extent& e, double angle)
+// The directions of a house, sampled from its start to its end at most 3
+// degrees apart: the extents of boxes over the house are their largest at
+// these, within a sample's step.
+std::vector<SineCosine> house_directions(double from, double span)
 {
-    SineCosine sc = sine_cosine(angle);
-    return 2.0 * (e.half_width * std::abs(sc.cosine) + e.half_height * std::abs(sc.sine));
-}
-
-double across(const Extent& e, double angle)
-{
-    SineCosine sc = sine_cosine(angle);
-    return 2.0 * (e.half_width * std::abs(sc.sine) + e.half_height * std::abs(sc.cosine));
-}
-
-// The largest extents along and across the radius of a box whose centre
-// lies between the angles `from` and `from + span`.
-Extent largest_extents(const Extent& e, double from, double span)
-{
-    double radial = 0, tangential = 0;
+    std::vector<SineCosine> directions;
     int steps = std::max(1, static_cast<int>(span / 3.0) + 1);
     for (int i = 0; i <= steps; ++i) {
-        double a = from + span * i / steps;
-        radial = std::max(radial, along(e, a));
-        tangential = std::max(tangential, across(e, a));
+        SineCosine sc = sine_cosine(from + span * i / steps);
+        directions.push_back({std::abs(sc.sine), std::abs(sc.cosine)});
     }
-    // The maxima between the samples lie within a sample's step of them.
-    return {radial / 2.0 + 0.5, tangential / 2.0 + 0.5};
+    return directions;
+}
+
+// How much room boxes of one extent need in a house, over its directions.
+struct Needs {
+    double radial = 0;      // half the box's extent along the radius
+    double tangential = 0;  // half its extent across it
+    double row_step = 0;    // between two boxes one behind the other along the radius
+    double neighbour = 0;   // between two boxes side by side across it
+};
+
+Needs needs_of(const Extent& e, const std::vector<SineCosine>& directions)
+{
+    // Two boxes side by side along a direction clear each other as far
+    // apart as the box is wide or as it is high, whichever comes first.
+    auto clear = [&](double along_x, double along_y) {
+        double by_width = along_x > 1e-9 ? 2.0 * e.half_width / along_x : 1e300;
+        double by_height = along_y > 1e-9 ? 2.0 * e.half_height / along_y : 1e300;
+        return std::min(by_width, by_height);
+    };
+    Needs n;
+    for (const SineCosine& d : directions) {
+        n.radial = std::max(n.radial, e.half_width * d.cosine + e.half_height * d.sine);
+        n.tangential = std::max(n.tangential, e.half_width * d.sine + e.half_height * d.cosine);
+        n.row_step = std::max(n.row_step, clear(d.cosine, d.sine));
+        n.neighbour = std::max(n.neighbour, clear(d.sine, d.cosine));
+    }
+    n.radial += 0.5;
+    n.tangential += 0.5;
+    n.row_step += 0.5;
+    n.neighbour += 0.5;
+    return n;
 }
 
 // The smallest angle from a cusp line at `line_angle` to the centre of a
@@ -255,6 +275,14 @@ Point box_edge_toward(const Box& box, const Point& target)
     return {c.x + dx * t, c.y + dy * t};
 }
 
+// The segment from `from` to `to` along the direction `angle` from `centre`.
+Segment radial(const Point& centre, double from, double to, double angle)
+{
+    SineCosine d = sine_cosine(angle);
+    return {{centre.x + from * d.cosine, centre.y - from * d.sine},
+            {centre.x + to * d.cosine, centre.y - to * d.sine}};
+}
+
 // A house's sector on the drawing.
 struct HouseRoom {
     double start = 0;  // drawing angle of the house's own cusp
@@ -269,40 +297,20 @@ struct Row {
     int capacity;
 };
 
-// The distance at which two boxes of extent `e` side by side along the
-// direction `angle` cannot overlap: as far as the box is wide or as far as
-// it is high, whichever comes first.
-double clear_distance(const Extent& e, double angle)
-{
-    SineCosine sc = sine_cosine(angle);
-    double by_width = std::abs(sc.cosine) > 1e-9 ? 2.0 * e.half_width / std::abs(sc.cosine) : 1e300;
-    double by_height = std::abs(sc.sine) > 1e-9 ? 2.0 * e.half_height / std::abs(sc.sine) : 1e300;
-    return std::min(by_width, by_height);
-}
-
 // The rows of a house for boxes of extent `e`.  Tight rows keep the
 // neighbours in a row and the rows apart only as far as the boxes need
 // where they stand (to be checked box by box); loose rows keep them apart
 // whatever the boxes' directions.
 std::vector<Row> house_rows(const HouseRoom& room, const Extent& e, const WheelFrame& frame,
-                            bool tight)
+                            const std::vector<SineCosine>& directions, bool tight)
 {
     std::vector<Row> rows;
     if (room.span <= 0 || room.span >= 170)
         return rows;
     Extent m{e.half_width + text_margin, e.half_height + text_margin};
-    Extent big = largest_extents(m, room.start, room.span);
-    double radial = big.half_width, tangential = big.half_height;
-    double row_step = 0, neighbour = 2.0 * tangential;
-    if (tight) {
-        neighbour = 0;
-        int steps = std::max(1, static_cast<int>(room.span / 3.0) + 1);
-        for (int i = 0; i <= steps; ++i) {
-            double a = room.start + room.span * i / steps;
-            row_step = std::max(row_step, clear_distance(m, a));
-            neighbour = std::max(neighbour, clear_distance(m, a + 90.0));
-        }
-    }
+    Needs needs = needs_of(m, directions);
+    double radial = needs.radial, tangential = needs.tangential;
+    double row_step = needs.row_step, neighbour = tight ? needs.neighbour : 2.0 * tangential;
     // The first row as far out as its boxes' corners allow, the next ones
     // inward, each clear of the one before.
     double outer_sq = frame.labels_outer * frame.labels_outer - tangential * tangential;
@@ -418,11 +426,19 @@ std::vector<LabelSpot> fit_house_on_grid(const HouseRoom& room, const std::vecto
         Point at;
     };
     std::vector<Candidate> grid;
+    // The grid's directions, every 1.5 degrees from the house's start, and
+    // its radii every 6 units inward.
+    std::vector<SineCosine> lattice;
+    for (double a = 0; a <= room.span; a += 1.5)
+        lattice.push_back(sine_cosine(room.start + a));
     for (double r = frame.labels_outer; r >= frame.labels_inner; r -= 6.0) {
         double lower = angle_from_line(m, room.start, r, cusp_margin);
         double upper = room.span - angle_from_line(m, room.start + room.span, r, cusp_margin);
-        for (double a = lower; a <= upper; a += 1.5) {
-            Point at = point_at(centre, r, room.start + a);
+        for (std::size_t i = 0; i < lattice.size(); ++i) {
+            double a = 1.5 * static_cast<double>(i);
+            if (a < lower || a > upper)
+                continue;
+            Point at{centre.x + r * lattice[i].cosine, centre.y - r * lattice[i].sine};
             double x = std::abs(at.x - centre.x), y = std::abs(at.y - centre.y);
             double far_x = x + m.half_width, far_y = y + m.half_height;
             double near_x = std::max(0.0, x - m.half_width), near_y = std::max(0.0, y - m.half_height);
@@ -529,8 +545,10 @@ void place_rim(std::vector<RimItem>& items, const Point& centre, const WheelFram
     std::vector<double> placed = spread_angles(wanted, chord_angle(diagonal, frame.rim), weights);
     for (std::size_t i = 0; i < items.size(); ++i) {
         Extent m{items[i].extent.half_width + text_margin, items[i].extent.half_height + text_margin};
-        double r = frame.rim + along(m, placed[i]) / 2.0;
-        items[i].centre = point_at(centre, r, placed[i]);
+        // Its nearest point to the centre at the rim's radius.
+        SineCosine d = sine_cosine(placed[i]);
+        double r = frame.rim + m.half_width * std::abs(d.cosine) + m.half_height * std::abs(d.sine);
+        items[i].centre = {centre.x + r * d.cosine, centre.y - r * d.sine};
     }
 }
 
@@ -713,7 +731,7 @@ void lay_out_signs(WheelLayout& layout)
         double length = d % 10 == 0 ? 12 : 6;
         double a = wheel_angle(d, layout.ascendant);
         layout.degree_ticks.push_back(
-            {point_at(layout.centre, fr.ecliptic, a), point_at(layout.centre, fr.ecliptic + length, a)});
+            radial(layout.centre, fr.ecliptic, fr.ecliptic + length, a));
     }
 }
 
@@ -732,8 +750,7 @@ void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>
         double span = normalised(wheel_angle(end, layout.ascendant) - start_angle);
         for (int k = 0; k <= layout.rhythm; ++k) {
             double a = wheel_angle(year_tick_longitude(end, size[h], layout.rhythm, k), layout.ascendant);
-            scale.ticks.push_back({k, {point_at(layout.centre, fr.houses_outer, a),
-                                       point_at(layout.centre, fr.houses_outer - 8, a)}});
+            scale.ticks.push_back({k, radial(layout.centre, fr.houses_outer, fr.houses_outer - 8, a)});
         }
         scale.summary = "House " + std::to_string(h) + ": " + std::to_string(layout.rhythm) +
                         " years at cusp " + std::to_string(h) + ", 0 at cusp " +
@@ -745,11 +762,8 @@ void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>
         double r = fr.year_numbers;
         if (span > 0 && span < 170) {
             // Neighbours apart as far as their boxes need along the scale.
-            double clear = 0;
-            int steps = std::max(1, static_cast<int>(span / 3.0) + 1);
-            for (int i = 0; i <= steps; ++i)
-                clear = std::max(clear, clear_distance(e, start_angle + span * i / steps + 90.0));
-            double gap = chord_angle(clear + 1.0, r);
+            Needs needs = needs_of(e, house_directions(start_angle, span));
+            double gap = chord_angle(needs.neighbour + 0.5, r);
             double lower = angle_from_line(e, start_angle, r, cusp_margin);
             double upper = span - angle_from_line(e, start_angle + span, r, cusp_margin);
             std::vector<std::pair<int, double>> chosen = {{layout.rhythm, lower}, {0, upper}};
@@ -863,10 +877,11 @@ void lay_out_labels(WheelLayout& layout)
         std::vector<Point> markers;
         for (std::size_t i : members)
             markers.push_back(layout.bodies[i].marker);
+        std::vector<SineCosine> directions = house_directions(room.start, room.span);
         auto try_fit = [&](const Extent& e) {
-            std::vector<LabelSpot> best;
             for (bool tight : {true, false}) {
-                std::vector<LabelSpot> found = fit_house(room, wanted, house_rows(room, e, fr, tight));
+                std::vector<LabelSpot> found =
+                    fit_house(room, wanted, house_rows(room, e, fr, directions, tight));
                 if (!found.empty() && (!tight || apart(found, e, layout.centre)))
                     return found;
             }
@@ -996,8 +1011,7 @@ WheelLayout lay_out_wheel(const ChartTables& tables, const std::vector<BodyTimin
     layout.ascendant = layout.cusps[1].longitude;
     for (int c = 1; c <= house_count; ++c) {
         double a = wheel_angle(layout.cusps[c].longitude, layout.ascendant);
-        layout.cusps[c].line = {point_at(layout.centre, frame.ecliptic, a),
-                                point_at(layout.centre, frame.hub, a)};
+        layout.cusps[c].line = radial(layout.centre, frame.ecliptic, frame.hub, a);
     }
     lay_out_signs(layout);
     lay_out_house_numbers(layout);

@@ -235,12 +235,14 @@ void append_signs(std::string& svg, const WheelLayout& layout)
                s % 2 ? sign_shade : "#ffffff", "\" stroke=\"", ink, "\" stroke-width=\"1\"/>\n");
         append_text(svg, "sign", sector.glyph, layout.fonts.sign);
     }
+    // The ticks share their stroke through their group.
+    append(svg, "<g class=\"degrees\" stroke=\"", ink, "\" stroke-width=\"1\">\n");
     for (const Segment& tick : layout.degree_ticks) {
         svg += "<line";
         append_segment(svg, tick);
-        append(svg, " stroke=\"", ink, "\" stroke-width=\"1\"/>\n");
+        svg += "/>\n";
     }
-    svg += "</g>\n";
+    svg += "</g>\n</g>\n";
 }
 
 void append_houses(std::string& svg, const WheelLayout& layout)
@@ -260,13 +262,13 @@ void append_houses(std::string& svg, const WheelLayout& layout)
         append(svg, " stroke-width=\"", cusp.angle ? "2.5" : "1", "\"/>\n");
     }
     for (const YearScale& scale : layout.scales) {
-        append(svg, "<g class=\"scale\" data-house=\"", Whole{scale.house}, "\">\n<title>",
-               Xml{scale.summary}, "</title>\n");
+        append(svg, "<g class=\"scale\" data-house=\"", Whole{scale.house}, "\" stroke=\"", faint,
+               "\" stroke-width=\"1\">\n<title>", Xml{scale.summary}, "</title>\n");
         for (const auto& [years, tick] : scale.ticks) {
             append(svg, "<line class=\"year\" data-house=\"", Whole{scale.house}, "\" data-years=\"",
                    Whole{years}, '"');
             append_segment(svg, tick);
-            append(svg, " stroke=\"", faint, "\" stroke-width=\"1\"/>\n");
+            svg += "/>\n";
         }
         for (const PlacedText& n : scale.numbers)
             append_text(svg, "year-number", n, layout.fonts.year,
