@@ -4,12 +4,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <memory>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "fields.h"
+#include "replace_file.h"
 #include "write_all.h"
 
 namespace astrocalc {
@@ -152,24 +150,16 @@ bool write_chart_file(const Request& request, const ChartFile& file, Failure& fa
             return fail(failure, "-o: %s is not a regular file", name.text);
     }
 
-    // The new file beside the old one, so that the rename replaces it whole.
-    auto temporary = std::make_unique<char[]>(replacement_name_room(std::strlen(path)));
-    int fd = open_replacement(path, temporary.get());
-    if (fd < 0)
+    // A hidden new file beside the old one, on disk before the rename puts
+    // it in place whole.
+    ReplacementFile replacement;
+    if (!replacement.open(path, IfExists::replace, SyncData::yes))
         return fail(failure, "-o: cannot create a file beside %s: %s", name.text,
                     std::strerror(errno));
-    bool good = write_all(fd, std::string_view(file.text, file.length)) && ::fsync(fd) == 0;
-    int error = errno;
-    if (::close(fd) != 0 && good) {
-        good = false;
-        error = errno;
-    }
-    if (good && ::rename(temporary.get(), path) == 0)
+    if (write_all(replacement.fd(), std::string_view(file.text, file.length)) &&
+        replacement.commit())
         return true;
-    if (good)
-        error = errno;
-    ::unlink(temporary.get());
-    return fail(failure, "-o: cannot write %s: %s", name.text, std::strerror(error));
+    return fail(failure, "-o: cannot write %s: %s", name.text, std::strerror(errno));
 }
 
 }  // namespace astrocalc

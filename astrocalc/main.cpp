@@ -21,6 +21,7 @@
 #include "ephemeris.h"
 #include "failure.h"
 #include "listing.h"
+#include "standard_descriptors.h"
 #include "switches.h"
 #include "write_all.h"
 
@@ -57,13 +58,23 @@ struct Work {
 
 int main(int argc, char** argv)
 {
+    // A closed standard descriptor would be taken by the first file opened.
+    // Without standard output the listing cannot be written: the run fails
+    // before it reads or writes any file.
+    StandardDescriptors standard = reopen_closed_standard_descriptors();
+    if (!standard.opened)
+        return 1;
+    Failure failure;
+    if (standard.output_closed) {
+        astrocalc::fail(failure, "cannot write the listing: %s", std::strerror(EBADF));
+        return refuse(failure);
+    }
     // A reader that goes away makes the write fail, and the run says so.
     std::signal(SIGPIPE, SIG_IGN);
 
     auto work = std::make_unique<Work>();
     astrocalc::Request& request = work->request;
     astrocalc::Chart& chart = work->chart;
-    Failure failure;
     if (!astrocalc::read_command_line(argc - 1, argv + 1, request, failure))
         return refuse(failure);
     if (!request.chart_given) {

@@ -12,6 +12,7 @@
 
 #include "report.h"
 #include "run.h"
+#include "standard_descriptors.h"
 #include "utils.h"
 
 namespace {
@@ -26,6 +27,15 @@ int finish(int status)
 
 int main(int argc, char** argv)
 {
+    // A closed standard descriptor would be taken by the temporary file;
+    // without standard output the report would reach nobody.
+    StandardDescriptors standard = reopen_closed_standard_descriptors();
+    if (!standard.opened)
+        return 1;
+    if (standard.output_closed) {
+        std::fputs("vemta: standard output is closed; the report has nowhere to go.\n", stderr);
+        return 1;
+    }
     int arg_count = argc - 1;
     if (arg_count < 1 || arg_count > 3) {
         std::fputs("vemta: Wrong number of arguments! Type 'vemta --help' to get a short online help.\n",

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -64,6 +65,9 @@ RunResult run_program(const std::vector<std::string>& argv_text, const fs::path&
 
     const rlimit size_limit = {static_cast<rlim_t>(options.file_size_limit),
                                static_cast<rlim_t>(options.file_size_limit)};
+    // A program that a test ends by a signal leaves no core file in the
+    // directory that the test looks at.
+    const rlimit no_core = {0, 0};
     itimerval alarm_timer {};
     alarm_timer.it_value.tv_sec = options.alarm_after_ms / 1000;
     alarm_timer.it_value.tv_usec = (options.alarm_after_ms % 1000) * 1000;
@@ -92,7 +96,7 @@ RunResult run_program(const std::vector<std::string>& argv_text, const fs::path&
         int in_fd = options.stdin_text ? in_pipe[0]
                     : options.stdin_fd >= 0 ? options.stdin_fd
                                             : open("/dev/null", O_RDONLY);
-        int out_fd = out_pipe[1];
+        int out_fd = options.stdout_fd >= 0 ? options.stdout_fd : out_pipe[1];
         if (options.stdout_path)
             out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in_fd < 0 || out_fd < 0)
@@ -101,6 +105,10 @@ RunResult run_program(const std::vector<std::string>& argv_text, const fs::path&
             dup2(err_pipe[1], STDERR_FILENO) < 0)
             _exit(126);
         close_from(3);
+        if (setrlimit(RLIMIT_CORE, &no_core) != 0)
+            _exit(126);
+        for (int fd : options.closed_descriptors)
+            close(fd);
         if (options.file_size_limit >= 0 && setrlimit(RLIMIT_FSIZE, &size_limit) != 0)
             _exit(126);
         signal(SIGPIPE, SIG_DFL);
@@ -120,6 +128,8 @@ RunResult run_program(const std::vector<std::string>& argv_text, const fs::path&
         close(in_pipe[0]);
         fcntl(in_pipe[1], F_SETFL, O_NONBLOCK);
     }
+    if (options.started)
+        options.started(pid);
 
     RunResult result;
     const auto deadline =
@@ -281,4 +291,34 @@ std::string fixture(const std::string& name)
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+std::vector<ReplacedFile> replaced_files(const std::string& ending)
+{
+    return {
+        {"private" + ending, 0600, true, 0600},
+        {"new" + ending, 0, true, 0},
+        {"group_readable" + ending, 0640, true, 0640},
+        {"setuid" + ending, 04755, true, 0755},
+        {"planted" + ending, 06777, false, 0},
+    };
+}
+
+bool plant(const Scratch& dir, const ReplacedFile& file, const std::string& content)
+{
+    if (!file.own && !running_as_root())
+        return false;
+    if (file.mode == 0)
+        return true;
+    dir.write(file.name, content);
+    const fs::path path = dir.path(file.name);
+    if ((!file.own && chown(path.c_str(), nobody_uid, nobody_gid) != 0) ||
+        chmod(path.c_str(), file.mode) != 0)
+        throw std::runtime_error("cannot plant " + path.string());
+    return true;
+}
+
+unsigned expected_mode(const ReplacedFile& file, unsigned mask)
+{
+    return file.expected != 0 ? file.expected : (0666 & ~mask);
 }

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 struct RunResult {
@@ -27,6 +29,11 @@ struct RunOptions {
     long file_size_limit = -1;               // RLIMIT_FSIZE in bytes; -1: none
     bool ignore_file_size_signal = false;    // SIGXFSZ ignored: writes fail instead
     int alarm_after_ms = 0;                  // a real-time timer armed at the start; 0: none
+    int stdout_fd = -1;                      // standard output into this descriptor
+    std::vector<int> closed_descriptors;     // standard descriptors it starts without
+    // Called once the child runs, with its process ID, before its output is
+    // read: to send it a signal at the right moment.
+    std::function<void(pid_t)> started;
 };
 
 // Runs `argv` (argv[0] is the program path) in `dir`.  The child starts with
@@ -78,3 +85,24 @@ private:
 
 // The bytes of a file of tests/data.
 std::string fixture(const std::string& name);
+
+// A file that a run writes over, as it stands before the run, for the rule
+// of the written file's permissions: those of the user's own regular file
+// without the special bits, else the usual ones (0666 less the umask).
+struct ReplacedFile {
+    std::string name;
+    unsigned mode = 0;   // its permission bits; 0: no file there
+    bool own = true;     // the user's own; else user nobody's
+    unsigned expected = 0;  // the written file's bits; 0: the usual ones
+};
+
+// The cases of that rule, each file named NAME plus `ending`.
+std::vector<ReplacedFile> replaced_files(const std::string& ending);
+
+// Puts `file` with `content` into the directory.  False when it cannot be
+// planted here: another user's file needs root.
+bool plant(const Scratch& dir, const ReplacedFile& file, const std::string& content);
+
+// The permission bits that a file written over `file` must have under the
+// umask `mask`.
+unsigned expected_mode(const ReplacedFile& file, unsigned mask);

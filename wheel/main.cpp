@@ -8,14 +8,17 @@
 // picture and the report as a table (.html).  OUTPUT is replaced only by a
 // complete picture of a run that worked.
 #include <cstdio>
+#include <sys/stat.h>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 #include "layout.h"
 #include "output.h"
 #include "report.h"
 #include "run.h"
+#include "standard_descriptors.h"
 #include "svg.h"
 
 namespace {
@@ -56,10 +59,34 @@ bool output_is_free(const std::string& output, const RunState& run)
     return true;
 }
 
+// Standard output must not be the file that the picture replaces: the
+// report would go into it and be lost with it at the rename.
+bool output_is_not_stdout(const std::string& output)
+{
+    struct stat out {}, picture {};
+    if (::fstat(STDOUT_FILENO, &out) == 0 && ::lstat(output.c_str(), &picture) == 0 &&
+        out.st_dev == picture.st_dev && out.st_ino == picture.st_ino) {
+        std::fprintf(stderr, "vemta-wheel: standard output is the picture %s; nothing was written.\n",
+                     output.c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // As for vemta: no file may take a closed standard descriptor, and a
+    // report without standard output would reach nobody.
+    StandardDescriptors standard = reopen_closed_standard_descriptors();
+    if (!standard.opened)
+        return 1;
+    if (standard.output_closed) {
+        std::fputs("vemta-wheel: standard output is closed; the report has nowhere to go.\n",
+                   stderr);
+        return 1;
+    }
     int arg_count = argc - 1;
     if (arg_count >= 1 && is_help_switch(argv[1])) {
         display_wheel_help();
@@ -77,6 +104,8 @@ int main(int argc, char** argv)
         std::printf("vemta-wheel: The picture %s must be named *.svg or *.html.\n", output.c_str());
         return finish(1);
     }
+    if (!output_is_not_stdout(output))
+        return finish(1);
 
     RunState run;
     run.input_name = argv[1];

@@ -5,11 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include "utils.h"
 #include "write_all.h"
 
 namespace {
@@ -70,25 +67,13 @@ bool PendingPicture::write(const std::string& output, std::string_view content)
 {
     discard();
     output_ = output;
-    // A new file in OUTPUT's directory, with the permissions of the picture
-    // it replaces, so that one made private stays private.
-    std::string name(replacement_name_room(output.size()), '\0');
-    FileHandle file(open_replacement(output.c_str(), name.data()));
-    if (!file.valid()) {
-        report_failure(output, errno);
-        return false;
-    }
-    path_ = name.c_str();
-    // Written and closed, errors checked, but not forced to disk: the
-    // rename below makes it OUTPUT whole or not at all for every run that
-    // fails, and waiting for the disk would cost more than the whole run.
-    bool ok = write_all(file.get(), content);
-    int error = errno;
-    if (!file.reset() && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
+    // A hidden new file in OUTPUT's directory.  Written and closed, errors
+    // checked, but not forced to disk: the rename at the commit makes it
+    // OUTPUT whole or not at all for every run that fails, and waiting for
+    // the disk would cost more than the whole run.
+    if (!file_.open(output.c_str(), IfExists::replace, SyncData::no) ||
+        !write_all(file_.fd(), content)) {
+        int error = errno;
         discard();
         report_failure(output, error);
         return false;
@@ -98,20 +83,14 @@ bool PendingPicture::write(const std::string& output, std::string_view content)
 
 bool PendingPicture::commit()
 {
-    if (::rename(path_.c_str(), output_.c_str()) != 0) {
-        int error = errno;
-        discard();
-        report_failure(output_, error);
+    if (!file_.commit()) {
+        report_failure(output_, errno);
         return false;
     }
-    path_.clear();
     return true;
 }
 
 void PendingPicture::discard()
 {
-    if (!path_.empty()) {
-        ::unlink(path_.c_str());
-        path_.clear();
-    }
+    file_.discard();
 }

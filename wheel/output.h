@@ -1,13 +1,17 @@
 // output: the picture file, written whole or not at all.
 //
-// The picture goes into a new file beside OUTPUT, which replaces OUTPUT by
-// a rename only once it is completely written: OUTPUT is never half
-// written, and a failed run leaves an existing OUTPUT as it was.
+// The picture goes into a hidden new file beside OUTPUT, which replaces
+// OUTPUT by a rename only once it is completely written: OUTPUT is never
+// half written, and a failed run leaves an existing OUTPUT as it was.  The
+// new picture keeps the permissions of the user's own picture that it
+// replaces (see replace_file.h).
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "replace_file.h"
 
 enum class PictureKind { svg, html };
 
@@ -30,8 +34,8 @@ public:
     // message and returns false on failure; nothing is left behind then.
     bool write(const std::string& output, std::string_view content);
 
-    // Renames the new file over OUTPUT.  Prints the message and returns
-    // false on failure.
+    // Closes the new file and renames it over OUTPUT.  Prints the message
+    // and returns false on failure; nothing is left behind then.
     bool commit();
 
     // Removes the new file, if there is one.
@@ -39,5 +43,5 @@ public:
 
 private:
     std::string output_;
-    std::string path_;  // the new file; empty when there is none
+    ReplacementFile file_;
 };

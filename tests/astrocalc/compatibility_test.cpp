@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -463,6 +465,30 @@ TEST(ChartFiles, WrittenAtomicallyAndNeverOverAFileBeingRead)
     EXPECT_EQ(quote.status, 1);
     EXPECT_NE(quote.err.find("double quote"), std::string::npos) << quote.err;
     EXPECT_FALSE(scratch.exists("q.dat"));
+}
+
+// A chart file that replaces the user's own file keeps its permission bits
+// without set-user-ID and set-group-ID; one that replaces another user's
+// file, which may have been planted for root to write over, gets the
+// usual ones and belongs to the user who wrote it.
+TEST(ChartFiles, PermissionsOnlyFromTheUsersOwnFile)
+{
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    Scratch scratch;
+    scratch.write("munich.dat", data("munich.dat"));
+    for (const ReplacedFile& file : replaced_files(".dat")) {
+        SCOPED_TRACE(file.name);
+        if (!plant(scratch, file, "old\n"))
+            continue;
+        RunResult run = run_astrolog({"-i", "munich.dat", "-o", file.name}, scratch.dir());
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(scratch.read(file.name), data("munich.dat"));
+        struct stat st {};
+        ASSERT_EQ(::stat(scratch.path(file.name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, expected_mode(file, mask));
+        EXPECT_EQ(st.st_uid, ::geteuid());
+    }
 }
 
 // Each bound of the switch files and of -o, at the last value accepted and

@@ -35,6 +35,9 @@ GuardedResult run_guarded(const GuardedRun& run, const fs::path& dir)
     options.file_size_limit = run.file_size_limit;
     options.ignore_file_size_signal = run.ignore_file_size_signal;
     options.alarm_after_ms = run.alarm_after_ms;
+    options.stdout_fd = run.stdout_fd;
+    options.closed_descriptors = run.closed_descriptors;
+    options.started = run.started;
     return run_program(argv, dir, options);
 }
 

@@ -29,6 +29,9 @@ struct GuardedRun {
     long file_size_limit = -1;                // RLIMIT_FSIZE; -1: none
     bool ignore_file_size_signal = false;     // SIGXFSZ ignored
     int alarm_after_ms = 0;                   // a real-time timer armed at the start
+    int stdout_fd = -1;                       // standard output into this descriptor
+    std::vector<int> closed_descriptors;      // standard descriptors it starts without
+    std::function<void(pid_t)> started;       // called with its process ID once it runs
 };
 
 using GuardedResult = RunResult;

@@ -320,29 +320,31 @@ TEST(WheelFullDisk, EarlierPictureStaysWhole)
     EXPECT_EQ(*dir.read("small/out.svg"), old_picture);
 }
 
-// A picture that replaces another keeps the other's permissions, so one
-// made private stays private; a new picture gets the usual ones.
+// A picture that replaces the user's own picture keeps its permissions, so
+// one made private stays private, but never set-user-ID or set-group-ID; a
+// new picture, and one that replaces another user's file, gets the usual
+// ones and belongs to the user who drew it.
 TEST(WheelPicture, ReplacingKeepsThePermissions)
 {
     Scratch dir;
     dir.write_local_config();
     dir.write("natal.txt", fixture("natal.txt"));
-    dir.write("private.svg", old_picture);
-    fs::permissions(dir.path("private.svg"), fs::perms::owner_read | fs::perms::owner_write);
     const mode_t mask = ::umask(022);
     ::umask(mask);
-    for (const char* name : {"private.svg", "new.svg"}) {
-        SCOPED_TRACE(name);
+    for (const ReplacedFile& file : replaced_files(".svg")) {
+        SCOPED_TRACE(file.name);
+        if (!plant(dir, file, old_picture))
+            continue;
         GuardedRun run;
         run.program = WHEEL_BINARY;
-        run.args = {"natal.txt", name};
+        run.args = {"natal.txt", file.name};
         GuardedResult r = run_guarded(run, dir.dir());
         ASSERT_EQ(r.status, 0) << r.out;
         struct stat st {};
-        ASSERT_EQ(::stat(dir.path(name).c_str(), &st), 0);
-        mode_t expected = std::string(name) == "new.svg" ? (0666 & ~mask) : 0600;
-        EXPECT_EQ(st.st_mode & 07777, expected);
-        EXPECT_NE(*dir.read(name), old_picture);
+        ASSERT_EQ(::stat(dir.path(file.name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, expected_mode(file, mask));
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        EXPECT_NE(*dir.read(file.name), old_picture);
     }
 }
 
