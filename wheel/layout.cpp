@@ -426,19 +426,13 @@ std::vector<LabelSpot> fit_house_on_grid(const HouseRoom& room, const std::vecto
         Point at;
     };
     std::vector<Candidate> grid;
-    // The grid's directions, every 1.5 degrees from the house's start, and
-    // its radii every 6 units inward.
-    std::vector<SineCosine> lattice;
-    for (double a = 0; a <= room.span; a += 1.5)
-        lattice.push_back(sine_cosine(room.start + a));
+    // The grid: radii every 6 units inward, and on each the directions
+    // every 1.5 degrees from the first that keeps clear of the cusp.
     for (double r = frame.labels_outer; r >= frame.labels_inner; r -= 6.0) {
         double lower = angle_from_line(m, room.start, r, cusp_margin);
         double upper = room.span - angle_from_line(m, room.start + room.span, r, cusp_margin);
-        for (std::size_t i = 0; i < lattice.size(); ++i) {
-            double a = 1.5 * static_cast<double>(i);
-            if (a < lower || a > upper)
-                continue;
-            Point at{centre.x + r * lattice[i].cosine, centre.y - r * lattice[i].sine};
+        for (double a = lower; a <= upper; a += 1.5) {
+            Point at = point_at(centre, r, room.start + a);
             double x = std::abs(at.x - centre.x), y = std::abs(at.y - centre.y);
             double far_x = x + m.half_width, far_y = y + m.half_height;
             double near_x = std::max(0.0, x - m.half_width), near_y = std::max(0.0, y - m.half_height);
@@ -756,40 +750,59 @@ void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>
                         " years at cusp " + std::to_string(h) + ", 0 at cusp " +
                         std::to_string(end_cusp) + ", a tick for every year";
         // Numbers at both ends and at least one whole year between them,
-        // where the house has room for them at the labels' size.
+        // where the house has room for them at the labels' size: the ends
+        // just inside the house's cusps, the years between at their ticks
+        // a row further in, so that they need no room beside the ends.
         std::string widest = std::to_string(layout.rhythm);
         Extent e{text_width(widest, fs) / 2.0 + text_margin, line_height * fs / 2.0 + text_margin};
-        double r = fr.year_numbers;
         if (span > 0 && span < 170) {
-            // Neighbours apart as far as their boxes need along the scale.
-            Needs needs = needs_of(e, house_directions(start_angle, span));
-            double gap = chord_angle(needs.neighbour + 0.5, r);
-            double lower = angle_from_line(e, start_angle, r, cusp_margin);
-            double upper = span - angle_from_line(e, start_angle + span, r, cusp_margin);
-            std::vector<std::pair<int, double>> chosen = {{layout.rhythm, lower}, {0, upper}};
-            if (upper - lower >= 2.0 * gap) {
-                std::vector<int> middle;
+            const double r_end = fr.year_numbers, r_mid = fr.year_numbers_between;
+            double lower = angle_from_line(e, start_angle, r_end, cusp_margin);
+            double upper = span - angle_from_line(e, start_angle + span, r_end, cusp_margin);
+            std::vector<PlacedText> ends;
+            if (upper >= lower) {
+                ends = {centred_text(widest, point_at(layout.centre, r_end, start_angle + lower), fs),
+                        centred_text("0", point_at(layout.centre, r_end, start_angle + upper), fs)};
+            }
+            auto clear_of = [](const PlacedText& a, const PlacedText& b) {
+                const Box &p = a.box, &q = b.box;
+                return p.left + p.width + 2 * text_margin <= q.left ||
+                       q.left + q.width + 2 * text_margin <= p.left ||
+                       p.top + p.height + 2 * text_margin <= q.top ||
+                       q.top + q.height + 2 * text_margin <= p.top;
+            };
+            std::vector<PlacedText> between;
+            if (ends.size() == 2 && clear_of(ends[0], ends[1])) {
+                double low = angle_from_line(e, start_angle, r_mid, cusp_margin);
+                double high = span - angle_from_line(e, start_angle + span, r_mid, cusp_margin);
+                std::vector<int> years;
                 for (int k = 1; k < layout.rhythm; ++k)
-                    middle.push_back(k);
+                    years.push_back(k);
                 double half = layout.rhythm / 2.0;
-                std::stable_sort(middle.begin(), middle.end(), [half](int a, int b) {
+                std::stable_sort(years.begin(), years.end(), [half](int a, int b) {
                     return std::abs(a - half) < std::abs(b - half);
                 });
-                for (int k : middle) {
+                for (int k : years) {
                     double at = span * (layout.rhythm - k) / layout.rhythm;
-                    bool free = at >= lower && at <= upper;
-                    for (const auto& [years, other] : chosen)
-                        free = free && std::abs(at - other) >= gap;
+                    if (at < low || at > high)
+                        continue;
+                    PlacedText n = centred_text(std::to_string(k),
+                                                point_at(layout.centre, r_mid, start_angle + at), fs);
+                    bool free = clear_of(n, ends[0]) && clear_of(n, ends[1]);
+                    for (const PlacedText& other : between)
+                        free = free && clear_of(n, other);
                     if (free)
-                        chosen.push_back({k, at});
+                        between.push_back(n);
                 }
             }
-            if (chosen.size() >= 3) {
-                std::sort(chosen.begin(), chosen.end(),
-                          [](const auto& a, const auto& b) { return a.second < b.second; });
-                for (const auto& [years, at] : chosen)
-                    scale.numbers.push_back(centred_text(
-                        std::to_string(years), point_at(layout.centre, r, start_angle + at), fs));
+            if (!between.empty()) {
+                // In the order of the scale: the rhythm first, 0 last.
+                std::sort(between.begin(), between.end(), [](const PlacedText& a, const PlacedText& b) {
+                    return std::stoi(a.text) > std::stoi(b.text);
+                });
+                scale.numbers.push_back(ends[0]);
+                scale.numbers.insert(scale.numbers.end(), between.begin(), between.end());
+                scale.numbers.push_back(ends[1]);
             }
         }
         layout.scales.push_back(std::move(scale));

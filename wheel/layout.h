@@ -54,9 +54,10 @@ struct WheelFrame {
     double labels_outer = 323; // the body labels inside the houses lie between
     double labels_inner = 180; //   these two radii
     double houses_outer = 176; // the house ring with the year scale and the timing arcs
-    double houses_inner = 122;
-    double year_numbers = 137; // centres of the year numbers
-    double house_numbers = 100;
+    double houses_inner = 102;
+    double year_numbers = 141;         // centres of the year numbers at a house's ends
+    double year_numbers_between = 117; //   and of those between them
+    double house_numbers = 82;
     double hub = 24;           // the cusp lines run from here to the ecliptic
 };
 

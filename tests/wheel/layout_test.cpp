@@ -324,3 +324,55 @@ TEST(HouseLabels, CrowdedHousesKeepTheirLabels)
 }
 
 }  // namespace
+
+namespace {
+
+// The year numbers of twelve houses of 30 degrees at rhythm 7 and at 24:
+// where a house has numbers, the rhythm stands at its own cusp, 0 at the
+// cusp that ends it, and every number between at its own tick; wide
+// houses all have them.
+TEST(YearScale, NumbersAtTheirTicks)
+{
+    for (int rhythm : {7, 24}) {
+        SCOPED_TRACE(rhythm);
+        ChartTables tables;
+        for (int c = 1; c <= 12; ++c) {
+            tables.house_position[0][c] = c;
+            tables.house_position[1][c] = 0;
+        }
+        compute_house_sizes(tables);
+        for (int k = 1; k <= 11; ++k) {
+            tables.planet_position[row_sign][k] = k;
+            tables.planet_position[row_minutes][k] = 900;
+            tables.planet_position[row_house][k] = k;
+        }
+        compute_body_distances(tables);
+        WheelLayout layout = lay_out_wheel(tables, time_bodies(tables, rhythm, 0), rhythm, PictureText{});
+        ASSERT_EQ(layout.scales.size(), 12u);
+        int with_numbers = 0;
+        for (const YearScale& scale : layout.scales) {
+            SCOPED_TRACE(scale.house);
+            EXPECT_EQ(scale.ticks.size(), static_cast<std::size_t>(rhythm + 1));
+            if (scale.numbers.empty())
+                continue;
+            ++with_numbers;
+            ASSERT_GE(scale.numbers.size(), 3u);
+            EXPECT_EQ(scale.numbers.front().text, std::to_string(rhythm));
+            EXPECT_EQ(scale.numbers.back().text, "0");
+            for (std::size_t i = 1; i + 1 < scale.numbers.size(); ++i) {
+                const PlacedText& n = scale.numbers[i];
+                int years = std::stoi(n.text);
+                const Segment& tick = scale.ticks[static_cast<std::size_t>(years)].second;
+                ASSERT_EQ(scale.ticks[static_cast<std::size_t>(years)].first, years);
+                // The number's centre lies on its tick's line from the centre.
+                Point c{n.box.left + n.box.width / 2, n.box.top + n.box.height / 2};
+                double cross = (tick.from.x - layout.centre.x) * (c.y - layout.centre.y) -
+                               (tick.from.y - layout.centre.y) * (c.x - layout.centre.x);
+                EXPECT_NEAR(cross / layout.frame.houses_outer, 0, 0.01) << n.text;
+            }
+        }
+        EXPECT_GE(with_numbers, rhythm == 7 ? 12 : 4);
+    }
+}
+
+}  // namespace
