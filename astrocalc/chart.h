@@ -57,6 +57,7 @@ struct FilesRead {
 };
 
 struct Request {
+    bool usage = false;        // --help or -H on the command line
     bool chart_given = false;  // -q..., -n... or a time-zone chart set it
     Moment chart;
     Defaults defaults;

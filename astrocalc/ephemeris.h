@@ -8,6 +8,7 @@
 
 #include "chart.h"
 #include "failure.h"
+#include "names.h"
 
 namespace astrocalc {
 
@@ -27,11 +28,5 @@ double universal_time(const Moment& chart);
 
 // The zone of the chart in seconds west, local mean time worked out.
 int zone_of(const Moment& chart);
-
-// The house systems by number, as the listing names them.
-inline constexpr const char* house_system_name[15] = {
-    "Placidus",    "Koch",       "Equal",        "Campanus", "Meridian",
-    "Regiomontanus", "Porphyry", "Morinus",      "Topocentric", "Alcabitius",
-    "Equal (MC)",  "Neo-Porphyry", "Whole",      "Vedic",    "Null"};
 
 }  // namespace astrocalc

@@ -13,7 +13,7 @@
 namespace astrocalc {
 
 struct Failure {
-    char text[512] = {};
+    char text[1024] = {};
     // A switch that Astrolog 5.40 does not know, or a value out of range:
     // inside a settings file this costs only the rest of its line.
     bool skippable = false;

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+#include "names.h"
+
 namespace astrocalc {
 
 namespace {
@@ -15,17 +17,6 @@ bool is_digit(char c)
 bool is_letter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool same_letters(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (upper(a[i]) != upper(b[i]))
-            return false;
-    }
-    return true;
 }
 
 // Takes one to `max_digits` decimal digits from the front of `rest`.
@@ -250,11 +241,10 @@ bool parse_month(std::string_view text, int& month, Failure& failure)
 {
     int number = 0;
     if (text.size() >= 3 && is_letter(text[0])) {
-        for (int m = 0; m < 12; ++m) {
-            if (same_letters(text.substr(0, 3), month_abbreviation[m])) {
-                month = m + 1;
-                return true;
-            }
+        int m = match_first_three(text, month_abbreviation, 0, 11);
+        if (m >= 0) {
+            month = m + 1;
+            return true;
         }
     } else if (whole_number(text, number) && number >= 1 && number <= 12) {
         month = number;

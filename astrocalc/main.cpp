@@ -23,6 +23,7 @@
 #include "listing.h"
 #include "standard_descriptors.h"
 #include "switches.h"
+#include "usage.h"
 #include "write_all.h"
 
 namespace {
@@ -77,6 +78,8 @@ int main(int argc, char** argv)
     astrocalc::Chart& chart = work->chart;
     if (!astrocalc::read_command_line(argc - 1, argv + 1, request, failure))
         return refuse(failure);
+    if (request.usage)
+        return astrocalc::print_usage();
     if (!request.chart_given) {
         astrocalc::fail(failure, "no chart given: use -qb or -qa, or -i with a chart info file");
         return refuse(failure);

@@ -11,9 +11,11 @@
 // at that point, so a later switch overrides an earlier one.
 //
 // Inside a settings file (a file named astrolog.dat, and the files it
-// names) a switch that Astrolog 5.40 does not know, or a value out of
-// range, costs only the rest of its line and a note, so that the settings
-// files of later versions work.  Everywhere else it is a fault.
+// names) a line that Astrolog 5.40 would stop at or read with another
+// meaning costs only the rest of the line from that switch on and a note,
+// so that the settings files of later versions work.  Everywhere else it
+// is a fault.  Only the command line may have a file written (-o), and
+// what the calculator cannot make counts by its final state.
 #pragma once
 
 #include "chart.h"

@@ -9,6 +9,7 @@
 #include <swephexp.h>
 
 #include "fields.h"
+#include "zone_names.h"
 
 namespace astrocalc {
 
@@ -87,9 +88,15 @@ bool resolve_zone_name(std::string_view name, Moment& chart, Failure& failure)
     struct stat info {};
     std::snprintf(path, sizeof path, "%s/%.*s", zone_directory, static_cast<int>(name.size()),
                   name.data());
-    if (!plausible_name(name) || ::stat(path, &info) != 0 || !S_ISREG(info.st_mode))
+    if (!plausible_name(name) || ::stat(path, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const ZoneSuggestions near = nearest_zone_names(name, zone_directory);
+        if (near.text[0] != '\0')
+            return fail(failure,
+                        "zone '%s' is no zone name of the tz database in %s; did you mean %s?",
+                        shown(name).text, zone_directory, near.text);
         return fail(failure, "zone '%s' is no zone name of the tz database in %s",
                     shown(name).text, zone_directory);
+    }
     char setting[sizeof path + 1];
     std::snprintf(setting, sizeof setting, ":%s", path);
     ::setenv("TZ", setting, 1);

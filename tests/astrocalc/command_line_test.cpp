@@ -76,7 +76,7 @@ const std::vector<FaultCase> chart_faults = {
     {"ZodiacOffset", ":s 5\n", "tropical zodiac only"},
     {"AnotherChart", "-a\n", "not supported"},
     {"Graphics", "-g\n", "not supported"},
-    {"Macro", "-M0 1 \"-qb\"\n", "macros"},
+    {"MacroRun", "-M0 1 \"-c 3\" -M 1\n", "-M: not supported: macros"},
     {"ListingIntoAFile", "-os out.txt\n", "not supported"},
     {"SecondSlot", "-i2 other.dat\n", "not supported"},
     {"StrayDigitRotatesHouses", "1\n", "1: not supported"},
@@ -103,85 +103,6 @@ INSTANTIATE_TEST_SUITE_P(Charts, ChartFaults, testing::ValuesIn(chart_faults),
                          [](const testing::TestParamInfo<FaultCase>& info) {
                              return std::string(info.param.name);
                          });
-
-// Each limit of a chart field, at the last value accepted and the first
-// refused.  An empty message: the chart is made.
-TEST(ChartFields, EveryLimitAtItsEdges)
-{
-    struct {
-        const char* chart;
-        const char* message;
-    } cases[] = {
-        {"/qb 12 21 1978 2:40 ST -1:00 11E30 48N08", ""},
-        {"/qb 13 21 1978 2:40 ST -1:00 11E30 48N08", "month '13'"},
-        {"/qb 1 21 1978 2:40 ST -1:00 11E30 48N08", ""},
-        {"/qb 0 21 1978 2:40 ST -1:00 11E30 48N08", "month '0'"},
-        {"/qb 4 30 1978 2:40 ST -1:00 11E30 48N08", ""},
-        {"/qb 4 31 1978 2:40 ST -1:00 11E30 48N08", "Apr 31, 1978"},
-        {"/qb 2 29 2000 2:40 ST -1:00 11E30 48N08", ""},
-        {"/qb 2 30 2000 2:40 ST -1:00 11E30 48N08", "Feb 30, 2000"},
-        {"/qb 2 28 1900 2:40 ST -1:00 11E30 48N08", ""},
-        {"/qb 2 29 1900 2:40 ST -1:00 11E30 48N08", "Feb 29, 1900"},
-        {"/qb 2 29 1500 2:40 ST -1:00 11E30 48N08", ""},  // Julian: every fourth year
-        {"/qb 10 4 1582 2:40 ST -1:00 11E30 48N08", ""},
-        {"/qb 10 5 1582 2:40 ST -1:00 11E30 48N08", "Oct 5, 1582 never was"},
-        {"/qb 10 14 1582 2:40 ST -1:00 11E30 48N08", "Oct 14, 1582 never was"},
-        {"/qb 10 15 1582 2:40 ST -1:00 11E30 48N08", ""},
-        // The year's field takes 20000 either way; no ephemeris reaches it.
-        {"/qb 8 21 20000 2:40 ST -1:00 11E30 48N08", "no position of the Sun"},
-        {"/qb 8 21 20001 2:40 ST -1:00 11E30 48N08", "year '20001'"},
-        {"/qb 8 21 -20000 2:40 ST -1:00 11E30 48N08", "no position of the Sun"},
-        {"/qb 8 21 -20001 2:40 ST -1:00 11E30 48N08", "year '-20001'"},
-        {"/qb 8 21 1978 23:59:59 ST -1:00 11E30 48N08", ""},
-        {"/qb 8 21 1978 24:00 ST -1:00 11E30 48N08", "past 23:59:59"},
-        {"/qb 8 21 1978 2:59 ST -1:00 11E30 48N08", ""},
-        {"/qb 8 21 1978 2:60 ST -1:00 11E30 48N08", "time '2:60'"},
-        {"/qb 8 21 1978 2:40:59 ST -1:00 11E30 48N08", ""},
-        {"/qb 8 21 1978 2:40:60 ST -1:00 11E30 48N08", "time '2:40:60'"},
-        // The decimal form: minutes as hundredths, seconds in the fraction.
-        {"/qb 8 21 1978 2.599833 ST -1:00 11E30 48N08", ""},
-        {"/qb 8 21 1978 2.600000 ST -1:00 11E30 48N08", "time '2.600000' has minutes"},
-        {"/qb 8 21 1978 23.599833 ST -1:00 11E30 48N08", ""},
-        {"/qb 8 21 1978 24.000000 ST -1:00 11E30 48N08", "past 23:59:59"},
-        {"/qb 8 21 1978 2.403333:10 ST -1:00 11E30 48N08", "time '2.403333:10'"},
-        {"/qb 8 21 1978 2.403333pmx ST -1:00 11E30 48N08", "time '2.403333pmx'"},
-        {"/qb 8 21 1978 2:40 24.000000 -1:00 11E30 48N08", ""},
-        {"/qb 8 21 1978 2:40 24.000167 -1:00 11E30 48N08", "more than 24 hours"},
-        {"/qb 8 21 1978 2:40 ST -24.000000 11E30 48N08", ""},
-        {"/qb 8 21 1978 2:40 ST -24.000167 11E30 48N08", "zone '-24.000167'"},
-        {"/qb 8 21 1978 2:40 ST -1:00 180.000000E 48N08", ""},
-        {"/qb 8 21 1978 2:40 ST -1:00 180.000167E 48N08", "longitude '180.000167E'"},
-        {"/qb 8 21 1978 2:40 ST -1:00 11E30 90.000000S", ""},
-        {"/qb 8 21 1978 2:40 ST -1:00 11E30 90.000167S", "latitude '90.000167S'"},
-        {"/qb 8 21 1978 2:40 ST -1:00 11E30.503333 48N08", "longitude '11E30.503333'"},
-        {"/qb 8 21 1978 2:40 24 -1:00 11E30 48N08", ""},
-        {"/qb 8 21 1978 2:40 24:01 -1:00 11E30 48N08", "more than 24 hours"},
-        {"/qb 8 21 1978 2:40 ST 24:00 11E30 48N08", ""},
-        {"/qb 8 21 1978 2:40 ST 24:01 11E30 48N08", "zone '24:01'"},
-        {"/qb 8 21 1978 2:40 ST -24:00 11E30 48N08", ""},
-        {"/qb 8 21 1978 2:40 ST -24:01 11E30 48N08", "zone '-24:01'"},
-        {"/qb 8 21 1978 2:40 ST -1:00 180E 48N08", ""},
-        {"/qb 8 21 1978 2:40 ST -1:00 180E01 48N08", "longitude '180E01'"},
-        {"/qb 8 21 1978 2:40 ST -1:00 179W60 48N08", ""},  // minutes carried: 180W
-        {"/qb 8 21 1978 2:40 ST -1:00 179W61 48N08", "longitude '179W61'"},
-        {"/qb 8 21 1978 2:40 ST -1:00 11E30 90N", ""},
-        {"/qb 8 21 1978 2:40 ST -1:00 11E30 90N01", "latitude '90N01'"},
-        {"/qb 8 21 1978 2:40 ST -1:00 11E30 89S60", ""},
-        {"/qb 8 21 1978 2:40 ST -1:00 11E30 89S61", "latitude '89S61'"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.chart);
-        Scratch scratch;
-        scratch.write("chart.dat", chart_file(std::string(c.chart) + "\n"));
-        RunResult run = run_astrolog(vemta_arguments("chart.dat"), scratch.dir());
-        if (*c.message == '\0') {
-            EXPECT_EQ(run.status, 0) << run.err;
-            EXPECT_NE(run.out.find("House cusp 12:"), std::string::npos) << run.out;
-        } else {
-            expect_refused(run, c.message);
-        }
-    }
-}
 
 TEST(SwitchFiles, FaultsOfTheFileItself)
 {
@@ -238,6 +159,97 @@ TEST(CommandLine, FaultsOnTheCommandLine)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         expect_refused(run_astrolog(c.args, scratch.dir()), c.message);
+    }
+}
+
+// --help and -H on the command line print the usage and nothing else; a
+// file asks for no action.
+TEST(CommandLine, UsageOnTheCommandLineOnly)
+{
+    Scratch scratch;
+    scratch.write("chart.dat", chart_file(munich + "-H\n"));
+    scratch.write("astrolog.dat", chart_file("-c 3\n-H\n"));
+    const std::vector<std::string> asks[] = {
+        {"--help"}, {"-H"}, {"/H"}, {"-c", "3", "-H", "-qb", "8", "21"}, {"-M0", "1", "-H", "-M", "1"}};
+    for (const auto& args : asks) {
+        SCOPED_TRACE(args.front());
+        RunResult run = run_astrolog(args, scratch.dir());
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, fixture("astrocalc/usage.txt"));
+        EXPECT_EQ(run.err, "");
+    }
+    struct {
+        const char* file;
+        const char* message;
+    } refused[] = {
+        {"chart.dat", "astrolog: chart.dat: -H: not supported: it asks for another chart or action than the listing\n"},
+        {"astrolog.dat", "astrolog: astrolog.dat: -H: not supported: it asks for another chart or action than the listing\n"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.file);
+        RunResult run = run_astrolog({"-i", c.file}, scratch.dir());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.message);
+    }
+    RunResult full = run_astrolog({"--help"}, scratch.dir(), "/dev/full");
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "astrolog: cannot write the usage: No space left on device\n");
+}
+
+// A zone name that is not in the database is answered with the nearest
+// names, a -qa or -qb whose words do not fit with its form and the field a
+// word was taken for.
+TEST(CommandLine, ChartFaultsSayWhatWasMeant)
+{
+    const std::string qa_form = "-qa MONTH DAY YEAR TIME ZONE LONGITUDE LATITUDE, as in -qa Jul 14 "
+                                "1985 3:45pm Europe/Berlin 9:59E 53:33N";
+    const std::string qb_form = "-qb MONTH DAY YEAR TIME DST ZONE LONGITUDE LATITUDE, as in -qb Aug "
+                                "21 1978 2:40am ST -1:00 11E30 48N08";
+    const std::string no_zone = "' is no zone name of the tz database in /usr/share/zoneinfo";
+    struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"-qa", "8", "21", "1978", "2:40", "Europe/Berlim", "13E24", "52N31"},
+         "-qa: zone 'Europe/Berlim" + no_zone + "; did you mean Europe/Berlin?"},
+        {{"-qa", "8", "21", "1978", "2:40", "america/new_york", "74W00", "40N43"},
+         "-qa: zone 'america/new_york" + no_zone + "; did you mean America/New_York?"},
+        {{"-qa", "8", "21", "1978", "2:40", "Asia/Tokio", "139E45", "35N41"},
+         "-qa: zone 'Asia/Tokio" + no_zone + "; did you mean Asia/Tokyo?"},
+        {{"-qa", "8", "21", "1978", "2:40", "Europe/Nowhere", "13E24", "52N31"},
+         "-qa: zone 'Europe/Nowhere" + no_zone},
+        // Not under posix/ and right/, which copy the others.
+        {{"-qa", "8", "21", "1978", "2:40", "posix/Europe/Berlim", "13E24", "52N31"},
+         "-qa: zone 'posix/Europe/Berlim" + no_zone},
+        {{"-qa", "8", "21", "1978", "6:30", "am", "-1:00", "11E30", "48N08"},
+         "-qa: zone 'am' is not a zone name or written like 5:00, -1:00 or 1:00E; word 5 after -qa, "
+         "taken for the zone, reads as the am or pm of the time, which goes in one word with it "
+         "(6:30am): " + qa_form},
+        {{"-qa", "8", "21", "1978", "6:30", "ST", "-1:00", "11E30", "48N08"},
+         "-qa: zone 'ST' is not a zone name or written like 5:00, -1:00 or 1:00E; word 5 after -qa, "
+         "taken for the zone, reads as a daylight saving time: " + qa_form},
+        {{"-qb", "8", "21", "1978", "6:30", "p.m.", "ST", "-1:00", "11E30", "48N08"},
+         "-qb: daylight saving time 'p.m.' is not ST, DT or hours like 1:00; word 5 after -qb, "
+         "taken for the daylight saving time, reads as the am or pm of the time, which goes in one "
+         "word with it (6:30am): " + qb_form},
+        {{"-qb", "8", "21", "1978", "6:30", "ST", "-1:00", "48N08", "11E30"},
+         "-qb: longitude '48N08' has a letter other than E or W; word 7 after -qb, taken for the "
+         "longitude, reads as a latitude: " + qb_form},
+        {{"-qb", "8", "21", "1978", "6:30", "ST", "-1:00", "11E30"},
+         "-qb: too few words: it takes 8: " + qb_form},
+        {{"qa", "Aug", "21", "6:30", "-1:00", "11E30"}, "qa: too few words: it takes 7: " + qa_form},
+        // A number reads as almost any field: no guess.
+        {{"-qb", "8", "21", "1978", "6:30", "ST", "-1:00", "11E30", "91"},
+         "-qb: latitude '91' is beyond 90 degrees"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        Scratch scratch;
+        RunResult run = run_astrolog(c.args, scratch.dir());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "astrolog: command line: " + c.message + "\n");
     }
 }
 

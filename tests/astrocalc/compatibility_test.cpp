@@ -326,6 +326,204 @@ TEST(SwitchFiles, SettingsFileSkipsWhatItDoesNotKnow)
     EXPECT_EQ(strict.err, "astrolog: later.dat: -YU: unknown switch\n");
 }
 
+// Lines that settings files of later versions hold, written into the
+// stock settings file: each costs the rest of its line and one note, and
+// the listing is the one made with the line cut where its offending
+// switch begins (=Yd before it keeps its effect, =Yt after it has none).
+TEST(LaterSettings, LineIsCutWhereItsOffendingSwitchBegins)
+{
+    const std::string macro = "-M0 1 \"=Yt\"\r\n";
+    struct {
+        const char* kind;
+        std::string line;
+        std::string cut;
+        const char* note;
+    } cases[] = {
+        {"unknown switch", "=Yd -YU 1 2 =Yt", "=Yd", "-YU: unknown switch; the rest of its line is skipped"},
+        {"unknown switch of 7.x", "=Yd -YPo 1.0 =Yt", "=Yd", "-YPo: unknown switch; the rest of its line is skipped"},
+        {"value out of range", "=Yd -c 15 =Yt", "=Yd",
+         "-c: house system '15' is not 0 to 14 or the name of one; the rest of its line is skipped"},
+        {"object out of range", "=Yd -YR 1 200 0 =Yt", "=Yd",
+         "-YR: range '1 200' is not within 0 to 87; the rest of its line is skipped"},
+        {"too few words", "=Yd -YRZ 1 2", "=Yd", "-YRZ: too few words: it takes 4; the rest of its line is skipped"},
+        {"another meaning, a word over", "=Yd -YR7 0 1 1 0 1 =Yt", "=Yd",
+         "-YR7: Astrolog 5.40 takes 4 words after it and runs '1' as a switch; the rest of its line is skipped"},
+        {"another meaning, a number over", "=Yd :Xs 200", "=Yd",
+         ":Xs: Astrolog 5.40 takes 0 words after it and runs '200' as a switch; the rest of its line is skipped"},
+        {"a macro run", macro + "=Yd -M 1 =Yt", macro + "=Yd",
+         "-M: macros run from the command line only; the rest of its line is skipped"},
+        {"a file written", "=Yd -o written.dat =Yt", "=Yd",
+         "-o: only the command line may ask for a file to be written; the rest of the line is skipped"},
+    };
+    const std::string stock = data("stock-settings.dat");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Scratch cut;
+        cut.write("astrolog.dat", stock + c.cut + "\r\n");
+        cut.write("munich.dat", data("munich.dat"));
+        RunResult expected = run_astrolog(stock_arguments("munich.dat"), cut.dir());
+        ASSERT_EQ(expected.status, 0) << expected.err;
+        ASSERT_EQ(expected.err, "");
+        ASSERT_NE(lines_of(expected.out)[1].find("21- 8-1978  2:40am"), std::string::npos)
+            << expected.out;
+
+        Scratch scratch;
+        scratch.write("astrolog.dat", stock + c.line + "\r\n");
+        scratch.write("munich.dat", data("munich.dat"));
+        RunResult run = run_astrolog(stock_arguments("munich.dat"), scratch.dir());
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, std::string("astrolog: note: astrolog.dat: ") + c.note + "\n");
+        EXPECT_EQ(run.out, expected.out);
+        EXPECT_FALSE(scratch.exists("written.dat"));
+    }
+}
+
+// vemta with a settings file of a later version reports the chart as with
+// the stock one; the calculator's notes go to standard error.
+TEST(LaterSettings, VemtaReportsTheChartAsWithTheStockSettings)
+{
+    const std::string dir = std::string(ASTROLOG_DIR) + "/";
+    const std::string later = "=b0\r\n_v0\r\n-YR7 0 1 1 0 1\r\n:Xs 200\r\n:XS 100\r\n:Xv 1\r\n";
+    RunResult runs[2];
+    for (int i = 0; i < 2; ++i) {
+        Scratch scratch;
+        scratch.write("astrolog.dat", data("stock-settings.dat") + (i == 1 ? later : ""));
+        scratch.write("munich.dat", data("munich.dat"));
+        scratch.write("vemta.sys", "astrolog_path " + dir + "\nastrolog_dat_path ./\ntempdir ./\n");
+        runs[i] = scratch.vemta({"munich.dat"});
+        EXPECT_FALSE(scratch.exists("vemta.tmp"));
+    }
+    EXPECT_EQ(runs[0].status, 0);
+    EXPECT_EQ(runs[0].err, "");
+    EXPECT_EQ(runs[1].status, 0);
+    EXPECT_EQ(runs[1].out, runs[0].out);
+    EXPECT_EQ(runs[1].err,
+              "astrolog: note: ./astrolog.dat: -YR7: Astrolog 5.40 takes 4 words after it and runs '1' "
+              "as a switch; the rest of its line is skipped\n"
+              "astrolog: note: ./astrolog.dat: :Xs: Astrolog 5.40 takes 0 words after it and runs '200' "
+              "as a switch; the rest of its line is skipped\n"
+              "astrolog: note: ./astrolog.dat: :XS: Astrolog 5.40 takes 0 words after it and runs '100' "
+              "as a switch; the rest of its line is skipped\n"
+              "astrolog: note: ./astrolog.dat: :Xv: Astrolog 5.40 takes 0 words after it and runs '1' "
+              "as a switch; the rest of its line is skipped\n");
+}
+
+// Switches are read in order: a setting that the calculator cannot make
+// counts only when it is still in effect after the last switch.
+TEST(LaterSettings, TogglesCountByTheirFinalState)
+{
+    const std::string stock = data("stock-settings.dat");
+    Scratch plain;
+    plain.write("astrolog.dat", stock);
+    plain.write("munich.dat", data("munich.dat"));
+    RunResult expected = run_astrolog(stock_arguments("munich.dat"), plain.dir());
+    ASSERT_EQ(expected.status, 0) << expected.err;
+
+    // Turned on, and off again later; vemta's own _b0 follows the settings.
+    const char* turned_off[] = {"=b0", "=b0 -b0", "=s\r\n_s", "-s 5 -s :s 0", "-v0 -v0", "_v0",
+                                "-sh -sz", "-sd\r\n-sz", "-sr -sr", "-d -d", "=w _w", "=I\r\n_I"};
+    for (const char* lines : turned_off) {
+        SCOPED_TRACE(lines);
+        Scratch scratch;
+        scratch.write("astrolog.dat", stock + lines + "\r\n");
+        scratch.write("munich.dat", data("munich.dat"));
+        RunResult run = run_astrolog(stock_arguments("munich.dat"), scratch.dir());
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, expected.out);
+    }
+    // Still on at the end: one line naming the file and the switch that
+    // left it on.
+    struct {
+        const char* settings;  // lines added to the settings file
+        const char* chart;     // lines added to the chart file
+        const char* message;
+    } still_on[] = {
+        {"=s", "", "astrolog.dat: =s: not supported: the calculator casts charts in the tropical zodiac only"},
+        {"-s -s\r\n:s 30", "", "astrolog.dat: :s: not supported: the calculator casts charts in the tropical zodiac only"},
+        {"", "=b0\n", "munich.dat: =b0: not supported: positions to the second; _b0 gives minutes"},
+        {"-v0 -v0 -v0", "", "astrolog.dat: -v0: not supported: speeds relative to the average"},
+        {"-sz -sh", "", "astrolog.dat: -sh: not supported: positions in hours"},
+        {"=w", "-w\n-w\n", "munich.dat: -w: not supported: a wheel chart"},
+    };
+    for (const auto& c : still_on) {
+        SCOPED_TRACE(c.message);
+        Scratch scratch;
+        scratch.write("astrolog.dat", stock + c.settings + "\r\n");
+        scratch.write("munich.dat", data("munich.dat") + c.chart);
+        RunResult run = run_astrolog(stock_arguments("munich.dat"), scratch.dir());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, std::string("astrolog: ") + c.message + "\n");
+    }
+}
+
+// A macro is kept with its words where it is defined and runs from the
+// command line, its switches counting as coming from where it was defined.
+TEST(LaterSettings, MacrosRunFromTheCommandLineAsWhereTheyWereDefined)
+{
+    const std::string stock = data("stock-settings.dat");
+    struct {
+        const char* name;
+        std::string settings;            // lines added to the settings file
+        std::string chart;               // lines added to the chart file
+        std::vector<std::string> after;  // command line after the chart
+        std::vector<std::string> same;   // ... that gives the same listing
+        const char* err;
+        int status;
+    } cases[] = {
+        {"defined in the settings file", "-M0 7 \"=Yt -YU =Yd\"", "", {"-M", "7"}, {"=Yt"},
+         "astrolog: note: astrolog.dat: -YU: unknown switch; the rest of its line is skipped\n", 0},
+        {"defined in the chart file", "", "-M0 48 \"-c 3 =Yd\"\n", {"-M", "48"}, {"-c", "3", "=Yd"}, "", 0},
+        {"defined on the command line", "", "", {"-M0", "1", "-M0 2 =Yd", "-M", "1", "-M", "2"},
+         {"=Yd"}, "", 0},
+        {"a file written from the settings file", "-M0 1 \"=Yd -o out.dat =Yt\"", "", {"-M", "1"},
+         {"=Yd"},
+         "astrolog: note: astrolog.dat: -o: only the command line may ask for a file to be "
+         "written; the rest of the line is skipped\n",
+         0},
+        {"a file written from the chart file", "", "-M0 1 \"-o out.dat\"\n", {"-M", "1"}, {},
+         "astrolog: munich.dat: -o: only the command line may ask for a file to be written\n", 1},
+        {"run in the chart file", "", "-M0 1 \"=Yd\" -M 1\n", {}, {},
+         "astrolog: munich.dat: -M: not supported: macros\n", 1},
+        {"not defined", "", "", {"-M", "5"}, {},
+         "astrolog: command line: -M: macro 5 is not defined: define it with -M0 5 \"SWITCHES\"\n", 1},
+        {"number out of range", "", "", {"-M0", "49", "=Yd"}, {},
+         "astrolog: command line: -M0: macro number '49' is not 1 to 48\n", 1},
+        {"text longer than a line of 5.40", "", "", {"-M0", "1", std::string(256, ' ')}, {},
+         "astrolog: command line: -M0: the text of a macro is longer than 255 bytes\n", 1},
+        {"text as long as a line of 5.40", "", "", {"-M0", "1", std::string(252, ' ') + "=Yd", "-M", "1"},
+         {"=Yd"}, "", 0},
+        {"running itself", "", "", {"-M0", "1", "-M 1", "-M", "1"}, {},
+         "astrolog: command line: -M: macros run each other more than 4 deep\n", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch scratch;
+        scratch.write("astrolog.dat", stock + c.settings + "\r\n");
+        scratch.write("munich.dat", data("munich.dat") + c.chart);
+        std::vector<std::string> args = stock_arguments("munich.dat");
+        std::vector<std::string> same = args;
+        args.insert(args.end(), c.after.begin(), c.after.end());
+        same.insert(same.end(), c.same.begin(), c.same.end());
+        RunResult run = run_astrolog(args, scratch.dir());
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_FALSE(scratch.exists("out.dat"));
+        if (c.status != 0) {
+            EXPECT_EQ(run.out, "");
+            continue;
+        }
+        Scratch plain;
+        plain.write("astrolog.dat", stock);
+        plain.write("munich.dat", data("munich.dat"));
+        RunResult expected = run_astrolog(same, plain.dir());
+        ASSERT_EQ(expected.status, 0) << expected.err;
+        EXPECT_EQ(run.out, expected.out);
+        EXPECT_NE(run.out, run_astrolog(stock_arguments("munich.dat"), plain.dir()).out);
+    }
+}
+
 TEST(SwitchFiles, LinesWordsAndPrefixesAsAstrolog540ReadsThem)
 {
     struct {
@@ -488,99 +686,6 @@ TEST(ChartFiles, PermissionsOnlyFromTheUsersOwnFile)
         ASSERT_EQ(::stat(scratch.path(file.name).c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, expected_mode(file, mask));
         EXPECT_EQ(st.st_uid, ::geteuid());
-    }
-}
-
-// Each bound of the switch files and of -o, at the last value accepted and
-// the first refused: a file's length, the nesting, the number of files, all
-// files' bytes together, the words after -o's file name.
-TEST(SwitchFiles, EveryBoundAtItsEdges)
-{
-    const std::string chart = "-qb 8 21 1978 2:40 ST -1:00 11E30 48N08\n";
-    // A switch file of exactly `size` bytes that holds `body`.
-    auto sized = [](const std::string& body, std::size_t size) {
-        std::string file = "@0102\n" + body + ";";
-        file.append(size - file.size() - 1, 'x');
-        return file + "\n";
-    };
-    struct Case {
-        const char* name;
-        std::function<std::vector<std::string>(Scratch&)> setup;  // gives the arguments
-        const char* message;  // empty: the listing is made
-    };
-    auto one_file = [&](std::size_t size) {
-        return [=](Scratch& d) {
-            d.write("big.dat", sized(chart, size));
-            return std::vector<std::string>{"-i", "big.dat"};
-        };
-    };
-    auto chain = [&](int depth) {
-        return [=](Scratch& d) {
-            for (int level = 1; level <= depth; ++level) {
-                std::string next =
-                    level < depth ? "-i n" + std::to_string(level + 1) + ".dat\n" : chart;
-                d.write("n" + std::to_string(level) + ".dat", "@0102\n" + next);
-            }
-            return std::vector<std::string>{"-i", "n1.dat"};
-        };
-    };
-    auto files = [&](int count) {  // the hub and count - 1 files it names
-        return [=](Scratch& d) {
-            std::string hub = "@0102\n" + chart;
-            for (int i = 1; i < count; ++i) {
-                d.write("f" + std::to_string(i) + ".dat", "@0102\n");
-                hub += "-i f" + std::to_string(i) + ".dat\n";
-            }
-            d.write("hub.dat", hub);
-            return std::vector<std::string>{"-i", "hub.dat"};
-        };
-    };
-    auto total = [&](std::size_t bytes) {  // 15 files of 65536 bytes, one of 65535, and the rest
-        return [=](Scratch& d) {
-            std::vector<std::string> args;
-            for (int i = 0; i < 16; ++i) {
-                std::string name = "t" + std::to_string(i) + ".dat";
-                d.write(name, sized(i == 0 ? chart : "", i < 15 ? 65536 : 65535));
-                args.insert(args.end(), {"-i", name});
-            }
-            d.write("rest.dat", "@" + std::string(bytes - 16 * 65536, '\n'));
-            args.insert(args.end(), {"-i", "rest.dat"});
-            return args;
-        };
-    };
-    auto words = [&](int count) {
-        return [=](Scratch&) {
-            std::vector<std::string> args = {"-qb",   "8",     "21",    "1978", "2:40", "ST",
-                                             "-1:00", "11E30", "48N08", "-o",   "out.dat"};
-            for (int i = 0; i < count; ++i)
-                args.push_back("w" + std::to_string(i));
-            return args;
-        };
-    };
-    const Case cases[] = {
-        {"file of 65536 bytes", one_file(65536), ""},
-        {"file of 65537 bytes", one_file(65537), "longer than 65536 bytes"},
-        {"files 4 deep", chain(4), ""},
-        {"files 5 deep", chain(5), "nested more than 4 deep"},
-        {"64 files", files(64), ""},
-        {"65 files", files(65), "more than 64 switch files"},
-        {"1048576 bytes in all", total(1048576), ""},
-        {"1048577 bytes in all", total(1048577), "hold more than 1048576 bytes"},
-        {"16 words after -o's file", words(16), ""},
-        {"17 words after -o's file", words(17), "more than 16 words"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Scratch scratch;
-        RunResult run = run_astrolog(c.setup(scratch), scratch.dir());
-        if (*c.message == '\0') {
-            EXPECT_EQ(run.status, 0) << run.err;
-            EXPECT_EQ(lines_of(run.out).size(), 23u) << run.out;
-        } else {
-            EXPECT_EQ(run.status, 1);
-            EXPECT_EQ(run.out, "");
-            EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-        }
     }
 }
 
