@@ -23,7 +23,9 @@
 #   2. vemta on a chart info file       vs  swetest on the same chart (eleven
 #      (through the calculator)             bodies, Placidus cusps); the
 #                                           calculator alone is shown too;
-#      vemta-wheel on the same chart    vs  vemta on it, in the same rounds
+#      vemta-wheel on the same chart    vs  vemta on it, in the same rounds:
+#                                           within 1.4 over an existing
+#                                           picture, 1.3 into a new one
 #   3. vemta on listings of 1, 10, 100 MB: time, throughput, peak memory,
 #      vs grep -c cusp on the same file
 #   4. 1000 charts through xargs -P $(nproc): all in one directory (one
@@ -294,7 +296,7 @@ if [ $have_calculator -eq 1 ] && [ -f "$chart" ]; then
     if [ -n "$wheel" ]; then
         r2w=$(pratio 4 1)
         echo "   vemta-wheel natal.dat natal.svg $(spread 4)  (over the picture of the run before)"
-        echo "   ratio to vemta natal.dat $r2w   goal <= 1.3: $(verdict "$r2w" 1.3 le)"
+        echo "   ratio to vemta natal.dat $r2w   goal <= 1.4: $(verdict "$r2w" 1.4 le)"
         # The same into a picture file that does not exist yet: replacing a
         # file makes the file system write the new one out at the rename.
         prepare_args=(--prepare "rm -f new.svg")

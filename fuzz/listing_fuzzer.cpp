@@ -1,4 +1,5 @@
-// Fuzz harness: the listing reader, the house arithmetic and the report.
+// Fuzz harness: the listing reader, the house arithmetic, the report and
+// the chart wheel.
 //
 // Line by line, what the reader stores must equal the model of the format:
 // labels found with strstr and fields read with the C library's formatted
@@ -7,8 +8,9 @@
 // the C scan is defined: lines without NUL bytes and without numbers too
 // long for an int.  Elsewhere the model takes over the reader's state and
 // goes on from there.  Then the whole listing, read at once with the echo,
-// must give the same tables, and the arithmetic and the report run on them
-// (their output goes nowhere; the sanitizers watch).
+// must give the same tables, and the arithmetic, the report and the wheel's
+// layout and page run on them (their output goes nowhere; the sanitizers
+// watch).
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -19,9 +21,11 @@
 
 #include "chart_tables.h"
 #include "house_arcs.h"
+#include "layout.h"
 #include "listing_reader.h"
 #include "report.h"
 #include "served_read.h"
+#include "svg.h"
 #include "utils.h"
 
 namespace {
@@ -187,6 +191,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     int chiron_missing = 0;
     if (!check_bodies(whole, chiron_missing))
         return 0;
-    print_report(whole, "chart", rhythm, chiron_missing);
+    std::vector<BodyTiming> timings = time_bodies(whole, rhythm, chiron_missing);
+    print_report(timings, "chart", rhythm, chiron_missing);
+    PictureText text = picture_text(notes, chiron_missing);
+    WheelLayout layout = lay_out_wheel(whole, timings, rhythm, text);
+    if (render_html(layout, text, timings, "chart").find("</svg>") == std::string::npos)
+        finding("the page has no whole picture");
     return 0;
 }

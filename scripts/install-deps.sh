@@ -30,6 +30,7 @@ test=(
   make                                            # the release build with make
   mandoc man-db tidy lintian lynx                 # manuals and the Debian package
   chromium fonts-dejavu-core libxml2-utils libpng-dev  # the chart wheel in a browser
+  poppler-utils                                   # pdfinfo: the wheel page printed
 )
 
 case "${1:-test}" in

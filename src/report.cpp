@@ -71,32 +71,47 @@ bool check_bodies(const ChartTables& tables, int& chiron_missing)
     return true;
 }
 
-void print_report(const ChartTables& tables, const std::string& input_name, int rhythm,
-                  int chiron_missing)
+std::vector<BodyTiming> time_bodies(const ChartTables& tables, int rhythm, int chiron_missing)
+{
+    std::vector<BodyTiming> timings;
+    for (int k = 1; k <= body_count - chiron_missing; ++k) {
+        BodyTiming t;
+        t.body = k;
+        t.house = tables.planet_position[row_house][k];
+        t.to_next = tables.planet_position[row_distance][k];
+        t.house_size = tables.house_size[t.house];
+        t.from_own = t.house_size - t.to_next;
+
+        std::int64_t months = total_months(rhythm, t.to_next, t.house_size);
+        t.years = months / 12;
+        t.months = std::llabs(months - 12 * t.years);
+        t.to_next_percent =
+            static_cast<double>(t.to_next * 100) / static_cast<double>(t.house_size);
+        t.from_own_percent =
+            static_cast<double>(t.from_own * 100) / static_cast<double>(t.house_size);
+        int corrector = t.house == 1 ? -11 : 1;
+        t.previous_house = t.house - corrector;
+        timings.push_back(t);
+    }
+    return timings;
+}
+
+void print_report(const std::vector<BodyTiming>& timings, const std::string& input_name,
+                  int rhythm, int chiron_missing)
 {
     std::fputs("\nVemtarascope 1.1\n", stdout);
     std::fputs("-----------------------------------------------------------------------------\n",
                stdout);
     std::printf("(file: %s, rhythm: %d years)\n", printable_name(input_name).c_str(), rhythm);
 
-    for (int k = 1; k <= body_count - chiron_missing; ++k) {
-        std::string label = std::to_string(k);
+    for (const BodyTiming& t : timings) {
+        std::string label = std::to_string(t.body);
         number2planet(label);
-        std::int64_t j = tables.planet_position[row_house][k];
-        std::int64_t d = tables.planet_position[row_distance][k];
-        std::int64_t hs = tables.house_size[j];
-
-        std::int64_t months = total_months(rhythm, d, hs);
-        std::int64_t years = months / 12;
-        months = std::llabs(months - 12 * years);
-        double dist_fro = static_cast<double>(d * 100) / static_cast<double>(hs);
-        double dist_to = static_cast<double>((hs - d) * 100) / static_cast<double>(hs);
-        int corrector = j == 1 ? -11 : 1;
-
         std::printf("%s: %2" PRId64 "Y%2" PRId64 "M  H%2" PRId64 " %4" PRId64 "': [%2" PRId64
                     "]  <-%4" PRId64 "'(%s%%)->  %s  <-%4" PRId64 "'(%s%%)->  [%2" PRId64 "]\n",
-                    label.c_str(), years, months, j, hs, j, d, format_percent(dist_fro).c_str(),
-                    label.c_str(), hs - d, format_percent(dist_to).c_str(), j - corrector);
+                    label.c_str(), t.years, t.months, t.house, t.house_size, t.house, t.to_next,
+                    format_percent(t.to_next_percent).c_str(), label.c_str(), t.from_own,
+                    format_percent(t.from_own_percent).c_str(), t.previous_house);
     }
     if (chiron_missing == 1)
         std::fputs("\aChiron was not found!\n", stdout);

@@ -90,8 +90,11 @@ bool read_chart(RunState& run)
         return false;
     if (!reopen_temporary(run.temp))
         return false;
-    return chart_from_listing(run.temp.reader.get(), run.echo, run.tables, run.notes,
-                              run.chiron_missing);
+    if (!chart_from_listing(run.temp.reader.get(), run.echo, run.tables, run.notes,
+                            run.chiron_missing))
+        return false;
+    run.timings = time_bodies(run.tables, run.rhythm, run.chiron_missing);
+    return true;
 }
 
 bool close_run(RunState& run)

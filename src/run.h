@@ -10,11 +10,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "chart_source.h"
 #include "chart_tables.h"
 #include "config.h"
 #include "listing_reader.h"
+#include "report.h"
 #include "utils.h"
 
 // True for the first arguments that ask for the help text: "--help",
@@ -34,6 +36,7 @@ struct RunState {
     ChartTables tables;
     ListingNotes notes;
     int chiron_missing = 0;
+    std::vector<BodyTiming> timings;  // every reported body's time, once the chart is read
 };
 
 // Opens vemta.sys and the input file, examines the options that follow the
@@ -47,7 +50,8 @@ bool chart_from_listing(int listing_fd, int echo, ChartTables& tables, ListingNo
                         int& chiron_missing);
 
 // Fills the temporary file, reads the listing into the tables, computes the
-// house sizes and the arcs, and checks that every body can be timed.
+// house sizes and the arcs, checks that every body can be timed and times
+// them.
 bool read_chart(RunState& run);
 
 // Ends a run whose report is printed: a report that could not be written is

@@ -53,7 +53,7 @@ int main(int argc, char** argv)
         return finish(1);
     if (!read_chart(run))
         return finish(1);
-    print_report(run.tables, run.input_name, run.rhythm, run.chiron_missing);
+    print_report(run.timings, run.input_name, run.rhythm, run.chiron_missing);
     if (!close_run(run))
         return finish(1);
     return finish(0);

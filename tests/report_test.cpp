@@ -60,7 +60,7 @@ ChartTables report_tables(std::int64_t size, const std::array<int, 11>& houses,
 std::string printed_report(const ChartTables& t, int rhythm, int chiron_missing)
 {
     testing::internal::CaptureStdout();
-    print_report(t, "natal.dat", rhythm, chiron_missing);
+    print_report(time_bodies(t, rhythm, chiron_missing), "natal.dat", rhythm, chiron_missing);
     return testing::internal::GetCapturedStdout();
 }
 

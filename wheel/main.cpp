@@ -116,15 +116,15 @@ int main(int argc, char** argv)
     if (!read_chart(run))
         return finish(1);
 
-    WheelChart chart = lay_out_wheel(run.tables, run.rhythm, run.chiron_missing);
     PictureText text = picture_text(run.notes, run.chiron_missing);
+    WheelLayout layout = lay_out_wheel(run.tables, run.timings, run.rhythm, text);
     PendingPicture picture;
     if (!picture.write(output, *kind == PictureKind::svg
-                                   ? render_svg(chart, text, true)
-                                   : render_html(chart, text, run.input_name)))
+                                   ? render_svg(layout, text, true)
+                                   : render_html(layout, text, run.timings, run.input_name)))
         return finish(1);
 
-    print_report(run.tables, run.input_name, run.rhythm, run.chiron_missing);
+    print_report(run.timings, run.input_name, run.rhythm, run.chiron_missing);
     // The picture takes OUTPUT's place only once the report is out.
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
         return finish(1);

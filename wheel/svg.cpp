@@ -1,10 +1,8 @@
-// svg: drawing the chart wheel.
+// svg: writing the chart wheel that the layout has worked out.
 #include "svg.h"
 
 #include <algorithm>
 #include <charconv>
-
-#include "report.h"
 
 namespace {
 
@@ -20,10 +18,6 @@ constexpr const char* sign_shade = "#eef2f5";
 constexpr const char* body_names[12] = {"",        "Sun",    "Moon",   "Mercury",
                                         "Venus",   "Mars",   "Jupiter", "Saturn",
                                         "Uranus",  "Neptune", "Pluto", "Chiron"};
-constexpr const char* body_glyphs[12] = {"", "☉", "☽", "☿", "♀", "♂",
-                                         "♃", "♄", "♅", "♆", "♇", "⚷"};
-constexpr const char* sign_glyphs[13] = {"?", "♈", "♉", "♊", "♋", "♌", "♍",
-                                         "♎", "♏", "♐", "♑", "♒", "♓"};
 
 // The picture is written piece by piece into one buffer, reserved once:
 // append(out, ...) takes text, numbers wrapped as Fixed or Whole, and text
@@ -173,212 +167,216 @@ void append(std::string& out, const Pieces&... pieces)
     (put(out, pieces), ...);
 }
 
-// Appends ` x="..." y="..."` with the given attribute names.
 void append_point(std::string& out, const Point& p, const char* x, const char* y)
 {
     append(out, ' ', x, "=\"", number(p.x), "\" ", y, "=\"", number(p.y), '"');
 }
 
-// Appends the end points of a line along the direction `angle`.
-void append_radial(std::string& out, const WheelFrame& frame, double from, double to, double angle)
+void append_segment(std::string& out, const Segment& s)
 {
-    append_point(out, point_at(frame, from, angle), "x1", "y1");
-    append_point(out, point_at(frame, to, angle), "x2", "y2");
+    append_point(out, s.from, "x1", "y1");
+    append_point(out, s.to, "x2", "y2");
 }
 
-// The position as the listing gives it: degrees, sign glyph, minutes.
-void append_position(std::string& out, const WheelBody& body)
+// A text element's opening tag: its class, its place, its size and, for a
+// text too wide for its room, the width it is drawn to.
+void open_text(std::string& out, const char* css_class, const PlacedText& t, double font_size)
 {
-    std::int64_t sign = body.sign >= 1 && body.sign <= 12 ? body.sign : 0;
-    long long minutes = body.minutes % 60;
-    append(out, Whole{body.minutes / 60}, sign_glyphs[sign]);
-    if (minutes >= 0 && minutes < 10)
-        out += '0';
-    append(out, Whole{minutes});
+    append(out, "<text class=\"", css_class, '"');
+    append_point(out, {t.x, t.y}, "x", "y");
+    append(out, " font-size=\"", number(font_size), '"');
+    if (t.centred)
+        out += " text-anchor=\"middle\"";
+    if (t.squeezed)
+        append(out, " textLength=\"", number(t.box.width), "\" lengthAdjust=\"spacingAndGlyphs\"");
 }
 
-// A ring sector between two radii, counterclockwise from `from` to `to`.
-void append_sector_path(std::string& out, const WheelFrame& frame, double inner, double outer,
-                        double from, double to)
+void append_text(std::string& out, const char* css_class, const PlacedText& t, double font_size,
+                 std::string_view extra = {})
 {
-    double span = to - from;
-    if (span < 0)
-        span += 360;
-    const char* large = span > 180 ? "1" : "0";
-    Point a = point_at(frame, outer, from), b = point_at(frame, outer, to);
-    Point c = point_at(frame, inner, to), d = point_at(frame, inner, from);
-    append(out, 'M', number(a.x), ' ', number(a.y), " A", number(outer), ' ', number(outer), " 0 ",
-           large, " 0 ", number(b.x), ' ', number(b.y), " L", number(c.x), ' ', number(c.y), " A",
-           number(inner), ' ', number(inner), " 0 ", large, " 1 ", number(d.x), ' ', number(d.y),
-           " Z");
+    open_text(out, css_class, t, font_size);
+    append(out, extra, '>', Xml{t.text}, "</text>\n");
 }
 
-void append_arc_path(std::string& out, const WheelFrame& frame, double radius, double from,
-                     double span)
+// A circular arc from `from` to `to`, counterclockwise on the drawing.
+void append_arc(std::string& out, const Point& from, const Point& to, double radius, bool large)
 {
-    Point a = point_at(frame, radius, from), b = point_at(frame, radius, from + span);
-    append(out, 'M', number(a.x), ' ', number(a.y), " A", number(radius), ' ', number(radius),
-           " 0 ", span > 180 ? "1" : "0", " 0 ", number(b.x), ' ', number(b.y));
+    append(out, 'M', number(from.x), ' ', number(from.y), " A", number(radius), ' ', number(radius),
+           " 0 ", large ? "1" : "0", " 0 ", number(to.x), ' ', number(to.y));
 }
 
-void append_title(std::string& svg, const PictureText& text, int rhythm)
+void append_title(std::string& svg, const WheelLayout& layout)
 {
-    append(svg, "<g class=\"title\">\n",
-           "<text x=\"30\" y=\"42\" font-size=\"26\" font-weight=\"bold\">", Xml{text.name},
-           "</text>\n", "<text x=\"30\" y=\"70\" font-size=\"16\">", Xml{text.details},
-           "</text>\n", "<text x=\"30\" y=\"96\" font-size=\"16\">Rhythm: ", Whole{rhythm},
-           " years per house</text>\n");
-    double y = 122;
-    if (text.placidus_warning) {
-        append(svg, "<text class=\"warning\" x=\"30\" y=\"", number(y), "\" font-size=\"16\" fill=\"",
-               warning_colour,
-               "\" font-weight=\"bold\">Warning: the listing does not use Placidus houses.</text>\n");
-        y += 24;
-    }
-    if (text.chiron_missing) {
-        append(svg, "<text class=\"warning\" x=\"30\" y=\"", number(y), "\" font-size=\"16\" fill=\"",
-               warning_colour,
-               "\" font-weight=\"bold\">Chiron was not found: it is left out.</text>\n");
+    svg += "<g class=\"title\">\n";
+    for (std::size_t i = 0; i < layout.title.size(); ++i) {
+        bool warning = layout.title_warning[i];
+        double size = i == 0 ? layout.fonts.name : layout.fonts.details;
+        std::string extra;
+        if (i == 0)
+            extra = " font-weight=\"bold\"";
+        if (warning)
+            extra = std::string(" fill=\"") + warning_colour + "\" font-weight=\"bold\"";
+        append_text(svg, warning ? "warning" : "title-line", layout.title[i], size, extra);
     }
     svg += "</g>\n";
 }
 
-void append_signs(std::string& svg, const WheelChart& chart, const WheelFrame& frame)
+void append_signs(std::string& svg, const WheelLayout& layout)
 {
     svg += "<g class=\"signs\">\n";
+    const WheelFrame& fr = layout.frame;
     for (int s = 1; s <= 12; ++s) {
-        double from = wheel_angle((s - 1) * 30.0, chart.ascendant);
-        double to = wheel_angle(s * 30.0, chart.ascendant);
-        svg += "<path d=\"";
-        append_sector_path(svg, frame, frame.ecliptic, frame.outer, from, to);
-        append(svg, "\" fill=\"", s % 2 ? sign_shade : "#ffffff", "\" stroke=\"", ink,
-               "\" stroke-width=\"1\"/>\n");
-        Point g = point_at(frame, frame.sign_glyphs, wheel_angle(s * 30.0 - 15.0, chart.ascendant));
-        svg += "<text class=\"sign\"";
-        append_point(svg, g, "x", "y");
-        append(svg, " font-size=\"28\" text-anchor=\"middle\" dominant-baseline=\"central\">",
-               sign_glyphs[s], "</text>\n");
+        const SignSector& sector = layout.signs[s];
+        append(svg, "<path d=\"M", number(sector.outer_from.x), ' ', number(sector.outer_from.y), " A",
+               number(fr.outer), ' ', number(fr.outer), " 0 0 0 ", number(sector.outer_to.x), ' ',
+               number(sector.outer_to.y), " L", number(sector.inner_to.x), ' ',
+               number(sector.inner_to.y), " A", number(fr.ecliptic), ' ', number(fr.ecliptic),
+               " 0 0 1 ", number(sector.inner_from.x), ' ', number(sector.inner_from.y), " Z\" fill=\"",
+               s % 2 ? sign_shade : "#ffffff", "\" stroke=\"", ink, "\" stroke-width=\"1\"/>\n");
+        append_text(svg, "sign", sector.glyph, layout.fonts.sign);
     }
-    for (int d = 0; d < 360; d += 5) {
-        double length = d % 10 == 0 ? 12 : 6;
+    // The ticks share their stroke through their group.
+    append(svg, "<g class=\"degrees\" stroke=\"", ink, "\" stroke-width=\"1\">\n");
+    for (const Segment& tick : layout.degree_ticks) {
         svg += "<line";
-        append_radial(svg, frame, frame.ecliptic, frame.ecliptic + length, wheel_angle(d, chart.ascendant));
-        append(svg, " stroke=\"", ink, "\" stroke-width=\"1\"/>\n");
+        append_segment(svg, tick);
+        svg += "/>\n";
     }
-    svg += "</g>\n";
+    svg += "</g>\n</g>\n";
 }
 
-void append_houses(std::string& svg, const WheelChart& chart, const WheelFrame& frame)
+void append_houses(std::string& svg, const WheelLayout& layout)
 {
+    const WheelFrame& fr = layout.frame;
     append(svg, "<g class=\"houses\" fill=\"none\" stroke=\"", ink, "\">\n");
-    for (double radius : {frame.houses_outer, frame.houses_inner}) {
+    for (double radius : {fr.houses_outer, fr.houses_inner}) {
         svg += "<circle";
-        append_point(svg, {frame.cx, frame.cy}, "cx", "cy");
+        append_point(svg, layout.centre, "cx", "cy");
         append(svg, " r=\"", number(radius), "\" stroke-width=\"1\"/>\n");
     }
     for (int c = 1; c <= house_count; ++c) {
-        double angle = wheel_angle(chart.cusp[c], chart.ascendant);
-        bool angular = c == 1 || c == 4 || c == 7 || c == 10;
+        const CuspLine& cusp = layout.cusps[c];
         append(svg, "<line class=\"cusp\" data-cusp=\"", Whole{c}, "\" data-longitude=\"",
-               degrees3(chart.cusp[c]), '"');
-        append_radial(svg, frame, frame.ecliptic, frame.hub, angle);
-        append(svg, " stroke-width=\"", angular ? "2.5" : "1", "\"/>\n");
+               degrees3(cusp.longitude), '"');
+        append_segment(svg, cusp.line);
+        append(svg, " stroke-width=\"", cusp.angle ? "2.5" : "1", "\"/>\n");
     }
-    for (int h = 1; h <= house_count; ++h) {
-        double start = wheel_angle(chart.cusp[h], chart.ascendant);
-        double size = static_cast<double>(chart.house_size[h]) / 60.0;
-        Point n = point_at(frame, frame.cusp_numbers, start + std::min(6.0, size / 2));
-        svg += "<text class=\"cusp-number\"";
-        append_point(svg, n, "x", "y");
-        append(svg, " font-size=\"15\" text-anchor=\"middle\" dominant-baseline=\"central\" fill=\"",
-               ink, "\" stroke=\"none\">", Whole{h}, "</text>\n");
-    }
-    // The scale of the rhythm: a tick for every whole year, counted from
-    // the cusp that ends the house.
-    for (int h = 1; h <= house_count; ++h) {
-        if (chart.house_size[h] <= 0)
-            continue;
-        double end = chart.cusp[h == house_count ? 1 : h + 1];
-        for (int k = 0; k <= chart.rhythm; ++k) {
-            double angle = wheel_angle(year_tick_longitude(end, chart.house_size[h], chart.rhythm, k),
-                                       chart.ascendant);
-            append(svg, "<line class=\"year\" data-house=\"", Whole{h}, "\" data-years=\"", Whole{k},
-                   '"');
-            append_radial(svg, frame, frame.houses_outer, frame.houses_outer - 10, angle);
-            append(svg, " stroke=\"", faint, "\" stroke-width=\"1\"/>\n");
+    for (const YearScale& scale : layout.scales) {
+        append(svg, "<g class=\"scale\" data-house=\"", Whole{scale.house}, "\" stroke=\"", faint,
+               "\" stroke-width=\"1\">\n<title>", Xml{scale.summary}, "</title>\n");
+        for (const auto& [years, tick] : scale.ticks) {
+            append(svg, "<line class=\"year\" data-house=\"", Whole{scale.house}, "\" data-years=\"",
+                   Whole{years}, '"');
+            append_segment(svg, tick);
+            svg += "/>\n";
         }
+        for (const PlacedText& n : scale.numbers)
+            append_text(svg, "year-number", n, layout.fonts.year,
+                        " fill=\"#555555\" stroke=\"none\"");
+        svg += "</g>\n";
     }
+    svg += "</g>\n";
+    svg += "<g class=\"numbers\">\n";
+    for (int h = 1; h <= house_count; ++h)
+        append_text(svg, "house-number", layout.house_numbers[h], layout.fonts.house);
+    for (int c = 1; c <= house_count; ++c)
+        append_text(svg, layout.cusps[c].angle ? "cusp-degree angle" : "cusp-degree",
+                    layout.cusp_degrees[c], layout.fonts.rim,
+                    layout.cusps[c].angle ? " font-weight=\"bold\"" : "");
     svg += "</g>\n";
 }
 
-void append_body(std::string& svg, const WheelBody& body, const WheelChart& chart,
-                 const WheelFrame& frame)
+void append_body(std::string& svg, const WheelBody& body, const WheelLayout& layout)
 {
-    double angle = wheel_angle(body.longitude, chart.ascendant);
-    Point marker = point_at(frame, frame.ecliptic, angle);
-    Point label = point_at(frame, frame.labels, body.label_angle);
+    const BodyLabel& label = body.label;
     append(svg, "<g class=\"body\" data-body=\"", body_names[body.number], "\" data-longitude=\"",
            degrees3(body.longitude), "\" data-house=\"", Whole{body.house}, "\" data-time=\"",
-           body.time, "\">\n");
-    // The leader line goes beneath the marker, which is drawn whole on top.
-    svg += "<line class=\"leader\"";
-    append_point(svg, marker, "x1", "y1");
-    append_point(svg, point_at(frame, frame.leader_end, body.label_angle), "x2", "y2");
-    append(svg, " stroke=\"", faint, "\" stroke-width=\"0.8\"/>\n");
+           body.time, "\" data-place=\"", label.outside ? "outside" : "inside", "\" data-compact=\"",
+           label.compact ? "1" : "0", "\">\n<title>", body_names[body.number], ' ', label.position,
+           ", house ", Whole{body.house}, ": ", body.time, "</title>\n");
+    // The leader goes beneath the marker, which is drawn whole on top.
+    svg += "<polyline class=\"leader\" points=\"";
+    for (std::size_t i = 0; i < label.leader.size(); ++i)
+        append(svg, i ? " " : "", number(label.leader[i].x), ',', number(label.leader[i].y));
+    append(svg, "\" fill=\"none\" stroke=\"", faint, "\" stroke-width=\"0.8\"/>\n");
     svg += "<circle";
-    append_point(svg, marker, "cx", "cy");
+    append_point(svg, body.marker, "cx", "cy");
     append(svg, " r=\"6\" fill=\"", marker_colour, "\"/>\n");
-    if (body.distance > 0) {
-        double radius = frame.houses_outer - 14 - 9.0 * body.lane;
+    if (body.has_arc) {
         svg += "<path class=\"timing\" d=\"";
-        append_arc_path(svg, frame, radius, angle, static_cast<double>(body.distance) / 60.0);
+        append_arc(svg, body.arc_from, body.arc_to, body.arc_radius, body.arc_large);
         append(svg, "\" fill=\"none\" stroke=\"", timing_colour,
-               "\" stroke-width=\"5\" stroke-opacity=\"0.8\"/>\n");
+               "\" stroke-width=\"4\" stroke-opacity=\"0.8\"/>\n");
     }
-    append(svg, "<text class=\"label\" data-x=\"", number(label.x), "\" data-y=\"", number(label.y),
-           "\" x=\"", number(label.x), "\" y=\"", number(label.y - 3),
-           "\" text-anchor=\"middle\" font-size=\"15\" fill=\"", ink, "\">",
-           body_glyphs[body.number], ' ');
-    append_position(svg, body);
-    append(svg, "<tspan class=\"time\" x=\"", number(label.x), "\" y=\"", number(label.y + 14),
-           "\" font-size=\"12\" fill=\"", timing_colour, "\">", body.time, "</tspan></text>\n",
-           "</g>\n");
+    const Box& b = label.box;
+    append(svg, "<text class=\"label\" data-x=\"", number(b.left + b.width / 2), "\" data-y=\"",
+           number(b.top + b.height / 2), "\" data-width=\"", number(b.width), "\" data-height=\"",
+           number(b.height), "\" x=\"", number(label.x), "\" y=\"", number(label.y),
+           "\" text-anchor=\"middle\" font-size=\"", number(layout.fonts.label), "\" fill=\"", ink,
+           "\">", label.position);
+    if (!label.compact)
+        append(svg, "<tspan class=\"time\" x=\"", number(label.x), "\" y=\"", number(label.time_y),
+               "\" fill=\"", timing_colour, "\">", body.time, "</tspan>");
+    svg += "</text>\n</g>\n";
 }
 
-void append_svg(std::string& svg, const WheelChart& chart, const PictureText& text,
-                bool standalone, const WheelFrame& frame)
+void append_legend(std::string& svg, const WheelLayout& layout)
 {
+    const Legend& legend = layout.legend;
+    svg += "<g class=\"legend\">\n<path d=\"";
+    append_arc(svg, legend.arc_from, legend.arc_to, legend.arc_radius, false);
+    append(svg, "\" fill=\"none\" stroke=\"", timing_colour,
+           "\" stroke-width=\"4\" stroke-opacity=\"0.8\"/>\n<line");
+    append_segment(svg, legend.scale_line);
+    append(svg, " stroke=\"", ink, "\" stroke-width=\"1\"/>\n");
+    for (const Segment& tick : legend.scale_ticks) {
+        svg += "<line";
+        append_segment(svg, tick);
+        append(svg, " stroke=\"", faint, "\" stroke-width=\"1\"/>\n");
+    }
+    append_text(svg, "legend-text", legend.arc_text, layout.fonts.legend);
+    append_text(svg, "legend-text", legend.scale_text, layout.fonts.legend);
+    svg += "</g>\n";
+}
+
+void append_svg(std::string& svg, const WheelLayout& layout, const PictureText& text,
+                bool standalone)
+{
+    const WheelFrame& fr = layout.frame;
     if (standalone)
         svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     // Inline in a page, the page's style sheet names the fonts.
     append(svg, "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" viewBox=\"0 0 ",
-           number(frame.width), ' ', number(frame.height), '"',
+           number(fr.width), ' ', number(layout.height), '"',
            standalone ? " font-family=\"'DejaVu Sans', sans-serif\"" : "", " role=\"img\">\n");
     append(svg, "<title>Chart wheel: ", Xml{text.name}, "</title>\n");
     append(svg, "<desc>The chart ", Xml{text.name}, " (", Xml{text.details},
            ") as a wheel: the twelve signs on the outer ring, the twelve house cusps with cusp 1 "
-           "at nine o'clock and the zodiac running counterclockwise, and every body at its "
+           "(AC) at nine o'clock and the zodiac running counterclockwise, and every body at its "
            "position. For each body a blue arc runs from the body to the cusp that ends its "
            "house, labelled with its time at a rhythm of ",
-           Whole{chart.rhythm},
+           Whole{layout.rhythm},
            " years per house; the ticks inside each house mark whole years, counted from the "
            "cusp that ends it.</desc>\n");
-    append(svg, "<rect width=\"", number(frame.width), "\" height=\"", number(frame.height),
+    append(svg, "<rect width=\"", number(fr.width), "\" height=\"", number(layout.height),
            "\" fill=\"#ffffff\"/>\n");
-    append_title(svg, text, chart.rhythm);
-    append(svg, "<g class=\"wheel\" data-cx=\"", number(frame.cx), "\" data-cy=\"", number(frame.cy),
-           "\" data-radius=\"", number(frame.ecliptic), "\" data-ascendant=\"",
-           degrees3(chart.ascendant), "\">\n");
-    append_signs(svg, chart, frame);
-    append_houses(svg, chart, frame);
-    for (const WheelBody& body : chart.bodies)
-        append_body(svg, body, chart, frame);
-    svg += "</g>\n</svg>\n";
+    append_title(svg, layout);
+    append(svg, "<g class=\"wheel\" data-cx=\"", number(layout.centre.x), "\" data-cy=\"",
+           number(layout.centre.y), "\" data-radius=\"", number(fr.ecliptic), "\" data-outer=\"",
+           number(fr.outer), "\" data-hub=\"", number(fr.hub), "\" data-ascendant=\"",
+           degrees3(layout.ascendant), "\">\n");
+    append_signs(svg, layout);
+    append_houses(svg, layout);
+    for (const WheelBody& body : layout.bodies)
+        append_body(svg, body, layout);
+    svg += "</g>\n";
+    append_legend(svg, layout);
+    svg += "</svg>\n";
 }
 
 // Room for the whole picture of a chart at the longest rhythm, so that the
 // buffer is allocated once.
-constexpr std::size_t picture_reserve = 96 * 1024;
+constexpr std::size_t picture_reserve = 112 * 1024;
 
 }  // namespace
 
@@ -404,61 +402,66 @@ std::string xml_text(std::string_view text)
     return out;
 }
 
-std::string render_svg(const WheelChart& chart, const PictureText& text, bool standalone,
-                       const WheelFrame& frame)
+std::string render_svg(const WheelLayout& layout, const PictureText& text, bool standalone)
 {
     std::string svg;
     svg.reserve(picture_reserve);
-    append_svg(svg, chart, text, standalone, frame);
+    append_svg(svg, layout, text, standalone);
     return svg;
 }
 
-std::string render_html(const WheelChart& chart, const PictureText& text,
-                        const std::string& input_name, const WheelFrame& frame)
+std::string render_html(const WheelLayout& layout, const PictureText& text,
+                        const std::vector<BodyTiming>& timings, const std::string& input_name)
 {
     std::string page;
     page.reserve(picture_reserve + 8 * 1024);
+    // The picture as large as the window allows with all of it in view;
+    // the table beside it in a wide window, below it in a narrow one; and
+    // in print both on one A4 page.
     append(page,
            "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
            "<title>Chart wheel: ", Xml{text.name}, "</title>\n"
            "<style>\n"
            "body { margin: 0; font-family: 'DejaVu Sans', sans-serif; color: #222222; background: #ffffff; }\n"
-           "main { display: flex; flex-wrap: wrap; align-items: flex-start; gap: 16px; padding: 16px; }\n"
-           "figure { margin: 0; width: min(700px, 100%); }\n"
-           "section { flex: 0 1 auto; max-width: 100%; overflow-x: auto; }\n"
-           "figure svg { display: block; width: 100%; height: auto; }\n"
-           "table { border-collapse: collapse; }\n"
+           "main { display: flex; flex-direction: column; align-items: flex-start; gap: 16px; padding: 8px; }\n"
+           "figure { margin: 0; width: 100%; }\n"
+           "figure svg { display: block; width: 100%; height: auto; max-height: calc(100vh - 16px); }\n"
+           "section { max-width: 100%; overflow-x: auto; }\n"
+           "@media (min-width: 1200px) {\n"
+           "  main { flex-direction: row; }\n"
+           "  figure { flex: 1 1 0; min-width: 0; }\n"
+           "  section { flex: 0 0 auto; }\n"
+           "}\n"
+           "table { border-collapse: collapse; font-size: 14px; }\n"
            "caption { text-align: left; font-weight: bold; padding-bottom: 6px; }\n"
-           "h1 { font-size: 1.6rem; margin: 0 0 0.5rem; }\n"
-           "th, td { padding: 3px 8px; border-bottom: 1px solid #bbbbbb; text-align: right; }\n"
+           "th, td { padding: 3px 6px; border-bottom: 1px solid #bbbbbb; text-align: right; }\n"
            "td { white-space: nowrap; }\n"
            "th:first-child, td:first-child { text-align: left; }\n"
+           "@page { size: A4 portrait; margin: 12mm; }\n"
+           "@media print {\n"
+           "  main { display: block; padding: 0; }\n"
+           "  figure svg { width: auto; height: 175mm; max-height: none; max-width: 100%; margin: 0 auto; }\n"
+           "  section { overflow: visible; margin-top: 4mm; }\n"
+           "  table { font-size: 9pt; }\n"
+           "  th, td { padding: 1px 6px; }\n"
+           "  figure, section { break-inside: avoid; }\n"
+           "}\n"
            "</style>\n</head>\n<body>\n<main>\n<figure>\n");
-    append_svg(page, chart, text, false, frame);
-    append(page, "</figure>\n<section>\n<h1>", Xml{text.name}, "</h1>\n<p>", Xml{text.details},
-           "</p>\n");
-    if (text.placidus_warning)
-        page += "<p><strong>Warning: the listing does not use Placidus houses.</strong></p>\n";
-    append(page, "<table>\n<caption>Times within the houses (file: ", Xml{input_name},
-           ", rhythm: ", Whole{chart.rhythm},
+    append_svg(page, layout, text, false);
+    append(page, "</figure>\n<section>\n<table>\n<caption>Times within the houses (file: ",
+           Xml{input_name}, ", rhythm: ", Whole{layout.rhythm},
            " years)</caption>\n<thead>\n<tr><th scope=\"col\">Body</th><th scope=\"col\">Time</th>"
            "<th scope=\"col\">House</th><th scope=\"col\">Size</th>"
-           "<th scope=\"col\">To the next cusp</th><th scope=\"col\">Share</th>"
-           "<th scope=\"col\">From its own cusp</th><th scope=\"col\">Share</th></tr>\n"
+           "<th scope=\"col\">To next cusp</th><th scope=\"col\">Share</th>"
+           "<th scope=\"col\">From own cusp</th><th scope=\"col\">Share</th></tr>\n"
            "</thead>\n<tbody>\n");
-    for (const WheelBody& body : chart.bodies) {
-        std::int64_t hs = chart.house_size[body.house];
-        double to_next = static_cast<double>(body.distance * 100) / static_cast<double>(hs);
-        double from_own = static_cast<double>((hs - body.distance) * 100) / static_cast<double>(hs);
-        append(page, "<tr><td>", body_names[body.number], "</td><td>", body.time, "</td><td>",
-               Whole{body.house}, "</td><td>", Whole{hs}, "′</td><td>", Whole{body.distance},
-               "′</td><td>", format_percent(to_next), " %</td><td>", Whole{hs - body.distance},
-               "′</td><td>", format_percent(from_own), " %</td></tr>\n");
+    for (const BodyTiming& t : timings) {
+        append(page, "<tr><td>", body_names[t.body], "</td><td>", Whole{t.years}, "Y ", Whole{t.months}, "M</td><td>",
+               Whole{t.house}, "</td><td>", Whole{t.house_size}, "′</td><td>", Whole{t.to_next},
+               "′</td><td>", format_percent(t.to_next_percent), " %</td><td>", Whole{t.from_own},
+               "′</td><td>", format_percent(t.from_own_percent), " %</td></tr>\n");
     }
-    page += "</tbody>\n</table>\n";
-    if (text.chiron_missing)
-        page += "<p><strong>Chiron was not found: it is left out.</strong></p>\n";
-    page += "</section>\n</main>\n</body>\n</html>\n";
+    page += "</tbody>\n</table>\n</section>\n</main>\n</body>\n</html>\n";
     return page;
 }

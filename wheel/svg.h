@@ -1,27 +1,25 @@
-// svg: the chart wheel as a standalone SVG 1.1 file or as an HTML page.
+// svg: the chart wheel as a standalone SVG 1.1 file or as an HTML page,
+// written from the finished layout.
 //
 // The picture carries marks for scripts: the wheel's group has data-cx,
-// data-cy, data-radius (the ecliptic, where the body markers sit) and
-// data-ascendant; each body is a group of class "body" with data-body,
-// data-longitude, data-house and data-time whose first circle is its
-// marker; each cusp is a line of class "cusp" with data-cusp and
-// data-longitude; each year tick a line of class "year" with data-house and
-// data-years.
+// data-cy, data-radius (the ecliptic, where the body markers sit),
+// data-outer (the sign ring's outer edge), data-hub and data-ascendant;
+// each body is a group of class "body" with data-body, data-longitude,
+// data-house, data-time, data-place ("inside" its house or "outside" the
+// sign ring) and data-compact, whose first circle is its marker, whose
+// polyline of class "leader" runs from the marker to the label, and whose
+// text of class "label" has its laid-out box in data-x, data-y (centre),
+// data-width and data-height; each cusp is a line of class "cusp" with
+// data-cusp and data-longitude; each year tick a line of class "year" with
+// data-house and data-years.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "layout.h"
 #include "listing_reader.h"
-
-// The text around the wheel.
-struct PictureText {
-    std::string name;     // the chart's name
-    std::string details;  // date, time, zone and place
-    bool placidus_warning = false;
-    bool chiron_missing = false;
-};
 
 // The name and the date line as the listing gives them: the first line
 // without "Astrolog 5.40 chart for ", and the second line unless it is the
@@ -34,9 +32,9 @@ PictureText picture_text(const ListingNotes& notes, int chiron_missing);
 std::string xml_text(std::string_view text);
 
 // The SVG element of the picture; `standalone` adds the XML declaration.
-std::string render_svg(const WheelChart& chart, const PictureText& text, bool standalone,
-                       const WheelFrame& frame = {});
+std::string render_svg(const WheelLayout& layout, const PictureText& text, bool standalone);
 
-// A self-contained HTML5 page: the SVG inline and the report as a table.
-std::string render_html(const WheelChart& chart, const PictureText& text,
-                        const std::string& input_name, const WheelFrame& frame = {});
+// A self-contained HTML5 page: the SVG inline and the report as a table,
+// from the bodies' timings.
+std::string render_html(const WheelLayout& layout, const PictureText& text,
+                        const std::vector<BodyTiming>& timings, const std::string& input_name);

@@ -101,7 +101,7 @@ public:
         captured_.start();
         outcome.reported = chart_from_listing(fd_, 0, tables, notes, chiron_missing);
         if (outcome.reported)
-            print_report(tables, "chart.txt", 7, chiron_missing);
+            print_report(time_bodies(tables, 7, chiron_missing), "chart.txt", 7, chiron_missing);
         outcome.out = captured_.take();
         return outcome;
     }

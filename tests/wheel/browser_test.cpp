@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <png.h>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -52,11 +54,14 @@ Image read_png(const std::string& path)
     return image;
 }
 
-// Chromium without a window, without a network, with a profile of its own.
-Image screenshot(const Scratch& dir, const std::string& file, int width, int height)
+// Chromium without a window, without a network, with a profile of its own
+// (`profile`, made in the scratch directory), doing what `flags` ask with
+// the file `file` of the scratch directory.  Throws when it fails.
+RunResult chromium(const Scratch& dir, const std::string& profile, std::vector<std::string> flags,
+                   const std::string& file)
 {
-    fs::path profile = dir.path("profile-" + file);
-    fs::create_directory(profile);
+    fs::path profile_dir = dir.path("profile-" + profile);
+    fs::create_directory(profile_dir);
     std::vector<std::string> argv = {tool("chromium"),
                                      "--headless",
                                      "--disable-gpu",
@@ -66,9 +71,8 @@ Image screenshot(const Scratch& dir, const std::string& file, int width, int hei
                                      "--disable-component-update",
                                      "--disable-sync",
                                      "--hide-scrollbars",
-                                     "--user-data-dir=" + profile.string(),
-                                     "--window-size=" + std::to_string(width) + "," + std::to_string(height),
-                                     "--screenshot=" + dir.path(file + ".png").string()};
+                                     "--user-data-dir=" + profile_dir.string()};
+    argv.insert(argv.end(), flags.begin(), flags.end());
     // Chromium's sandbox refuses to start as root; anyone else keeps it.
     if (::geteuid() == 0)
         argv.push_back("--no-sandbox");
@@ -76,6 +80,15 @@ Image screenshot(const Scratch& dir, const std::string& file, int width, int hei
     RunResult run = run_program(argv, dir.dir());
     if (run.status != 0)
         throw std::runtime_error("chromium failed: " + run.err);
+    return run;
+}
+
+Image screenshot(const Scratch& dir, const std::string& file, int width, int height)
+{
+    chromium(dir, file,
+             {"--window-size=" + std::to_string(width) + "," + std::to_string(height),
+              "--screenshot=" + dir.path(file + ".png").string()},
+             file);
     return read_png(dir.path(file + ".png").string());
 }
 
@@ -167,11 +180,15 @@ TEST_F(DemoChartInABrowser, SvgMarkersAtTheirPixels)
 TEST_F(DemoChartInABrowser, HtmlMarkersAtTheirPixels)
 {
     Picture picture = read_picture(html.substr(html.find("<svg ")));
-    // The page puts the picture 16 pixels in from the top left, 700 pixels
-    // wide, when the window is wide enough.
-    Image image = screenshot(dir, "natal.html", 1400, 1000);
-    ASSERT_EQ(image.width, 1400);
-    expect_markers_in_place(picture, image, 16, 16, 0.7);
+    // In a window narrower than 1200 pixels the page puts the picture 8
+    // pixels in from the top left, as wide as the window less 16 pixels,
+    // when the window is tall enough for all of it.
+    std::string view_box = attribute(html.substr(html.find("<svg ")), "viewBox");
+    double height = std::stod(view_box.substr(view_box.rfind(' ')));
+    const double scale = (1000 - 16) / 1000.0;
+    Image image = screenshot(dir, "natal.html", 1000, static_cast<int>(height * scale) + 20);
+    ASSERT_EQ(image.width, 1000);
+    expect_markers_in_place(picture, image, 8, 8, scale);
 }
 
 TEST_F(DemoChartInABrowser, EveryGlyphIsInDejaVuSans)
@@ -210,4 +227,120 @@ TEST_F(DemoChartInABrowser, XmllintAndTidyAccept)
     EXPECT_EQ(tidy.out + tidy.err, "");
 }
 
+
+// The charts of the label rules: random charts from the calculator (a
+// fixed seed; 1800 to 2100, north and south, east and west, every sixth
+// beyond a polar circle) and the crowded listings of tests/data/wheel.
+std::vector<std::pair<std::string, std::string>> rule_charts(const Scratch& dir)
+{
+    std::vector<std::pair<std::string, std::string>> charts;  // file, what it is
+    std::mt19937 random(17012026);
+    for (int i = 0; i < 54; ++i) {
+        std::string name = "chart" + std::to_string(i) + ".dat";
+        std::string chart = random_chart_info(random, i, 1800, 2100, i % 6 == 5 ? 80 : 0);
+        dir.write(name, chart);
+        charts.push_back({name, chart.substr(6)});
+    }
+    for (const char* name : {"stellium.txt", "stellium_12.txt", "stellium_25.txt", "stellium_across_cusp.txt",
+                             "stellium_on_ascendant.txt", "polar_2_degree_houses.txt", "on_cusp.txt"}) {
+        dir.write(name, fixture(std::string("wheel/") + name));
+        charts.push_back({name, name});
+    }
+    return charts;
+}
+
+// The text for an HTML attribute in double quotes.
+std::string attribute_text(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '"')
+            out += "&quot;";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Every chart's page in a window of 1400 by 1100 and one of 800 by 600, in
+// one page that headless Chromium loads once: the script measures the
+// rendered boxes against the rules of the picture (see measure_wheel.js).
+TEST(WheelRules, LabelsHousesAndSizesOnManyCharts)
+{
+    Scratch dir;
+    std::string calculator = std::string(ASTROLOG_DIR) + "/";
+    dir.write("vemta.sys", "astrolog_path " + calculator + "\nastrolog_dat_path " + calculator + "\ntempdir ./\n");
+    std::string page = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>wheels</title></head><body>\n";
+    int pictures = 0;
+    for (const auto& [file, what] : rule_charts(dir)) {
+        std::string output = file + ".html";
+        RunResult run = run_program({WHEEL_BINARY, file, output}, dir.dir());
+        // A chart beyond the polar circles may have a house that spans too
+        // many signs: vemta refuses it, and so does vemta-wheel.
+        if (run.status != 0) {
+            EXPECT_NE(run.out.find("could not be calculated"), std::string::npos) << what << run.out;
+            continue;
+        }
+        std::string html = attribute_text(*dir.read(output));
+        page += "<iframe class=\"big\" data-chart=\"" + file + "\" width=\"1400\" height=\"1100\" srcdoc=\"" +
+                html + "\"></iframe>\n<iframe class=\"small\" data-chart=\"" + file +
+                "\" width=\"800\" height=\"600\" srcdoc=\"" + html + "\"></iframe>\n";
+        ++pictures;
+    }
+    ASSERT_GE(pictures, 50 + 7);
+    page += "<pre id=\"results\">not measured</pre>\n<script>\n" + read_file(MEASURE_SCRIPT) +
+            "</script>\n</body></html>\n";
+    dir.write("all.html", page);
+
+    RunResult run = chromium(dir, "rules", {"--window-size=1500,1200", "--dump-dom"}, "all.html");
+    std::size_t from = run.out.find("<pre id=\"results\">");
+    ASSERT_NE(from, std::string::npos) << run.out.substr(0, 2000);
+    std::istringstream results(run.out.substr(from + 18, run.out.find("</pre>", from) - from - 18));
+    int measured = -1, sizes = 0;
+    for (std::string line; std::getline(results, line);) {
+        if (line.rfind("FAIL ", 0) == 0)
+            ADD_FAILURE() << line;
+        else if (line.rfind("DONE ", 0) == 0)
+            measured = std::stoi(line.substr(5));
+        else if (line.rfind("SIZE ", 0) == 0) {
+            std::istringstream words(line.substr(5));
+            std::string chart, window;
+            double pixels = 0;
+            words >> chart >> window >> pixels;
+            EXPECT_GE(pixels, window == "big" ? 12.0 : 9.0) << chart << " at " << window;
+            ++sizes;
+        } else
+            ADD_FAILURE() << "the script says: " << line;
+    }
+    EXPECT_EQ(measured, 2 * pictures) << "every picture measured at both sizes";
+    EXPECT_EQ(sizes, 2 * pictures);
+}
+
+// Printed, the page of the crowded chart and that of the demo chart are
+// one A4 page each, the wheel and the table together.
+TEST_F(DemoChartInABrowser, PrintedOnOneA4Page)
+{
+    dir.write("crowded.txt", fixture("wheel/stellium_12.txt"));
+    RunResult made = run_program({WHEEL_BINARY, "crowded.txt", "crowded.html"}, dir.dir());
+    ASSERT_EQ(made.status, 0) << made.out;
+    for (const char* page : {"natal.html", "crowded.html"}) {
+        std::string pdf = dir.path(std::string(page) + ".pdf").string();
+        chromium(dir, std::string("print-") + page, {"--no-pdf-header-footer", "--print-to-pdf=" + pdf}, page);
+        RunResult info = run_program({tool("pdfinfo"), pdf}, dir.dir());
+        ASSERT_EQ(info.status, 0) << info.err;
+        EXPECT_NE(info.out.find("\nPages:           1\n"), std::string::npos) << page << "\n" << info.out;
+        // A4 portrait: 595 by 842 points.
+        EXPECT_NE(info.out.find("Page size:       594.96 x 841.92 pts (A4)"), std::string::npos) << info.out;
+    }
+}
 }  // namespace

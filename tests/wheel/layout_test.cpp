@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "house_arcs.h"
 #include "layout.h"
 
 namespace {
@@ -37,20 +38,21 @@ TEST(WheelGeometry, LongitudeOfSignAndMinutes)
 TEST(WheelGeometry, AscendantAtNineOClockZodiacCounterclockwise)
 {
     WheelFrame frame;
+    const Point centre{500, 640};
     const double r = frame.ecliptic;
     struct Case {
         double ascendant, longitude;
         double x, y;  // where the point lands
     } cases[] = {
-        {118.133, 118.133, frame.cx - r, frame.cy},       // the ascendant: nine o'clock
-        {118.133, 118.133 + 90, frame.cx, frame.cy + r},  // 90 degrees on: six o'clock
-        {118.133, 118.133 + 180, frame.cx + r, frame.cy}, // the descendant: three o'clock
-        {118.133, 118.133 - 90, frame.cx, frame.cy - r},  // the midheaven side: twelve o'clock
-        {350.0, 20.0, frame.cx - r * std::cos(std::numbers::pi / 6), frame.cy + r * std::sin(std::numbers::pi / 6)},
-        {0.0, 0.0, frame.cx - r, frame.cy},
+        {118.133, 118.133, centre.x - r, centre.y},       // the ascendant: nine o'clock
+        {118.133, 118.133 + 90, centre.x, centre.y + r},  // 90 degrees on: six o'clock
+        {118.133, 118.133 + 180, centre.x + r, centre.y}, // the descendant: three o'clock
+        {118.133, 118.133 - 90, centre.x, centre.y - r},  // the midheaven side: twelve o'clock
+        {350.0, 20.0, centre.x - r * std::cos(std::numbers::pi / 6), centre.y + r * std::sin(std::numbers::pi / 6)},
+        {0.0, 0.0, centre.x - r, centre.y},
     };
     for (const Case& c : cases) {
-        Point p = point_at(frame, r, wheel_angle(c.longitude, c.ascendant));
+        Point p = point_at(centre, r, wheel_angle(c.longitude, c.ascendant));
         EXPECT_NEAR(p.x, c.x, 1e-9) << c.ascendant << " " << c.longitude;
         EXPECT_NEAR(p.y, c.y, 1e-9) << c.ascendant << " " << c.longitude;
     }
@@ -63,8 +65,8 @@ TEST(WheelGeometry, AscendantAtNineOClockZodiacCounterclockwise)
 // turn either way, lands where the maths library puts it.
 TEST(WheelGeometry, DirectionsAsTheMathsLibraryHasThem)
 {
-    WheelFrame frame;
-    const double r = frame.outer;
+    const Point centre{500, 640};
+    const double r = WheelFrame{}.outer;
     std::vector<double> angles;
     for (double a = -720.0; a <= 1080.0; a += 0.37)
         angles.push_back(a);
@@ -74,17 +76,36 @@ TEST(WheelGeometry, DirectionsAsTheMathsLibraryHasThem)
         angles.push_back(std::nextafter(45.0 * k, 1e9));
     }
     for (double a : angles) {
-        Point p = point_at(frame, r, a);
+        Point p = point_at(centre, r, a);
         double radians = a * std::numbers::pi / 180.0;
-        EXPECT_NEAR(p.x, frame.cx + r * std::cos(radians), 1e-9) << a;
-        EXPECT_NEAR(p.y, frame.cy - r * std::sin(radians), 1e-9) << a;
+        EXPECT_NEAR(p.x, centre.x + r * std::cos(radians), 1e-9) << a;
+        EXPECT_NEAR(p.y, centre.y - r * std::sin(radians), 1e-9) << a;
     }
-    for (double radius : {frame.labels, 100.0, 50.0, 40.0, 39.4, 10.0}) {
-        LabelBox box;
-        double half = std::hypot(box.width, box.height) / (2.0 * radius);
+    // The angle of a chord, from nothing to the diameter and beyond.
+    for (double radius : {360.0, 100.0, 50.0, 40.0, 39.4, 10.0}) {
+        const double chord = std::hypot(70.0, 36.0);
+        double half = chord / (2.0 * radius);
         double expected = half >= 1.0 ? 180.0 : 2.0 * std::asin(half) * 180.0 / std::numbers::pi;
-        EXPECT_NEAR(label_gap(box, radius), expected, 1e-9) << radius;
+        EXPECT_NEAR(chord_angle(chord, radius), expected, 1e-7) << radius;
+        EXPECT_GE(chord_angle(chord, radius), expected) << "never too small: " << radius;
     }
+    for (double chord : {0.0, 1e-9, 0.5, 99.0, 99.999, 100.0}) {
+        double expected = 2.0 * std::asin(chord / 100.0) * 180.0 / std::numbers::pi;
+        EXPECT_NEAR(chord_angle(chord, 50.0), expected, 1e-6) << chord;
+    }
+}
+
+// The time the wheel shows for a body with arc `d` in a house of `size`:
+// the report's own timing of it.
+std::string timed(int rhythm, std::int64_t d, std::int64_t size)
+{
+    ChartTables tables;
+    tables.house_size[1] = size;
+    for (int k = 1; k <= body_count; ++k) {
+        tables.planet_position[row_house][k] = 1;
+        tables.planet_position[row_distance][k] = d;
+    }
+    return time_text(time_bodies(tables, rhythm, 0)[0]);
 }
 
 // A body on the tick for k years has the time k years: the tick's arc to
@@ -105,16 +126,15 @@ TEST(WheelGeometry, YearTicksCountFromTheCuspThatEndsTheHouse)
             EXPECT_NEAR(arc_minutes, static_cast<double>(c.size) * k / c.rhythm, 1e-6);
             // A body whose arc is exactly that long is timed k years.
             if (c.size % c.rhythm == 0) {
-                EXPECT_EQ(time_text(c.rhythm, c.size * k / c.rhythm, c.size),
-                          std::to_string(k) + "Y 0M");
+                EXPECT_EQ(timed(c.rhythm, c.size * k / c.rhythm, c.size), std::to_string(k) + "Y 0M");
             }
         }
         EXPECT_NEAR(year_tick_longitude(c.end, c.size, c.rhythm, 0), c.end, 1e-9);
     }
-    EXPECT_EQ(time_text(7, 570, 1291), "3Y 1M");
-    EXPECT_EQ(time_text(7, 0, 1291), "0Y 0M");
-    EXPECT_EQ(time_text(24, 1500, 1500), "24Y 0M");
-    EXPECT_EQ(time_text(7, -14 * 1500 / 84, 1500), "-1Y 2M");
+    EXPECT_EQ(timed(7, 570, 1291), "3Y 1M");
+    EXPECT_EQ(timed(7, 0, 1291), "0Y 0M");
+    EXPECT_EQ(timed(24, 1500, 1500), "24Y 0M");
+    EXPECT_EQ(timed(7, -14 * 1500 / 84, 1500), "-1Y 2M");
 }
 
 // Every two placed angles at least the gap apart; angles already far enough
@@ -149,7 +169,7 @@ void expect_spread(const std::vector<double>& wanted, double gap)
 
 TEST(LabelSpreading, NoOverlapAndOrderKept)
 {
-    const double gap = label_gap(LabelBox{}, WheelFrame{}.labels);
+    const double gap = chord_angle(std::hypot(70.0, 36.0), 360.0);
     const std::vector<std::vector<double>> charts = {
         {},
         {42.0},
@@ -176,10 +196,34 @@ TEST(LabelSpreading, NoOverlapAndOrderKept)
     EXPECT_NEAR(middle, (100 + 101 + 102 + 103 + 104 + 104.5) / 6, 1e-6);
 }
 
+// With weights, the heavier of two items that want one angle moves less:
+// as much less as it weighs more, the gap between them kept.
+TEST(LabelSpreading, HeavierItemsMoveLess)
+{
+    struct Case {
+        std::vector<double> wanted, weights;
+        std::size_t heavy;
+        double heavy_at;
+    } cases[] = {
+        {{100, 100}, {16, 1}, 0, 100 - 10.0 / 17},
+        {{100, 100}, {1, 16}, 1, 100 + 10.0 / 17},
+        {{355, 0, 5}, {1, 8, 1}, 1, 0},             // across the start of the circle
+        {{100, 100}, {}, 0, 95},                    // no weights: both move alike
+    };
+    for (const Case& c : cases) {
+        std::vector<double> placed = spread_angles(c.wanted, 10, c.weights);
+        EXPECT_NEAR(circular_distance(placed[c.heavy], c.heavy_at), 0, 1e-9) << c.heavy_at;
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            for (std::size_t j = i + 1; j < placed.size(); ++j)
+                EXPECT_GE(circular_distance(placed[i], placed[j]), 10 - 1e-9);
+        }
+    }
+}
+
 TEST(LabelSpreading, RandomCrowdedCharts)
 {
     std::mt19937 random(20261231);
-    const double gap = label_gap(LabelBox{}, WheelFrame{}.labels);
+    const double gap = chord_angle(std::hypot(70.0, 36.0), 360.0);
     for (int chart = 0; chart < 300; ++chart) {
         std::uniform_real_distribution<double> centre(0, 360);
         std::uniform_real_distribution<double> spread(0, chart % 3 == 0 ? 5 : chart % 3 == 1 ? 40 : 360);
@@ -194,48 +238,141 @@ TEST(LabelSpreading, RandomCrowdedCharts)
     }
 }
 
-// Label boxes at the placed angles: no two overlap, and each leader line
-// runs from its own body's marker to its own label.
-TEST(LabelSpreading, LabelBoxesOfAStelliumDoNotOverlap)
+bool overlap(const Box& a, const Box& b)
 {
-    ChartTables tables;
-    for (int c = 1; c <= 12; ++c) {
-        tables.house_position[0][c] = c;
-        tables.house_position[1][c] = 0;
-        tables.house_size[c] = 1800;
-    }
-    // Six bodies within 5 degrees of Leo, the others spread.
-    const std::int64_t minutes[12] = {0, 600, 660, 720, 780, 840, 899, 100, 900, 1500, 1700, 30};
-    const std::int64_t signs[12] = {0, 5, 5, 5, 5, 5, 5, 1, 9, 9, 12, 12};
-    for (int k = 1; k <= 11; ++k) {
-        tables.planet_position[row_sign][k] = signs[k];
-        tables.planet_position[row_minutes][k] = minutes[k];
-        tables.planet_position[row_house][k] = signs[k];
-        tables.planet_position[row_distance][k] = 1800 - minutes[k];
-    }
-    WheelFrame frame;
-    LabelBox box;
-    WheelChart chart = lay_out_wheel(tables, 7, 0, frame, box);
-    ASSERT_EQ(chart.bodies.size(), 11u);
-    for (std::size_t i = 0; i < chart.bodies.size(); ++i) {
-        Point a = point_at(frame, frame.labels, chart.bodies[i].label_angle);
-        for (std::size_t j = i + 1; j < chart.bodies.size(); ++j) {
-            Point b = point_at(frame, frame.labels, chart.bodies[j].label_angle);
-            bool overlap = std::fabs(a.x - b.x) < box.width && std::fabs(a.y - b.y) < box.height;
-            EXPECT_FALSE(overlap) << "labels of bodies " << i + 1 << " and " << j + 1;
+    return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+           b.top < a.top + a.height;
+}
+
+double angle_from(const Point& centre, const Point& p, double start)
+{
+    double a = std::atan2(centre.y - p.y, p.x - centre.x) * 180.0 / std::numbers::pi;
+    return std::fmod(std::fmod(a - start, 360.0) + 720.0, 360.0);
+}
+
+// Crowded houses: six bodies within 4 degrees of Leo at the start of house
+// 5, which cusp 6 closes after 4, 30 or 59 degrees (then house 6 is 1
+// degree wide).  Every label is inside its body's house or outside the
+// sign ring, and no two overlap; a house that sends labels outside makes
+// its others compact; each body of a house has a timing arc of its own.
+TEST(HouseLabels, CrowdedHousesKeepTheirLabels)
+{
+    struct Case {
+        std::int64_t cusp6_sign, cusp6_minutes;
+        bool some_outside, all_inside;
+    } cases[] = {{5, 240, true, false}, {6, 0, false, false}, {6, 1740, false, true}};
+    for (const Case& c6 : cases) {
+        SCOPED_TRACE(c6.cusp6_sign * 1800 + c6.cusp6_minutes);
+        ChartTables tables;
+        for (int c = 1; c <= 12; ++c) {
+            tables.house_position[0][c] = c == 6 ? c6.cusp6_sign : c;
+            tables.house_position[1][c] = c == 6 ? c6.cusp6_minutes : 0;
         }
-        EXPECT_EQ(chart.bodies[i].number, static_cast<int>(i) + 1);
-        EXPECT_NEAR(chart.bodies[i].longitude, (signs[i + 1] - 1) * 30 + minutes[i + 1] / 60.0, 1e-9);
-        // Within the stellium the labels keep the bodies' order.
-        if (i >= 1 && i < 6) {
-            EXPECT_GT(chart.bodies[i].label_angle, chart.bodies[i - 1].label_angle);
+        compute_house_sizes(tables);
+        const std::int64_t minutes[12] = {0, 0, 40, 80, 120, 160, 200, 100, 900, 1500, 1700, 30};
+        const std::int64_t signs[12] = {0, 5, 5, 5, 5, 5, 5, 1, 9, 9, 12, 12};
+        for (int k = 1; k <= 11; ++k) {
+            tables.planet_position[row_sign][k] = signs[k];
+            tables.planet_position[row_minutes][k] = minutes[k];
+            tables.planet_position[row_house][k] = signs[k];
         }
+        compute_body_distances(tables);
+        WheelLayout layout = lay_out_wheel(tables, time_bodies(tables, 7, 0), 7, PictureText{});
+        ASSERT_EQ(layout.bodies.size(), 11u);
+        bool any_outside = false;
+        for (const WheelBody& body : layout.bodies)
+            any_outside = any_outside || body.label.outside;
+        for (std::size_t i = 0; i < layout.bodies.size(); ++i) {
+            const WheelBody& body = layout.bodies[i];
+            SCOPED_TRACE(body.number);
+            const Box& b = body.label.box;
+            for (std::size_t j = i + 1; j < layout.bodies.size(); ++j)
+                EXPECT_FALSE(overlap(b, layout.bodies[j].label.box)) << "and " << j + 1;
+            const Point corners[] = {{b.left, b.top}, {b.left + b.width, b.top},
+                                     {b.left, b.top + b.height}, {b.left + b.width, b.top + b.height}};
+            int h = static_cast<int>(body.house);
+            double start = wheel_angle(layout.cusps[h].longitude, layout.ascendant);
+            double span = static_cast<double>(tables.house_size[h]) / 60.0;
+            for (const Point& p : corners) {
+                double r = std::hypot(p.x - layout.centre.x, p.y - layout.centre.y);
+                if (body.label.outside) {
+                    EXPECT_GT(r, layout.frame.outer);
+                } else {
+                    EXPECT_LT(angle_from(layout.centre, p, start), span);
+                    EXPECT_LT(r, layout.frame.ecliptic);
+                }
+            }
+            if (h == 5 && any_outside && !body.label.outside) {
+                EXPECT_TRUE(body.label.compact);
+            }
+            EXPECT_EQ(body.label.leader.front().x, body.marker.x);
+            EXPECT_EQ(body.label.leader.front().y, body.marker.y);
+            // Within the stellium the arcs lie one inside the other.
+            if (i >= 1 && i < 6) {
+                EXPECT_LT(body.arc_radius, layout.bodies[i - 1].arc_radius);
+            }
+        }
+        // A house of 59 degrees holds its six; one of 4 degrees cannot.
+        if (c6.some_outside) {
+            EXPECT_TRUE(any_outside);
+        }
+        if (c6.all_inside) {
+            EXPECT_FALSE(any_outside);
+        }
+        EXPECT_EQ(layout.bodies[0].time, "7Y 0M");  // the Sun on the house's own cusp
     }
-    // Bodies of one house get timing arcs of their own.
-    for (int k = 1; k <= 6; ++k)
-        EXPECT_EQ(chart.bodies[k - 1].lane, k - 1);
-    EXPECT_EQ(chart.bodies[6].lane, 0);
-    EXPECT_EQ(chart.bodies[0].time, "4Y 8M");  // 10 of 30 degrees into house 5 at 7 years
+}
+
+}  // namespace
+
+namespace {
+
+// The year numbers of twelve houses of 30 degrees at rhythm 7 and at 24:
+// where a house has numbers, the rhythm stands at its own cusp, 0 at the
+// cusp that ends it, and every number between at its own tick; wide
+// houses all have them.
+TEST(YearScale, NumbersAtTheirTicks)
+{
+    for (int rhythm : {7, 24}) {
+        SCOPED_TRACE(rhythm);
+        ChartTables tables;
+        for (int c = 1; c <= 12; ++c) {
+            tables.house_position[0][c] = c;
+            tables.house_position[1][c] = 0;
+        }
+        compute_house_sizes(tables);
+        for (int k = 1; k <= 11; ++k) {
+            tables.planet_position[row_sign][k] = k;
+            tables.planet_position[row_minutes][k] = 900;
+            tables.planet_position[row_house][k] = k;
+        }
+        compute_body_distances(tables);
+        WheelLayout layout = lay_out_wheel(tables, time_bodies(tables, rhythm, 0), rhythm, PictureText{});
+        ASSERT_EQ(layout.scales.size(), 12u);
+        int with_numbers = 0;
+        for (const YearScale& scale : layout.scales) {
+            SCOPED_TRACE(scale.house);
+            EXPECT_EQ(scale.ticks.size(), static_cast<std::size_t>(rhythm + 1));
+            if (scale.numbers.empty())
+                continue;
+            ++with_numbers;
+            ASSERT_GE(scale.numbers.size(), 3u);
+            EXPECT_EQ(scale.numbers.front().text, std::to_string(rhythm));
+            EXPECT_EQ(scale.numbers.back().text, "0");
+            for (std::size_t i = 1; i + 1 < scale.numbers.size(); ++i) {
+                const PlacedText& n = scale.numbers[i];
+                int years = std::stoi(n.text);
+                const Segment& tick = scale.ticks[static_cast<std::size_t>(years)].second;
+                ASSERT_EQ(scale.ticks[static_cast<std::size_t>(years)].first, years);
+                // The number's centre lies on its tick's line from the centre.
+                Point c{n.box.left + n.box.width / 2, n.box.top + n.box.height / 2};
+                double cross = (tick.from.x - layout.centre.x) * (c.y - layout.centre.y) -
+                               (tick.from.y - layout.centre.y) * (c.x - layout.centre.x);
+                EXPECT_NEAR(cross / layout.frame.houses_outer, 0, 0.01) << n.text;
+            }
+        }
+        EXPECT_GE(with_numbers, rhythm == 7 ? 12 : 4);
+    }
 }
 
 }  // namespace

@@ -39,12 +39,7 @@ std::vector<ChartCase> charts()
     auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     std::vector<ChartCase> cases;
     for (int i = 0; i < 48; ++i) {
-        bool polar = i % 8 == 7;
-        char line[160];
-        std::snprintf(line, sizeof line, "@0102\n/qb %d %d %d %d:%02d ST %d:00%s %d%c%02d %d%c%02d\n",
-                      pick(1, 12), pick(1, 28), pick(1800, 2399), pick(0, 23), pick(0, 59), pick(0, 11),
-                      i % 2 ? "E" : "W", pick(0, 179), i % 3 ? 'E' : 'W', pick(0, 59),
-                      polar ? pick(67, 89) : pick(0, 62), i % 4 < 2 ? 'N' : 'S', pick(0, 59));
+        std::string line = random_chart_info(random, i, 1800, 2399, i % 8 == 7 ? 89 : 0);
         ChartCase c{line, {}, i % 3 == 0};
         if (i % 5 == 1)
             c.options = {"-o", std::to_string(pick(1, 24))};
@@ -137,23 +132,27 @@ void expect_picture_as_reported(const std::string& report, const std::string& fi
         const ListingPosition& p = positions[labels[k]];
         char minutes[4];
         std::snprintf(minutes, sizeof minutes, "%02d", p.minutes);
+        // A compact label leaves the time to the tooltip and the table.
         EXPECT_EQ(body.label, std::string(glyphs[k]) + " " + std::to_string(p.degree) + sign_glyphs[p.sign] +
-                                  minutes + body.time);
+                                  minutes + (body.compact ? "" : body.time));
         EXPECT_EQ(body.longitude, degrees3(p));
         // The marker is where its longitude says, and its leader runs
-        // from it to its own label.
+        // from it to the edge of its own label's box.
         double angle = (180.0 + std::stod(body.longitude) - picture.ascendant) * std::numbers::pi / 180;
         EXPECT_NEAR(body.marker_x, picture.cx + picture.radius * std::cos(angle), 0.01);
         EXPECT_NEAR(body.marker_y, picture.cy - picture.radius * std::sin(angle), 0.01);
         EXPECT_DOUBLE_EQ(body.leader_x1, body.marker_x);
         EXPECT_DOUBLE_EQ(body.leader_y1, body.marker_y);
-        double label_angle = std::atan2(-(body.label_y - picture.cy), body.label_x - picture.cx);
-        double leader_angle = std::atan2(-(body.leader_y2 - picture.cy), body.leader_x2 - picture.cx);
-        EXPECT_NEAR(std::remainder(label_angle - leader_angle, 2 * std::numbers::pi), 0, 1e-3);
+        // (A body that lies outside the house its line names has none.)
+        double dx = std::fabs(body.leader_x2 - body.label_x), dy = std::fabs(body.leader_y2 - body.label_y);
+        if (body.leader_x2 != body.leader_x1 || body.leader_y2 != body.leader_y1) {
+            EXPECT_NEAR(std::max(dx / body.label_width, dy / body.label_height), 0.5, 0.001)
+                << "the leader ends at " << body.leader_x2 << "," << body.leader_y2;
+        }
         for (std::size_t j = 0; j < i; ++j) {
             const PictureBody& other = picture.bodies[j];
-            EXPECT_FALSE(std::fabs(other.label_x - body.label_x) < 70 &&
-                         std::fabs(other.label_y - body.label_y) < 36)
+            EXPECT_FALSE(std::fabs(other.label_x - body.label_x) < (other.label_width + body.label_width) / 2 &&
+                         std::fabs(other.label_y - body.label_y) < (other.label_height + body.label_height) / 2)
                 << "the labels of " << body.name << " and " << other.name << " overlap";
         }
     }

@@ -97,29 +97,41 @@ TEST(PictureMarks, WheelAndBodiesCarryTheirData)
         tables.planet_position[row_house][k] = (k + 8) % 12 + 1;
         tables.planet_position[row_distance][k] = 900;
     }
-    WheelChart chart = lay_out_wheel(tables, 7, 1);
     PictureText text{"A <b> & c", "Somewhere", true, true};
-    std::string svg = render_svg(chart, text, true);
+    std::vector<BodyTiming> timings = time_bodies(tables, 7, 1);
+    WheelLayout layout = lay_out_wheel(tables, timings, 7, text);
+    std::string svg = render_svg(layout, text, true);
     EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", 0), 0u);
-    EXPECT_NE(svg.find("viewBox=\"0 0 1000.00 1140.00\""), std::string::npos);
+    EXPECT_NE(svg.find("viewBox=\"0 0 1000.00 1182.00\""), std::string::npos);
     std::string svg_tag = svg.substr(svg.find("<svg "), svg.find('>', svg.find("<svg ")) - svg.find("<svg "));
     EXPECT_EQ(svg_tag.find("width"), std::string::npos) << "no fixed size: " << svg_tag;
     EXPECT_EQ(svg_tag.find("height"), std::string::npos) << "no fixed size: " << svg_tag;
     EXPECT_NE(svg.find("<title>Chart wheel: A &lt;b&gt; &amp; c</title>"), std::string::npos);
     EXPECT_NE(svg.find("<desc>"), std::string::npos);
-    EXPECT_NE(svg.find("data-cx=\"500.00\" data-cy=\"640.00\" data-radius=\"410.00\" data-ascendant=\"98.500\""),
+    EXPECT_NE(svg.find("data-cx=\"500.00\" data-cy=\"628.00\" data-radius=\"330.00\" data-outer=\"390.00\" "
+                       "data-hub=\"24.00\" data-ascendant=\"98.500\""),
               std::string::npos);
     EXPECT_NE(svg.find("<g class=\"body\" data-body=\"Sun\" data-longitude=\"147.650\" data-house=\"2\" "
-                       "data-time=\"2Y 6M\">\n<line class=\"leader\""),
+                       "data-time=\"2Y 6M\" data-place=\"inside\""),
               std::string::npos)
         << svg;
+    // Its tooltip holds the time also when the label is compact.
+    EXPECT_NE(svg.find("<title>Sun ☉ 27♌39, house 2: 2Y 6M</title>\n<polyline class=\"leader\""),
+              std::string::npos);
+    // The angles named at the rim with their degrees, the others' degrees
+    // alone; the legend in the picture.
+    EXPECT_NE(svg.find(">AC 8♋30</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">MC 8♈30</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">8♌30</text>"), std::string::npos);
+    EXPECT_NE(svg.find("<g class=\"legend\">"), std::string::npos);
+    EXPECT_NE(svg.find("Blue arc: from the body to the cusp that ends its house"), std::string::npos);
     EXPECT_NE(svg.find("☉ 27♌39"), std::string::npos);
     EXPECT_NE(svg.find("<line class=\"cusp\" data-cusp=\"1\" data-longitude=\"98.500\""), std::string::npos);
     EXPECT_EQ(svg.find("data-body=\"Chiron\""), std::string::npos) << "a missing Chiron is left out";
     EXPECT_NE(svg.find("Placidus"), std::string::npos);
     EXPECT_NE(svg.find("Chiron was not found"), std::string::npos);
 
-    std::string page = render_html(chart, text, "natal.dat");
+    std::string page = render_html(layout, text, timings, "natal.dat");
     EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html lang=\"en\">", 0), 0u);
     EXPECT_EQ(page.find("<?xml"), std::string::npos);
     EXPECT_EQ(page.find("<script"), std::string::npos);

@@ -1,6 +1,7 @@
 // wheel_support: reading the marks of a picture.
 #include "wheel_support.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -80,15 +81,24 @@ Picture read_picture(const std::string& svg)
         std::string marker = element_from(group, 0, "circle");
         body.marker_x = number_attribute(marker, "cx");
         body.marker_y = number_attribute(marker, "cy");
-        std::string leader = element_from(group, 0, "line class=\"leader\"");
-        body.leader_x1 = number_attribute(leader, "x1");
-        body.leader_y1 = number_attribute(leader, "y1");
-        body.leader_x2 = number_attribute(leader, "x2");
-        body.leader_y2 = number_attribute(leader, "y2");
+        // The leader's first and last points.
+        std::istringstream points(attribute(element_from(group, 0, "polyline class=\"leader\""), "points"));
+        char comma = 0;
+        points >> body.leader_x1 >> comma >> body.leader_y1;
+        body.leader_x2 = body.leader_x1;
+        body.leader_y2 = body.leader_y1;
+        for (double x, y; points >> x >> comma >> y;) {
+            body.leader_x2 = x;
+            body.leader_y2 = y;
+        }
         std::size_t label_at = group.find("<text class=\"label\"");
         std::string label_head = group.substr(label_at, group.find('>', label_at) - label_at + 1);
         body.label_x = number_attribute(label_head, "data-x");
         body.label_y = number_attribute(label_head, "data-y");
+        body.label_width = number_attribute(label_head, "data-width");
+        body.label_height = number_attribute(label_head, "data-height");
+        body.outside = attribute(head, "data-place") == "outside";
+        body.compact = attribute(head, "data-compact") == "1";
         body.label = without_tags(group.substr(label_at, group.find("</text>", label_at) - label_at));
         picture.bodies.push_back(body);
     }
@@ -98,6 +108,18 @@ Picture read_picture(const std::string& svg)
         picture.cusps[std::stoi(attribute(line, "data-cusp"))] = attribute(line, "data-longitude");
     }
     return picture;
+}
+
+std::string random_chart_info(std::mt19937& random, int i, int first_year, int last_year, int polar_limit)
+{
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    bool polar = polar_limit != 0;
+    char line[160];
+    std::snprintf(line, sizeof line, "@0102\n/qb %d %d %d %d:%02d ST %d:00%s %d%c%02d %d%c%02d\n",
+                  pick(1, 12), pick(1, 28), pick(first_year, last_year), pick(0, 23), pick(0, 59), pick(0, 11),
+                  i % 2 ? "E" : "W", pick(0, 179), i % 3 ? 'E' : 'W', pick(0, 59),
+                  polar ? pick(67, polar_limit) : pick(0, 62), i % 4 < 2 ? 'N' : 'S', pick(0, 59));
+    return line;
 }
 
 std::string tool(const std::string& name)
