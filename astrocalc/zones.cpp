@@ -1,8 +1,11 @@
-// zones: offsets of a tz database zone at a local time, from localtime_r.
+// zones: offsets of a tz database zone at a local time, from localtime_r,
+// and which of them are standard time, daylight saving time or local mean
+// time.
 #include "zones.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <sys/stat.h>
 
@@ -36,6 +39,7 @@ struct Reading {
     long long utc = 0;  // seconds since 1970, universal time
     long offset = 0;    // seconds east of Greenwich
     bool dst = false;
+    bool mean_time = false;  // the database's local mean time before standard time
 };
 
 Reading reading_at(long long utc)
@@ -47,42 +51,73 @@ Reading reading_at(long long utc)
     if (::localtime_r(&t, &tm) != nullptr) {
         r.offset = tm.tm_gmtoff;
         r.dst = tm.tm_isdst > 0;
+        r.mean_time = tm.tm_zone != nullptr && std::strcmp(tm.tm_zone, "LMT") == 0;
     }
     return r;
 }
 
-// "UT+1:00" for an offset east of Greenwich.
-void format_offset(long offset, char (&text)[40])
-{
-    long value = offset < 0 ? -offset : offset;
-    if (value % 60 != 0)
-        std::snprintf(text, sizeof text, "UT%c%ld:%02ld:%02ld", offset < 0 ? '-' : '+',
-                      value / 3600, value / 60 % 60, value % 60);
-    else
-        std::snprintf(text, sizeof text, "UT%c%ld:%02ld", offset < 0 ? '-' : '+', value / 3600,
-                      value / 60 % 60);
-}
-
 // The offset of standard time around a reading in daylight saving time:
 // the nearest reading without it, looked for week by week up to ten years
-// back and forth (double summer time ran for years without a winter).
+// back and forth (double summer time ran for years without a winter).  The
+// database's local mean time is no standard time.
 long standard_offset(const Reading& at)
 {
     constexpr long long week = 7 * 86400LL;
     for (long long step = 1; step <= 520; ++step) {
         Reading before = reading_at(at.utc - step * week);
-        if (!before.dst)
+        if (!before.dst && !before.mean_time)
             return before.offset;
         Reading after = reading_at(at.utc + step * week);
-        if (!after.dst)
+        if (!after.dst && !after.mean_time)
             return after.offset;
     }
     return at.offset - 3600;
 }
 
+ClockReading classify(const Reading& r, const Moment& chart)
+{
+    ClockReading reading;
+    if (r.mean_time) {
+        reading.mean_time = true;
+        reading.offset_east = chart.longitude_seconds / 15;
+        reading.standard_east = reading.offset_east;
+        return reading;
+    }
+    long standard = r.dst ? standard_offset(r) : r.offset;
+    // Daylight saving time below standard time is a winter kept as
+    // standard time.
+    if (r.offset < standard)
+        standard = r.offset;
+    reading.offset_east = static_cast<int>(r.offset);
+    reading.standard_east = static_cast<int>(standard);
+    return reading;
+}
+
+const char* kind_of(const ClockReading& reading)
+{
+    if (reading.mean_time)
+        return "local mean time";
+    return reading.offset_east != reading.standard_east ? "daylight saving time"
+                                                        : "standard time";
+}
+
 }  // namespace
 
-bool resolve_zone_name(std::string_view name, Moment& chart, Failure& failure)
+OffsetName offset_name(long offset)
+{
+    OffsetName name;
+    long value = offset < 0 ? -offset : offset;
+    if (value % 60 != 0)
+        std::snprintf(name.text, sizeof name.text, "UT%c%ld:%02ld:%02ld", offset < 0 ? '-' : '+',
+                      value / 3600, value / 60 % 60, value % 60);
+    else
+        std::snprintf(name.text, sizeof name.text, "UT%c%ld:%02ld", offset < 0 ? '-' : '+',
+                      value / 3600, value / 60 % 60);
+    return name;
+}
+
+bool zone_readings(std::string_view name, const Moment& chart, ClockReadings& readings,
+                   Failure& failure)
 {
     char path[128];
     struct stat info {};
@@ -111,6 +146,7 @@ bool resolve_zone_name(std::string_view name, Moment& chart, Failure& failure)
     // Every offset in force within a day of the time is a candidate; those
     // under which the universal time shows this very local time are the
     // readings.
+    readings = ClockReadings();
     Reading found[3];
     int count = 0;
     long tried[3];
@@ -125,33 +161,48 @@ bool resolve_zone_name(std::string_view name, Moment& chart, Failure& failure)
         if (r.offset == tried[i])
             found[count++] = r;
     }
+    if (count == 0) {
+        readings.skipped = true;
+        readings.count = 2;
+        readings.reading[0] = classify(reading_at(local - 86400), chart);
+        readings.reading[1] = classify(reading_at(local + 86400), chart);
+        return true;
+    }
+    readings.count = count > 2 ? 2 : count;
+    for (int i = 0; i < readings.count; ++i)
+        readings.reading[i] = classify(found[i], chart);
+    return true;
+}
+
+void apply_reading(const ClockReading& reading, Moment& chart)
+{
+    chart.mean_time = reading.mean_time;
+    chart.zone_seconds = reading.mean_time ? 0 : -reading.standard_east;
+    chart.dst_seconds = reading.mean_time ? 0 : reading.offset_east - reading.standard_east;
+}
+
+bool resolve_zone_name(std::string_view name, Moment& chart, Failure& failure)
+{
+    ClockReadings readings;
+    if (!zone_readings(name, chart, readings, failure))
+        return false;
     char date[40];
     std::snprintf(date, sizeof date, "%s %d, %d %d:%02d", month_abbreviation[chart.month - 1],
                   chart.day, chart.year, chart.local_seconds / 3600,
                   chart.local_seconds / 60 % 60);
-    if (count == 0) {
-        char before[40];
-        char after[40];
-        format_offset(reading_at(local - 86400).offset, before);
-        format_offset(reading_at(local + 86400).offset, after);
+    const ClockReading& first = readings.reading[0];
+    const ClockReading& second = readings.reading[1];
+    if (readings.skipped)
         return fail(failure, "%s does not exist in %s: the clocks went from %s to %s", date,
-                    shown(name).text, before, after);
-    }
-    if (count > 1) {
-        char first[40];
-        char second[40];
-        format_offset(found[0].offset, first);
-        format_offset(found[1].offset, second);
+                    shown(name).text, offset_name(first.offset_east).text,
+                    offset_name(second.offset_east).text);
+    if (readings.count > 1)
         return fail(failure,
                     "%s exists twice in %s: as %s (%s) and as %s (%s); give the zone and "
                     "daylight saving time with -qb",
-                    date, shown(name).text, first, found[0].dst ? "daylight saving time" : "standard time",
-                    second, found[1].dst ? "daylight saving time" : "standard time");
-    }
-    long standard = found[0].dst ? standard_offset(found[0]) : found[0].offset;
-    chart.zone_seconds = static_cast<int>(-standard);
-    chart.dst_seconds = static_cast<int>(found[0].offset - standard);
-    chart.mean_time = false;
+                    date, shown(name).text, offset_name(first.offset_east).text, kind_of(first),
+                    offset_name(second.offset_east).text, kind_of(second));
+    apply_reading(first, chart);
     return true;
 }
 

@@ -30,6 +30,10 @@
 #      vs grep -c cusp on the same file
 #   4. 1000 charts through xargs -P $(nproc): all in one directory (one
 #      temporary file, runs take turns) vs one directory per worker
+#   5. vemta-chart: one birth into a chart file (warm, on /dev/shm where
+#      there is one, so that the file's sync costs nothing) vs 0.1 s; a
+#      town's translated name, which reads the catalogs, shown beside it;
+#      a CSV file of 10,000 births vs 10 s
 #
 # The commands compared run in rounds, each round one hyperfine run of all
 # of them, so that a change of load on the machine hits both sides.  A time
@@ -70,10 +74,10 @@ cores=$(nproc)
 if [ $smoke -eq 1 ]; then
     # rounds, runs per round, warm-up runs per round
     small=(1 3 1); large=(1 2 0); batch_plan=(1 1 0)
-    sizes_mb="0.01 0.1 1"; batch=24
+    sizes_mb="0.01 0.1 1"; batch=24; births=100
 else
     small=(10 30 5); large=(7 3 1); batch_plan=(3 1 0)
-    sizes_mb="1 10 100"; batch=1000
+    sizes_mb="1 10 100"; batch=1000; births=10000
 fi
 
 # --- the program under test ---------------------------------------------
@@ -83,6 +87,7 @@ if [ -z "$vemta" ]; then
     [ -f "$build_dir/CMakeCache.txt" ] && generator=()
     targets=(vemta vemta-wheel)
     [ -f "$root/astrocalc/CMakeLists.txt" ] && targets+=(astrolog)
+    [ -f "$root/chart/CMakeLists.txt" ] && targets+=(vemta-chart)
     echo "Building ${targets[*]} (Release) in $build_dir ..."
     extra_args=()
     eval "extra_args=(${VEMTA_BENCH_CMAKE_ARGS:-})"
@@ -97,6 +102,8 @@ fi
 vemta=$(cd "$(dirname "$vemta")" && pwd)/$(basename "$vemta")
 wheel=$(dirname "$vemta")/vemta-wheel
 [ -x "$wheel" ] || wheel=""
+chart_maker=$(dirname "$vemta")/chart/vemta-chart
+[ -x "$chart_maker" ] || chart_maker=""
 have_calculator=0
 if [ -n "$astrolog" ] && [ -x "$astrolog" ] && [ -f "$(dirname "$astrolog")/astrolog.dat" ]; then
     astrolog=$(cd "$(dirname "$astrolog")" && pwd)/$(basename "$astrolog")
@@ -391,6 +398,48 @@ EOF
     echo "   shared / own: $(pratio 1 2)  (runs that share a temporary file take turns)"
 else
     echo "4. skipped: no chart calculator built (astrocalc/) or no examples/natal.dat"
+fi
+echo
+
+# 5. vemta-chart: one birth, and a CSV file of births.
+if [ -n "$chart_maker" ]; then
+    base=$scratch
+    [ -d /dev/shm ] && [ -w /dev/shm ] && base=$(mktemp -d /dev/shm/vemta-bench.XXXXXX)
+    five="$base/five"
+    mkdir -p "$five"
+    measure "$five" null "${small[*]}" \
+        "$chart_maker --name Jane --date 1992-10-05 --time 06:30 --place 'Brooklyn, New York, US' --force jane.dat" \
+        "$chart_maker --name Jane --date 1992-10-05 --time 06:30 --place 'Monaco di Baviera' --force munich.dat"
+    echo "5. vemta-chart, in $(df -T "$five" | awk 'NR == 2 { print $2 }'), ${small[0]} rounds of ${small[1]} runs"
+    echo "   one birth (Brooklyn, New York, US)        $(spread 1)"
+    echo "   goal <= 0.1 s: $(verdict "${t[1]}" 0.1 le)"
+    echo "   a translated name (Monaco di Baviera)     $(spread 2)  (reads the catalogs)"
+    # Births a minute apart in twenty towns, two of them by a translated
+    # name (München, Wien), which the catalogs give.
+    awk -v n="$births" 'BEGIN {
+        split("Brooklyn, New York, US|München|London, England, GB|Paris, FR|Tokyo, JP|" \
+              "Sydney, AU|Toronto, CA|Berlin, DE|Madrid, ES|Rome, IT|Wien|Zurich, CH|" \
+              "Amsterdam, NL|Dublin, IE|Moscow, RU|Cairo, EG|Mumbai, IN|Lima, PE|Seoul, KR|" \
+              "Nairobi, KE", town, "|")
+        print "name,date,time,place"
+        for (i = 0; i < n; i++)
+            printf "Birth %d,%d-%02d-%02d,%02d:%02d,\"%s\"\n", i, 1900 + i % 120, 1 + i % 12,
+                1 + i % 28, 7 + int(i / 60) % 12, i % 60, town[1 + i % 20]
+    }' >"$five/births.csv"
+    mkdir -p "$five/out"
+    if ! (cd "$five" && "$chart_maker" --csv births.csv --dir out >/dev/null 2>"$scratch/births.err"); then
+        cat "$scratch/births.err" >&2
+        echo "bench: vemta-chart failed on the CSV file of births" >&2
+        exit 1
+    fi
+    prepare_args=(--prepare "sh -c 'rm -rf out && mkdir out'")
+    measure "$five" null "${batch_plan[*]}" "$chart_maker --csv births.csv --dir out"
+    prepare_args=()
+    echo "   a CSV file of $births births, ${batch_plan[0]} rounds: $(spread 1)"
+    echo "   $(awk -v n="$births" -v t="${t[1]}" 'BEGIN { printf "%.0f", n / t }') births/s   goal <= 10 s: $(verdict "${t[1]}" 10 le)"
+    [ "$base" != "$scratch" ] && rm -rf "$base"
+else
+    echo "5. skipped: no vemta-chart beside $vemta (chart/)"
 fi
 echo
 if [ $smoke -eq 1 ]; then echo "command: bash bench/run.sh --smoke"; else echo "command: bash bench/run.sh"; fi

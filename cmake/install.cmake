@@ -2,11 +2,14 @@
 #
 #   bin/vemta                               the program
 #   bin/vemta-wheel                         the chart wheel as a picture
+#   bin/vemta-chart                         a birth (date, time, town) made
+#                                           into a chart info file
 #   libexec/vemta/astrolog                  the bundled chart calculator, kept
 #                                           off PATH so that it never hides a
 #                                           real Astrolog
 #   share/vemta/astrolog.dat                the calculator's settings file
-#   share/man/man1/vemta.1.gz               manual pages; the calculator's is
+#   share/man/man1/vemta.1.gz               manual pages (vemta-wheel.1.gz,
+#                                           vemta-chart.1.gz too); the calculator's is
 #   share/man/man1/vemta-astrolog.1.gz      named so that it cannot clash with
 #                                           a real Astrolog's page
 #   share/doc/vemta/                        the HTML manuals with the picture
@@ -31,6 +34,9 @@ set(VEMTA_DATA_SUBDIR ${CMAKE_INSTALL_DATADIR}/vemta)
 set(VEMTA_EXAMPLES_SUBDIR ${CMAKE_INSTALL_DOCDIR}/examples)
 
 install(TARGETS vemta vemta-wheel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET vemta-chart)
+  install(TARGETS vemta-chart RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 
 if(TARGET astrolog)
   install(TARGETS astrolog RUNTIME DESTINATION ${VEMTA_LIBEXEC_SUBDIR})
@@ -40,7 +46,7 @@ endif()
 
 # Manual pages and the changelog, compressed the way Debian wants them (no
 # time stamp, so that the package is reproducible).
-set(VEMTA_MAN_PAGES vemta.1 vemta-astrolog.1 vemta-wheel.1)
+set(VEMTA_MAN_PAGES vemta.1 vemta-astrolog.1 vemta-wheel.1 vemta-chart.1)
 set(vemta_doc_outputs)
 foreach(page ${VEMTA_MAN_PAGES})
   set(out ${CMAKE_CURRENT_BINARY_DIR}/doc/${page}.gz)
@@ -126,7 +132,9 @@ when one house takes a fixed number of years, and prints one report line
 per body with the house, its size and the two arcs into which the body
 divides it. It reads the positions from an Astrolog 5.40 chart listing,
 saved to a file or made by running a chart calculator on a chart info
-file. A calculator built on the Swiss Ephemeris comes with the package.")
+file. A calculator built on the Swiss Ephemeris comes with the package,
+and vemta-chart, which makes a chart info file from a birth's date, time
+and town with the towns of the GeoNames atlas.")
 # The package installs where the build was configured to, which the help's
 # address of the manual names.
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
@@ -135,8 +143,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The shared libraries come from dpkg-shlibdeps: libswe2.0, for the
-# calculator, among them.  The calculator reads the ephemeris files, data
-# that no library dependency brings in, and the tz database for zone names.
+# calculator, and libgeonames0, vemta-chart's atlas with its translated town
+# names, among them.  The calculator reads the ephemeris files, data that no
+# library dependency brings in, and the tz database for zone names.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(TARGET astrolog)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "swe-basic-data, tzdata")

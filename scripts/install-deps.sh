@@ -4,9 +4,9 @@
 #
 #   scripts/install-deps.sh [build | package | test]
 #
-#   build     the compiler, CMake, Ninja and the Swiss Ephemeris: enough to
-#             build vemta and its chart calculator and to run them (the demo,
-#             and building to install)
+#   build     the compiler, CMake, Ninja, the Swiss Ephemeris and the
+#             GeoNames atlas: enough to build vemta, its chart calculator and
+#             vemta-chart and to run them (the demo, and building to install)
 #   package   build, and what makes and checks the Debian package
 #   test      everything the test suite needs (the default)
 #
@@ -18,11 +18,13 @@ set -euo pipefail
 build=(
   g++ cmake ninja-build                           # the compiler and the build
   libswe-dev swe-basic-data tzdata                # the chart calculator, zone names
+  libgeonames-dev pkg-config                      # vemta-chart's atlas (libgeonames0)
 )
 package=(dpkg-dev file)                           # cpack's DEB generator
 test=(
   googletest libgtest-dev                         # unit tests
   swetest                                         # the calculator's reference
+  libc-bin                                        # zdump, vemta-chart's tz reference
   clang libclang-rt-dev valgrind                  # sanitizers, fuzzing, leak checks
   hyperfine time                                  # the benchmark and its smoke test
   make                                            # the release build with make

@@ -40,9 +40,11 @@ const std::vector<RoundTrip> round_trips = {
      "-qb Jan 15 1930  8:30pm ST -0.195333   4:54E 52:22N"},
     {"AmsterdamSummer1937", {}, {"-qa", "Jun", "15", "1937", "9:00", "Europe/Amsterdam", "4:54E", "52:22N"},
      "-qb Jun 15 1937  9:00am DT -0.195333   4:54E 52:22N"},
-    // Before standard time the tz database gives its city's mean time.
+    // Before a zone's first standard time, the birthplace's own mean time
+    // (not the mean time of the zone's city); a legal mean time such as
+    // Madras time as the tz database has it.
     {"NewYorkBeforeStandardTime", {}, {"-qa", "Jan", "1", "1880", "12:00", "America/New_York", "74W00", "40N43"},
-     "-qb Jan 1 1880 12:00pm ST +4.560333  74:00W 40:43N"},
+     "-qb Jan 1 1880 12:00pm ST LMT  74:00W 40:43N"},
     {"KolkataBeforeStandardTime", {}, {"-qa", "Jan", "1", "1900", "12:00", "Asia/Kolkata", "88:22E", "22:34N"},
      "-qb Jan 1 1900 12:00pm ST -5.211667  88:22E 22:34N"},
     // The birthplace's own mean time, whole minutes or not.

@@ -220,7 +220,7 @@ const std::vector<FieldCase> field_cases = {
     {"BerlinWinter", {"-qa", "Jan", "14", "1985", "3:45pm", "Europe/Berlin", "9:59E", "53:33N"},
      "-qb Jan 14 1985  3:45pm ST -1:00   9:59E 53:33N", ""},
     {"BerlinBeforeStandardTime", {"-qa", "Jun", "1", "1880", "12:00", "Europe/Berlin", "13:24E", "52:31N"},
-     "-qb Jun 1 1880 12:00pm ST -0.534667  13:24E 52:31N", ""},
+     "-qb Jun 1 1880 12:00pm ST LMT  13:24E 52:31N", ""},
     {"LondonDoubleSummerTime", {"-qa", "Jun", "1", "1943", "12:00", "Europe/London", "0:07W", "51:30N"},
      "-qb Jun 1 1943 12:00pm +2:00 +0:00   0:07W 51:30N", ""},
     {"NewYorkSummer", {"-qa", "Jul", "4", "1976", "9:15pm", "America/New_York", "74W00", "40N43"},

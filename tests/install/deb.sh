@@ -49,7 +49,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 depends=$(field Depends)
 echo "Depends: $depends"
 wanted="libc6"
-[ -n "$calculator_dir" ] && wanted="$wanted libswe2.0 swe-basic-data tzdata"
+[ -n "$calculator_dir" ] && wanted="$wanted libswe2.0 swe-basic-data tzdata libgeonames0"
 for dep in $wanted; do
     printf '%s\n' "$depends" | tr ',' '\n' | sed 's/^ *//; s/[ (:].*//' | grep -qx "$dep" ||
         fail "Depends lacks $dep"
@@ -66,7 +66,7 @@ fi
 # Every program of the package is hardened.
 unpacked=$scratch/unpacked
 dpkg-deb -x "$deb" "$unpacked"
-for program in usr/bin/vemta ${calculator_dir:+usr/libexec/vemta/astrolog}; do
+for program in usr/bin/vemta ${calculator_dir:+usr/libexec/vemta/astrolog usr/bin/vemta-chart}; do
     elf=$unpacked/$program
     readelf -h "$elf" | grep -Eq 'Type:[[:space:]]+DYN' || fail "$program is not position-independent"
     readelf -lW "$elf" | grep -q GNU_RELRO || fail "$program has no read-only relocations"
@@ -113,6 +113,9 @@ fi
 [ -f "$root/usr/share/doc/vemta/vemtaman.html" ] || fail "the package lacks /usr/share/doc/vemta/vemtaman.html"
 
 "$root/usr/bin/vemta-wheel" --help >/dev/null 2>&1 || fail "installed vemta-wheel --help exited $?"
+if [ -n "$calculator_dir" ]; then
+    "$root/usr/bin/vemta-chart" --help >/dev/null 2>&1 || fail "installed vemta-chart --help exited $?"
+fi
 
 if [ -n "$calculator_dir" ]; then
     work=$scratch/work

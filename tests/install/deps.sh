@@ -43,7 +43,7 @@ run() {
     status=$?
 }
 
-packages="g++ cmake ninja-build libswe-dev swe-basic-data tzdata"
+packages="g++ cmake ninja-build libswe-dev swe-basic-data tzdata libgeonames-dev pkg-config"
 told="install-deps.sh: missing packages: $packages
 install-deps.sh: installing them needs root, and sudo cannot be used without a password here.
 Run this as root, then run this script again:

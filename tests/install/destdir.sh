@@ -22,7 +22,8 @@ expected_files() {
         share/doc/vemta/vemta-wheel.png share/doc/vemta/vemta_d.html share/doc/vemta/vemtaman.html \
         share/man/man1/vemta-astrolog.1.gz share/man/man1/vemta-wheel.1.gz share/man/man1/vemta.1.gz
     if [ -n "$calculator_dir" ]; then
-        printf '%s\n' libexec/vemta/astrolog share/vemta/astrolog.dat
+        printf '%s\n' libexec/vemta/astrolog share/vemta/astrolog.dat bin/vemta-chart \
+            share/man/man1/vemta-chart.1.gz
     fi
 }
 
@@ -57,6 +58,13 @@ run_installed_example() {
         fail "installed vemta-wheel (prefix $prefix) reports otherwise than vemta"
     grep -q '<g class="wheel"' "$work/natal.svg" 2>/dev/null ||
         fail "installed vemta-wheel (prefix $prefix) drew no wheel"
+    # The installed chart maker: the example's birth from its town, a file
+    # that the installed vemta reports on as on the example.
+    status=$(run_in "$work" "$scratch/chart-line" "$root$prefix/bin/vemta-chart" --name Example \
+        --date 1978-08-21 --time 2:40am --place "Munich, DE" --zone UT+1:00 munich.dat)
+    [ "$status" = 0 ] || fail "installed vemta-chart (prefix $prefix) exited $status"
+    status=$(run_in "$work" "$scratch/chart-report" "$root$prefix/bin/vemta" munich.dat)
+    [ "$status" = 0 ] || fail "installed vemta on vemta-chart's file (prefix $prefix) exited $status"
 }
 
 # build_files: what the build directory holds, sorted; the test runner's
@@ -89,7 +97,7 @@ for prefix in "$configured" "$other"; do
     fi
 
     [ -x "$root$prefix/bin/vemta" ] || fail "$prefix/bin/vemta is not executable"
-    for page in vemta vemta-astrolog vemta-wheel; do
+    for page in vemta vemta-astrolog vemta-wheel ${calculator_dir:+vemta-chart}; do
         gzip -dc "$root$prefix/share/man/man1/$page.1.gz" |
             cmp -s - "$(dirname "$0")/../../doc/$page.1" ||
             fail "the installed $page.1.gz is not doc/$page.1"

@@ -1,0 +1,203 @@
+// run: the fields of a birth in the order they are checked, the atlas's
+// answer for its town, and the command line.
+#include "run.h"
+
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <vector>
+
+#include "atlas.h"
+#include "batch.h"
+#include "chart_writer.h"
+#include "clock.h"
+#include "failure.h"
+#include "zones.h"
+
+namespace chart {
+
+namespace {
+
+// The town that --place or --place-id names; false with the message of an
+// unknown or ambiguous one.
+bool choose_town(const Birth& birth, const Places& places, int& town, std::string& error)
+{
+    if (!birth.place_id.empty()) {
+        town = places.by_id(birth.place_id);
+        if (town < 0) {
+            error = "no town with the GeoNames id '" +
+                    std::string(astrocalc::shown(birth.place_id).text) + "' in the atlas";
+            return false;
+        }
+        return true;
+    }
+    Found found = places.find(birth.place);
+    if (found.towns.size() == 1) {
+        town = found.towns[0];
+        return true;
+    }
+    if (found.towns.empty()) {
+        error = no_such_town(places, birth.place);
+        return false;
+    }
+    error = std::to_string(found.towns.size());
+    error += " towns match ";
+    error += astrocalc::shown(birth.place).text;
+    error += "; name one of them:";
+    for (int candidate : found.towns) {
+        error += '\n';
+        error += places.candidate_line(candidate);
+    }
+    return false;
+}
+
+std::string town_text(const Town& town)
+{
+    std::string text(town.name);
+    if (!town.state.empty() && town.state != town.name)
+        text += ", " + std::string(town.state);
+    return text + ", " + std::string(town.country);
+}
+
+}  // namespace
+
+std::string no_such_town(const Places& places, std::string_view place)
+{
+    std::string message = "no town " + std::string(astrocalc::shown(place).text) +
+                          " in the atlas; the nearest names: ";
+    std::vector<std::string> near = places.nearest_names(place, 3);
+    for (std::size_t i = 0; i < near.size(); ++i)
+        message += (i == 0 ? "" : ", ") + near[i];
+    return message;
+}
+
+const Places* Atlas::places(std::string& error)
+{
+    if (!tried_) {
+        tried_ = true;
+        std::vector<Town> towns;
+        std::string_view why;
+        if (load_atlas(towns, why))
+            places_ = std::make_unique<Places>(std::move(towns));
+        else
+            error_ = why;
+    }
+    if (!places_)
+        error = error_;
+    return places_.get();
+}
+
+bool make_birth(const Birth& birth, const Settings& settings, Atlas& atlas,
+                astrocalc::ChartFile& file, std::string& summary, std::string& zone_file,
+                std::string& error)
+{
+    zone_file.clear();
+    if (birth.date.empty() || birth.time.empty()) {
+        error = birth.date.empty() ? "the date is missing (--date 1992-10-05)"
+                                   : "the time is missing (--time 06:30)";
+        return false;
+    }
+    Date date;
+    Time time;
+    if (!parse_date(birth.date, date, error) || !parse_time(birth.time, time, error))
+        return false;
+    bool by_town = !birth.place.empty() || !birth.place_id.empty();
+    bool by_coordinates = !birth.lat.empty() || !birth.lon.empty();
+    if (by_town == by_coordinates) {
+        error = by_town ? "give the place either as a town (--place, --place-id) or as "
+                          "coordinates (--lat, --lon), not both"
+                        : "the place is missing: give --place TOWN, or --lat, --lon and --zone";
+        return false;
+    }
+    if (!birth.place.empty() && !birth.place_id.empty()) {
+        error = "give --place or --place-id, not both";
+        return false;
+    }
+    Zone zone;
+    if (!birth.zone.empty() && !parse_zone(birth.zone, zone, error))
+        return false;
+    Dst dst = Dst::unsaid;
+    if (!birth.dst.empty() && !parse_dst(birth.dst, dst, error))
+        return false;
+
+    astrocalc::Moment moment;
+    moment.year = date.year;
+    moment.month = date.month;
+    moment.day = date.day;
+    moment.local_seconds = time.seconds;
+    std::string place_text;
+    std::string place_field;
+    std::string zone_text = birth.zone;
+    int latitude_minutes = 0;
+    int longitude_minutes = 0;
+    if (by_town) {
+        const Places* places = atlas.places(error);
+        if (places == nullptr)
+            return false;
+        int town = -1;
+        if (!choose_town(birth, *places, town, error))
+            return false;
+        const Town& t = places->towns()[town];
+        place_text = town_text(t);
+        place_field = std::string(t.name);
+        if (birth.zone.empty()) {
+            zone.name = std::string(t.zone);
+            zone_text = zone.name;
+        }
+        if (!birth.place_name.empty())
+            place_field = birth.place_name;
+        latitude_minutes = arc_minutes(t.latitude);
+        longitude_minutes = arc_minutes(t.longitude);
+    } else {
+        if (birth.lat.empty() || birth.lon.empty()) {
+            error = birth.lat.empty() ? "the latitude is missing (--lat)"
+                                      : "the longitude is missing (--lon)";
+            return false;
+        }
+        if (birth.zone.empty()) {
+            error = "the zone is missing: with --lat and --lon give --zone (a tz name such as "
+                    "Europe/Berlin, UT or UT+1:00)";
+            return false;
+        }
+        int latitude = 0;
+        int longitude = 0;
+        if (!parse_latitude(birth.lat, latitude, error) ||
+            !parse_longitude(birth.lon, longitude, error))
+            return false;
+        // The file holds whole arc minutes; the chart is cast at them.
+        latitude_minutes = (latitude >= 0 ? latitude + 30 : latitude - 30) / 60;
+        longitude_minutes = (longitude >= 0 ? longitude + 30 : longitude - 30) / 60;
+        place_field = birth.place_name;
+        place_text = birth.place_name;
+    }
+    moment.latitude_seconds = latitude_minutes * 60;
+    moment.longitude_seconds = longitude_minutes * 60;
+
+    std::string kind;
+    if (!zone.fixed)
+        zone_file = std::string(astrocalc::zone_directory) + "/" + zone.name;
+    if (!resolve_clock(moment, zone, dst, time.with_seconds, kind, error))
+        return false;
+
+    std::string name;
+    std::string place;
+    if (!clean_text(birth.name, name_limit, settings.ascii, "the name", name, error) ||
+        !clean_text(place_field, place_limit, settings.ascii, "the place", place, error))
+        return false;
+    if (!chart_file_text(moment, name, place, file, error))
+        return false;
+
+    int offset = offset_east(moment);
+    std::string local = clock_text(moment, 0, time.with_seconds);
+    std::string universal = clock_text(moment, -offset, time.with_seconds);
+    if (universal.compare(0, 10, local, 0, 10) == 0)
+        universal = universal.substr(11);
+    summary = (place_text.empty() ? "" : place_text + ": ") +
+              coordinates_text(latitude_minutes, longitude_minutes) + ", " +
+              (zone.fixed ? std::string(astrocalc::offset_name(zone.offset_east).text) : zone_text) +
+              "; " + local + " local = " + universal + " UT (" +
+              astrocalc::offset_name(offset).text + ", " + kind + ")";
+    return true;
+}
+
+}  // namespace chart

@@ -1,0 +1,48 @@
+// run: one birth made into a chart info file, and the command line of
+// vemta-chart that asks for one, for a list (--find) or for a CSV file of
+// births (--csv).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "birth.h"
+#include "chart_file.h"
+#include "places.h"
+
+namespace chart {
+
+// The atlas, read the first time a town is asked for.
+class Atlas {
+public:
+    // False, with `error` saying why, when it cannot be read.
+    const Places* places(std::string& error);
+
+private:
+    std::unique_ptr<Places> places_;
+    std::string error_;
+    bool tried_ = false;
+};
+
+struct Settings {
+    bool ascii = false;  // names and places in ASCII only
+    bool force = false;  // an existing file is replaced
+};
+
+// The chart info file of a birth and the line that says what it holds:
+// "Brooklyn, New York, United States of America: 40:39N 73:57W,
+// America/New_York; 1992-10-05 06:30 local = 10:30 UT (UT-4:00, daylight
+// saving time)".  A fault fills `error`, which may run over several lines
+// (the candidates of a name that several towns have).  `zone_file` is the
+// file of the tz database that was read, or empty.
+bool make_birth(const Birth& birth, const Settings& settings, Atlas& atlas,
+                astrocalc::ChartFile& file, std::string& summary, std::string& zone_file,
+                std::string& error);
+
+// "no town PLACE in the atlas; the nearest names: A, B, C"
+std::string no_such_town(const Places& places, std::string_view place);
+
+// The whole program: its exit status.
+int run_chart(int argc, char** argv);
+
+}  // namespace chart

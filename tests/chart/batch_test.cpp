@@ -1,0 +1,149 @@
+// A CSV file of births: one file per good row, each bad row named with its
+// reason while the others are written, the count at the end; files that
+// exist, names that collide, and files that cannot be read as CSV at all.
+#include <gtest/gtest.h>
+
+#include "chart_support.h"
+#include "run_support.h"
+
+namespace {
+
+const std::string berlin_1992 =
+    "@0102  ; Astrolog chart info.\n-qb Oct 5 1992  6:30am ST -1:00  13:25E 52:31N\n";
+
+TEST(Batch, GoodRowsAreWrittenAndBadRowsSaySo)
+{
+    Scratch scratch;
+    std::filesystem::create_directory(scratch.path("out"));
+    scratch.write("out/Kept.dat", "somebody's chart\n");
+    scratch.write("births.csv",
+                  "\xEF\xBB\xBFName,DATE,time,place,zone,lat,lon\r\n"
+                  "Jane Doe,1992-10-05,06:30,\"Brooklyn, New York, US\",,,\r\n"
+                  "\"Two\nLines\",1992-10-05,06:30,\"Berlin, DE\",,,\r\n"
+                  "Nobody,1992-10-05,06:30,Londn,,,\r\n"
+                  "Kept,1992-10-05,06:30,\"Berlin, DE\",,,\r\n"
+                  "Jane Doe,1992-10-05,06:30,\"Berlin, DE\",,,\r\n"
+                  ",1992-10-05,06:30,,UT,51:30N,0:07W\r\n"
+                  "Short,1992-10-05\r\n");
+    RunResult run = run_chart({"--csv", "births.csv", "--dir", "out"}, scratch.dir());
+    EXPECT_EQ(run.err,
+              "vemta-chart: births.csv row 3: the name 'Two\\x0ALines' holds a double quote, an "
+              "'@' or a control character, which a chart info file cannot hold\n"
+              "vemta-chart: births.csv row 4: no town Londn in the atlas; the nearest names: "
+              "London, Lodz, Loudi\n"
+              "vemta-chart: births.csv row 5: out/Kept.dat exists; give --force to replace it\n"
+              "vemta-chart: births.csv row 8: it has 2 fields, the header 7\n"
+              "vemta-chart: 3 of 7 births written to out, 4 failed\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out,
+              "Jane_Doe.dat: Brooklyn, New York, United States of America: 40:39N 73:57W, "
+              "America/New_York; 1992-10-05 06:30 local = 10:30 UT (UT-4:00, daylight saving "
+              "time)\n"
+              "Jane_Doe-6.dat: Berlin, Germany: 52:31N 13:25E, Europe/Berlin; 1992-10-05 06:30 "
+              "local = 05:30 UT (UT+1:00, standard time)\n"
+              "row-7.dat: 51:30N 0:07W, UT+0:00; 1992-10-05 06:30 local = 06:30 UT (UT+0:00, "
+              "standard time)\n");
+    EXPECT_EQ(files_in(scratch.path("out")),
+              (std::vector<std::string>{"Jane_Doe-6.dat", "Jane_Doe.dat", "Kept.dat",
+                                        "row-7.dat"}));
+    EXPECT_EQ(scratch.read("out/Kept.dat"), "somebody's chart\n");
+    EXPECT_EQ(scratch.read("out/Jane_Doe-6.dat"), berlin_1992 + "-zi \"Jane Doe\" \"Berlin\"\n");
+    EXPECT_EQ(scratch.read("out/row-7.dat"),
+              "@0102  ; Astrolog chart info.\n-qb Oct 5 1992  6:30am ST +0:00   0:07W 51:30N\n"
+              "-zi \"\" \"\"\n");
+
+    // With --force the existing file is replaced; the CSV file itself never.
+    RunResult again = run_chart({"--csv", "births.csv", "--dir", "out", "--force"}, scratch.dir());
+    EXPECT_EQ(scratch.read("out/Kept.dat"), berlin_1992 + "-zi \"Kept\" \"Berlin\"\n");
+    EXPECT_NE(again.err.find("vemta-chart: 4 of 7 births written to out, 3 failed\n"),
+              std::string::npos)
+        << again.err;
+}
+
+TEST(Batch, TheBirthsFileIsNeverWrittenOver)
+{
+    Scratch scratch;
+    const std::string births = "name,date,time,place\nbirths,1992-10-05,06:30,\"Berlin, DE\"\n";
+    scratch.write("births.dat", births);
+    RunResult run = run_chart({"--csv", "births.dat", "--dir", ".", "--force"}, scratch.dir());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "vemta-chart: births.dat row 2: ./births.dat is read in this run and is "
+                       "not written over\n"
+                       "vemta-chart: 0 of 1 births written to ., 1 failed\n");
+    EXPECT_EQ(scratch.read("births.dat"), births);
+}
+
+TEST(Batch, FilesThatAreNoCsvOfBirthsAreRefusedWhole)
+{
+    struct {
+        const char* name;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"semicolons", "name;date;time;place\nJane;1992-10-05;06:30;Berlin\n",
+         "vemta-chart: births.csv: its fields are separated by ';'; only commas separate the "
+         "fields of a CSV file here: save it with commas as separators\n"},
+        {"open quote", "name,date,time,place\n\"Jane,1992-10-05,06:30,Berlin\n",
+         "vemta-chart: births.csv: row 2: a quoted field is not closed before the end of the "
+         "file\n"},
+        {"unknown column", "name,date,time,place,town\n",
+         "vemta-chart: births.csv: the header row has the column 'town'; the columns are name, "
+         "date, time, place, lat, lon, zone, dst, place_name and place_id\n"},
+        {"missing column", "name,date,place\n",
+         "vemta-chart: births.csv: the header row has no column 'time'; it needs name, date, "
+         "time and place\n"},
+        {"empty", "",
+         "vemta-chart: births.csv: the file is empty; its first row names the columns "
+         "(name,date,time,place)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch scratch;
+        std::filesystem::create_directory(scratch.path("out"));
+        scratch.write("births.csv", c.text);
+        RunResult run = run_chart({"--csv", "births.csv", "--dir", "out"}, scratch.dir());
+        EXPECT_EQ(run.err, c.message);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(std::filesystem::is_empty(scratch.path("out")));
+    }
+    Scratch scratch;
+    scratch.write("births.csv", "name,date,time,place\n");
+    RunResult run = run_chart({"--csv", "births.csv", "--dir", "missing"}, scratch.dir());
+    EXPECT_EQ(run.err, "vemta-chart: missing is no directory; make it first (mkdir missing)\n");
+    EXPECT_EQ(run.status, 1);
+    run = run_chart({"--csv", "nothing.csv", "--dir", "."}, scratch.dir());
+    EXPECT_EQ(run.err, "vemta-chart: nothing.csv: cannot open it: No such file or directory\n");
+    EXPECT_EQ(run.status, 1);
+}
+
+}  // namespace
+
+// Started without standard output (or without all three), vemta-chart
+// still writes its files, whole and nothing else: no file of the run takes
+// the place of a closed descriptor.
+TEST(ClosedDescriptors, FilesAreWrittenWholeAndAloneAllTheSame)
+{
+    for (const std::vector<int>& closed : {std::vector<int>{1}, std::vector<int>{0, 1, 2}}) {
+        SCOPED_TRACE(closed.size());
+        Scratch scratch;
+        std::filesystem::create_directory(scratch.path("out"));
+        scratch.write("births.csv", "name,date,time,place\nOne,1992-10-05,06:30,\"Berlin, DE\"\n"
+                                    "Two,1992-10-05,06:30,\"Berlin, DE\"\n");
+        GuardedRun single;
+        single.program = CHART_BINARY;
+        single.args = {"--date", "1992-10-05", "--time", "06:30", "--place", "Berlin, DE", "b.dat"};
+        single.closed_descriptors = closed;
+        RunResult run = run_guarded(single, scratch.dir());
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(scratch.read("b.dat"), berlin_1992 + "-zi \"\" \"Berlin\"\n");
+        GuardedRun batch = single;
+        batch.args = {"--csv", "births.csv", "--dir", "out"};
+        run = run_guarded(batch, scratch.dir());
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(files_in(scratch.path("out")), (std::vector<std::string>{"One.dat", "Two.dat"}));
+        EXPECT_EQ(scratch.read("out/One.dat"), berlin_1992 + "-zi \"One\" \"Berlin\"\n");
+        EXPECT_EQ(scratch.read("out/Two.dat"), berlin_1992 + "-zi \"Two\" \"Berlin\"\n");
+        EXPECT_EQ(files_in(scratch.dir()), (std::vector<std::string>{"b.dat", "births.csv", "out"}));
+    }
+}

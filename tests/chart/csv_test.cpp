@@ -1,0 +1,80 @@
+// CSV records and the file names made from the births' names.
+#include <gtest/gtest.h>
+
+#include "file_names.h"
+#include "csv.h"
+
+namespace {
+
+std::vector<std::vector<std::string>> fields_of(const std::vector<chart::Record>& records)
+{
+    std::vector<std::vector<std::string>> fields;
+    for (const chart::Record& record : records)
+        fields.push_back(record.fields);
+    return fields;
+}
+
+TEST(Csv, QuotedFieldsLineEndsAndTheByteOrderMark)
+{
+    std::vector<chart::Record> records;
+    std::string error;
+    ASSERT_TRUE(chart::parse_csv("\xEF\xBB\xBFname,place\r\n"
+                                 "\"Doe, Jane\",\"Brooklyn, New York, US\"\r\n"
+                                 "\n"
+                                 "\"say \"\"hi\"\"\",\"two\nlines\"\n"
+                                 "last,\n",
+                                 records, error))
+        << error;
+    EXPECT_EQ(fields_of(records),
+              (std::vector<std::vector<std::string>>{{"name", "place"},
+                                                      {"Doe, Jane", "Brooklyn, New York, US"},
+                                                      {"say \"hi\"", "two\nlines"},
+                                                      {"last", ""}}));
+    // Rows are numbered as a spreadsheet shows them, blank lines counted.
+    EXPECT_EQ(records[2].row, 4);
+    EXPECT_EQ(records[3].row, 5);
+    for (const chart::Record& record : records)
+        EXPECT_EQ(record.fault, "");
+}
+
+TEST(Csv, DamagedRecordsAndFiles)
+{
+    std::vector<chart::Record> records;
+    std::string error;
+    ASSERT_TRUE(chart::parse_csv("a,b\nx\"y,z\n\"p\"q,r\nfine,row", records, error));
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_NE(records[1].fault.find("double quote inside a field"), std::string::npos);
+    EXPECT_NE(records[2].fault.find("goes on after its closing quote"), std::string::npos);
+    EXPECT_EQ(records[3].fault, "");
+
+    EXPECT_FALSE(chart::parse_csv("a,b\n\"open,field\n", records, error));
+    EXPECT_EQ(error, "row 2: a quoted field is not closed before the end of the file");
+    EXPECT_FALSE(chart::parse_csv("name;date;time;place\nJane;1992-10-05;06:30;Berlin\n",
+                                  records, error));
+    EXPECT_NE(error.find("separated by ';'"), std::string::npos);
+}
+
+TEST(Csv, FileNamesFromNames)
+{
+    struct {
+        const char* name;
+        const char* file;
+    } cases[] = {
+        {"Jane Doe", "Jane_Doe.dat"},
+        {"Zoë Ångström", "Zoë_Ångström.dat"},
+        {"毛泽东", "毛泽东.dat"},
+        {"../../etc/passwd", "_._.._etc_passwd.dat"},
+        {".hidden", "_hidden.dat"},
+        {"-rf", "_rf.dat"},
+        {"a/b\\c:d*e", "a_b_c_d_e.dat"},
+        {"dash \xE2\x80\x94 here", "dash___here.dat"},
+        {"", "row-7.dat"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(chart::file_name_for(c.name, 7), c.file) << c.name;
+    // At most 100 bytes before ".dat", a letter of two bytes never cut.
+    EXPECT_EQ(chart::file_name_for(std::string(120, 'x'), 2), std::string(100, 'x') + ".dat");
+    EXPECT_EQ(chart::file_name_for(std::string(99, 'x') + "é", 2), std::string(99, 'x') + ".dat");
+}
+
+}  // namespace

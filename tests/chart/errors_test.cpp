@@ -1,0 +1,194 @@
+// Every refusal of a single birth: its whole message, status 1, nothing
+// on standard output, and the directory as it was (an existing file keeps
+// its bytes).
+#include <gtest/gtest.h>
+
+#include "chart_support.h"
+
+namespace {
+
+struct ErrorCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string message;  // the whole of standard error
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const std::string birth = "--date=1992-10-05";
+
+const std::vector<ErrorCase> errors = {
+    {"Ambiguous", {birth, "--time", "06:30", "--place", "London", "out.dat"},
+     "vemta-chart: 2 towns match London; name one of them:\n"
+     "  London, GB  population 8961989, 51:31N 0:08W, Europe/London\n"
+     "  London, CA  population 346765, 42:59N 81:14W, America/Toronto\n"},
+    {"SameTownTwiceInOneState", {birth, "--time", "06:30", "--place", "Ashford, England, GB", "out.dat"},
+     "vemta-chart: 2 towns match Ashford, England, GB; name one of them:\n"
+     "  --place-id 2656955  population 62787, 51:09N 0:52E, Europe/London\n"
+     "  --place-id 2656954  population 27382, 51:26N 0:27W, Europe/London\n"},
+    {"Unknown", {birth, "--time", "06:30", "--place", "Londn", "out.dat"},
+     "vemta-chart: no town Londn in the atlas; the nearest names: London, Lodz, Loudi\n"},
+    {"UnknownId", {birth, "--time", "06:30", "--place-id", "12", "out.dat"},
+     "vemta-chart: no town with the GeoNames id '12' in the atlas\n"},
+    {"BareDecimalLatitude",
+     {birth, "--time", "06:30", "--lat", "48.5", "--lon", "11E30", "--zone", "UT", "out.dat"},
+     "vemta-chart: latitude '48.5' has no letter and Astrolog 5.40 would read its decimals as "
+     "minutes: write 48.5N or 48.5S, or +48.5 or -48.5, for degrees\n"},
+    {"SignedColonLongitude",
+     {birth, "--time", "06:30", "--lat", "40:39N", "--lon", "-73:57", "--zone", "UT", "out.dat"},
+     "vemta-chart: longitude '-73:57': a sign goes only with decimal degrees (-73.95); with "
+     "degrees and minutes write the letter, as in 73:57W, since Astrolog 5.40 reads the sign "
+     "the other way\n"},
+    {"QuoteInName", {"--name", "Jane \"JD\" Doe", birth, "--time", "06:30", "--place", "Berlin, DE", "out.dat"},
+     "vemta-chart: the name 'Jane \"JD\" Doe' holds a double quote, an '@' or a control "
+     "character, which a chart info file cannot hold\n"},
+    {"NewlineInPlaceName",
+     {birth, "--time", "06:30", "--lat", "40:39N", "--lon", "73:57W", "--zone", "UT",
+      "--place-name", "two\nlines", "out.dat"},
+     "vemta-chart: the place 'two\\x0Alines' holds a double quote, an '@' or a control "
+     "character, which a chart info file cannot hold\n"},
+    {"NameTooLong", {"--name", std::string(75, 'n'), birth, "--time", "06:30", "--place", "Berlin, DE", "out.dat"},
+     "vemta-chart: the name '" + std::string(60, 'n') + "...' is longer than the 74 bytes that "
+     "Astrolog 5.40 keeps\n"},
+    {"OptionTwice", {birth, "--time", "02:30", "--date", "2021-03-28", "--place", "Berlin, DE", "out.dat"},
+     "vemta-chart: --date is given twice\n"},
+    {"SkippedHourWithoutDst", {"--date", "2021-03-28", "--time", "02:30", "--place", "Berlin, DE", "out.dat"},
+     "vemta-chart: 2021-03-28 02:30 did not exist in Europe/Berlin (the clocks went from UT+1:00 "
+     "to UT+2:00): as UT+1:00 (standard time, 01:30 UT) or as UT+2:00 (daylight saving time, "
+     "00:30 UT); say which with --dst yes or --dst no\n"},
+    {"RepeatedHourOfTwoStandardTimes",
+     {"--date", "2014-10-26", "--time", "01:30", "--place", "Moscow, RU", "--dst", "no", "out.dat"},
+     "vemta-chart: 2014-10-26 01:30 happened twice in Europe/Moscow: as UT+4:00 (standard time, "
+     "21:30 UT) or as UT+3:00 (standard time, 22:30 UT); say which with --zone UT+4:00 or --zone "
+     "UT+3:00\n"},
+    {"DstThatWasNot", {birth, "--time", "06:30", "--place", "Berlin, DE", "--dst", "yes", "out.dat"},
+     "vemta-chart: 1992-10-05 06:30 was standard time in Europe/Berlin (UT+1:00); --dst "
+     "only chooses in an hour the clocks skipped or showed twice\n"},
+    {"ZoneAbbreviation", {birth, "--time", "06:30", "--place", "London, GB", "--zone", "BST", "out.dat"},
+     "vemta-chart: zone 'BST' is not taken: give a name of the tz database such as "
+     "Europe/London, UT, or an offset such as UT+1:00\n"},
+    {"UnknownZoneName", {birth, "--time", "06:30", "--place", "London, GB", "--zone", "Europe/Nowhere", "out.dat"},
+     "vemta-chart: zone 'Europe/Nowhere' is no zone name of the tz database in "
+     "/usr/share/zoneinfo\n"},
+    {"CoordinatesWithoutZone", {birth, "--time", "06:30", "--lat", "40:39N", "--lon", "73:57W", "out.dat"},
+     "vemta-chart: the zone is missing: with --lat and --lon give --zone (a tz name such as "
+     "Europe/Berlin, UT or UT+1:00)\n"},
+    {"TownAndCoordinates", {birth, "--time", "06:30", "--place", "Berlin, DE", "--lat", "40:39N", "out.dat"},
+     "vemta-chart: give the place either as a town (--place, --place-id) or as coordinates "
+     "(--lat, --lon), not both\n"},
+    {"NoTime", {birth, "--place", "Berlin, DE", "out.dat"},
+     "vemta-chart: the time is missing (--time 06:30)\n"},
+    {"NoFile", {birth, "--time", "06:30", "--place", "Berlin, DE"},
+     "vemta-chart: no FILE to write the chart into; see vemta-chart --help\n"},
+    {"TwoFiles", {birth, "--time", "06:30", "--place", "Berlin, DE", "a.dat", "b.dat"},
+     "vemta-chart: one FILE only: 'b.dat' follows 'a.dat'\n"},
+    {"UnknownOption", {birth, "--time", "06:30", "--town", "Berlin", "out.dat"},
+     "vemta-chart: unknown option '--town'; see vemta-chart --help\n"},
+    {"ExistingFile", {birth, "--time", "06:30", "--place", "Berlin, DE", "kept.dat"},
+     "vemta-chart: kept.dat exists; give --force to replace it\n"},
+    {"ExistingDirectoryEvenWithForce", {birth, "--time", "06:30", "--place", "Berlin, DE", "--force", "sub"},
+     "vemta-chart: sub is not a regular file and is not replaced\n"},
+};
+
+class Refused : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(Refused, WithItsMessageAndNothingLost)
+{
+    const ErrorCase& c = GetParam();
+    Scratch scratch;
+    scratch.write("kept.dat", "somebody's chart\n");
+    std::filesystem::create_directory(scratch.path("sub"));
+    RunResult run = run_chart(c.args, scratch.dir());
+    EXPECT_EQ(run.err, c.message);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(files_in(scratch.dir()), (std::vector<std::string>{"kept.dat", "sub"}));
+    EXPECT_EQ(scratch.read("kept.dat"), "somebody's chart\n");
+    EXPECT_TRUE(std::filesystem::is_empty(scratch.path("sub")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Births, Refused, testing::ValuesIn(errors),
+                         [](const testing::TestParamInfo<ErrorCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(Replacing, ForceReplacesAnExistingFileWhole)
+{
+    Scratch scratch;
+    scratch.write("kept.dat", "somebody's chart\n");
+    RunResult run = run_chart({"--date", "1992-10-05", "--time", "06:30", "--place", "Berlin, DE",
+                               "--force", "kept.dat"},
+                              scratch.dir());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(scratch.read("kept.dat"),
+              "@0102  ; Astrolog chart info.\n-qb Oct 5 1992  6:30am ST -1:00  13:25E 52:31N\n"
+              "-zi \"\" \"Berlin\"\n");
+    EXPECT_EQ(files_in(scratch.dir()), std::vector<std::string>{"kept.dat"});
+}
+
+TEST(Finding, CandidatesFedBackSelectTheirTown)
+{
+    Scratch scratch;
+    RunResult find = run_chart({"--find", "Springfield"}, scratch.dir());
+    ASSERT_EQ(find.status, 0) << find.err;
+    std::vector<std::string> lines = lines_of(find.out);
+    ASSERT_GE(lines.size(), 8u);
+    EXPECT_EQ(lines[0], "  Springfield, Missouri, US  population 166810, 37:13N 93:18W, "
+                        "America/Chicago");
+    // Two towns of one name in one state: each by its id.
+    RunResult twice = run_chart({"--find", "Ashford, England, GB"}, scratch.dir());
+    ASSERT_EQ(twice.status, 0) << twice.err;
+    for (const std::string& line : lines_of(twice.out))
+        lines.push_back(line);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string text = lines[i].substr(2, lines[i].find("  population") - 2);
+        SCOPED_TRACE(text);
+        std::vector<std::string> args = {"--date", "2000-01-01", "--time", "12:00"};
+        if (text.rfind("--place-id ", 0) == 0) {
+            args.insert(args.end(), {"--place-id", text.substr(11)});
+        } else {
+            args.insert(args.end(), {"--place", text});
+        }
+        args.push_back(std::string("f") + std::to_string(i) + ".dat");
+        RunResult run = run_chart(args, scratch.dir());
+        ASSERT_EQ(run.status, 0) << run.err;
+        // The coordinates and zone of the line are those of the chart made.
+        std::string numbers = lines[i].substr(lines[i].find("population"));
+        numbers = numbers.substr(numbers.find(", ") + 2);  // "37:13N 93:18W, America/Chicago"
+        EXPECT_NE(run.out.find(": " + numbers + ";"), std::string::npos) << run.out;
+    }
+}
+
+}  // namespace
+
+// The files the run reads are never written over, even with --force and
+// under another name: hard links in the scratch directory to the zone's
+// file, the atlas's library and a catalog (a link that the run replaced
+// would leave the system's file as it is).
+TEST(Replacing, NeverAFileTheRunReads)
+{
+    Scratch scratch;
+    const std::vector<std::pair<std::string, std::string>> read = {
+        {"zone.dat", "/usr/share/zoneinfo/Europe/Berlin"},
+        {"library.dat", "/usr/lib/x86_64-linux-gnu/libgeonames.so.0.3.0"},
+        {"catalog.dat", "/usr/share/locale/de/LC_MESSAGES/geonames.mo"},
+    };
+    for (const auto& [name, target] : read) {
+        SCOPED_TRACE(target);
+        std::error_code error;
+        std::filesystem::create_hard_link(target, scratch.path(name), error);
+        if (error)
+            GTEST_SKIP() << "no hard link to " << target << ": " << error.message();
+        const auto before = std::filesystem::hard_link_count(target);
+        RunResult run = run_chart({"--date", "1992-10-05", "--time", "06:30", "--place", "Berlin, DE",
+                                   "--force", name},
+                                  scratch.dir());
+        EXPECT_EQ(run.err, "vemta-chart: " + name + " is read in this run and is not written over\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(std::filesystem::hard_link_count(target), before);
+        EXPECT_TRUE(std::filesystem::equivalent(target, scratch.path(name)));
+    }
+}
