@@ -73,7 +73,7 @@ std::uint32_t decode(std::string_view text, std::size_t at, std::size_t& length)
     length = 1;
     if (lead < 0x80)
         return lead;
-    std::size_t count = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    std::size_t count = lead >= 0xF8 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
     if (count == 0 || at + count > text.size())
         return 0xFFFFFFFF;
     std::uint32_t c = lead & (0x7F >> count);
@@ -82,6 +82,12 @@ std::uint32_t decode(std::string_view text, std::size_t at, std::size_t& length)
             return 0xFFFFFFFF;
         c = c << 6 | (byte(at + i) & 0x3F);
     }
+    // Only the shortest form of a character is one: an overlong form such
+    // as C0 8A would otherwise pass for a line end or a quote, and
+    // surrogates and values beyond U+10FFFF are no characters at all.
+    static constexpr std::uint32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < shortest[count] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return 0xFFFFFFFF;
     length = count;
     return c;
 }

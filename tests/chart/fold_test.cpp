@@ -44,6 +44,15 @@ TEST(Fold, AsciiFormKeepsCaseAndRefusesWhatHasNoLatinLetters)
     EXPECT_EQ(plain, "Munchen, Lodz, AERO");
     EXPECT_FALSE(chart::ascii_only("Москва", plain));
     EXPECT_FALSE(chart::ascii_only("Jane \xE2\x80\x94 Doe", plain));  // an em dash
+    // Overlong forms of a line end and a quote, a surrogate, a value past
+    // U+10FFFF: no characters, so no ASCII form either, and none of them
+    // may turn into a control character or a quote in the chart file.
+    for (const char* bytes : {"Jane\xC0\x8A", "\xC0\xA2x", "\xE0\x80\x8A", "\xED\xA0\x80",
+                              "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80"}) {
+        SCOPED_TRACE(bytes);
+        EXPECT_FALSE(chart::ascii_only(bytes, plain));
+        EXPECT_EQ(chart::fold(bytes).find_first_of("\n\"", 0), std::string::npos);
+    }
 }
 
 }  // namespace
