@@ -41,7 +41,9 @@ bool flag_after(char prefix, bool current)
 }  // namespace
 
 // -c N: the house system by number or by the first three letters of its
-// name.
+// name.  A word that names no system but a sign stands for the sign's
+// number (Ari 1 ... Pis 12), and the colour Red for 9, as 5.40 reads them;
+// any other word is refused rather than read as 0.
 bool set_house_system(Call& call)
 {
     std::string_view word = call.args[0];
@@ -50,8 +52,11 @@ bool set_house_system(Call& call)
     // Names 1 to 14 first, so that "Pla" is Placidus only after the others.
     if (whole_number(word, written))
         number = written;
-    else if ((number = match_first_three(word, house_system_name, 1, house_system_count - 1)) < 0)
-        number = match_first_three(word, house_system_name, 0, 0);
+    else if ((number = match_first_three(word, house_system_name, 1, house_system_count - 1)) < 0 &&
+             (number = match_first_three(word, house_system_name, 0, 0)) < 0 &&
+             (number = match_first_three(word, sign_names, 1, 12)) < 0 &&
+             same_letters(word, "Red"))
+        number = 9;
     if (number < 0 || number >= house_system_count)
         return fail_skippable(call.run.failure,
                               "house system '%s' is not 0 to 14 or the name of one",

@@ -368,6 +368,10 @@ TEST(Listing, DateTimeFormatsAndHouseSystemNames)
         {{"-c", "10"}, "    Equal (MC) Houses."},
         {{"-c", "neo"}, "    Neo-Porphyry Houses."},
         {{"-c", "14"}, "    Null Houses."},
+        {{"-c", "Ari"}, "    Koch Houses."},
+        {{"-c", "scorpio"}, "    Topocentric Houses."},
+        {{"-c", "Pis"}, "    Whole Houses."},
+        {{"-c", "RED"}, "    Alcabitius Houses."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
