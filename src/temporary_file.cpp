@@ -196,6 +196,10 @@ Made make_fresh(const std::string& path, const FileHandle& old, bool for_astrolo
         temp.failure = std::strerror(error);
         return Made::failed;
     };
+    // The file is this user's alone and both of its opens may write,
+    // whatever the umask took from mkostemp's 0600.
+    if (::fchmod(fresh.get(), 0600) != 0)
+        return give_up(errno);
     // Nobody else knows the file yet, so the lock is free; where the file
     // system has no locks, the run goes on without one.
     ::flock(fresh.get(), LOCK_EX | LOCK_NB);

@@ -334,6 +334,29 @@ TEST(ReadBack, AFileSwappedInUnderTheNameIsNeverRead)
     EXPECT_FALSE(dir.exists("other.lst"));
 }
 
+// A umask that takes the owner's own write bit does not keep Astrolog from
+// filling the temporary file, nor vemta from reading it: the file is its
+// own user's alone from the start, whatever the umask.  Run as nobody, so
+// that the bits count also when the tests run as root.
+TEST(Umask, TakesNothingFromTheTemporaryFile)
+{
+    for (const char* input : {"chart.dat", "natal.txt"}) {
+        SCOPED_TRACE(input);
+        Scratch dir;
+        put_inputs(dir);
+        GuardedRun run{{input}};
+        run.program = open_up_for_nobody(dir);
+        run.unprivileged = true;
+        const mode_t saved = ::umask(0277);
+        GuardedResult r = run_guarded(run, dir.dir());
+        ::umask(saved);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, natal_report_named(input));
+        EXPECT_EQ(r.status, 0);
+        EXPECT_FALSE(dir.exists("vemta.tmp"));
+    }
+}
+
 // Runs `run` on natal.txt in `dir` while another holder keeps the lock of
 // an empty temporary file for `held`, then lets it go.
 GuardedResult run_while_locked(Scratch& dir, const GuardedRun& run, std::chrono::seconds held)
