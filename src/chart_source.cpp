@@ -148,8 +148,8 @@ int run_astrolog(const ConfigPaths& paths, const std::string& input_name, int ou
     ::sigaction(SIGCHLD, &child_before, nullptr);
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
     if (rc != 0) {
-        std::fprintf(stderr, "vemta: could not start %s: %s\n", paths.astrolog_path.c_str(),
-                     std::strerror(rc));
+        std::fprintf(stderr, "vemta: could not start %s: %s\n",
+                     printable_name(paths.astrolog_path).c_str(), std::strerror(rc));
         return -1;
     }
     return status;
@@ -273,7 +273,7 @@ bool fill_temporary(int mode, const std::string& input_name, InputFile& input,
     // Checked before anything is written, so nothing goes into it.
     if (is_exactly(STDOUT_FILENO, paths.tempdir)) {
         std::fprintf(stderr, "vemta: Error: standard output is the temporary file %s.\n",
-                     paths.tempdir.c_str());
+                     printable_name(paths.tempdir).c_str());
         return false;
     }
     // Filling the temporary file would empty the input first.

@@ -14,23 +14,6 @@
 
 namespace {
 
-// The signals whose default action ends the program and which a program
-// can block.  Those that the program's own faults raise (SIGSEGV, SIGBUS,
-// SIGFPE, SIGILL, SIGTRAP, SIGSYS) are left out: they cannot wait.
-sigset_t ending_signals()
-{
-    sigset_t set;
-    sigemptyset(&set);
-    for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGXFSZ, SIGXCPU, SIGALRM,
-                       SIGVTALRM, SIGPROF, SIGUSR1, SIGUSR2, SIGIO, SIGPWR})
-        sigaddset(&set, signal);
-    // The real-time signals end a program too; the C library keeps some of
-    // them for itself and refuses to add those.
-    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
-        sigaddset(&set, signal);
-    return set;
-}
-
 // The process's umask, read without changing it where /proc tells it.
 // Elsewhere it is set and put back at once: the programs that write files
 // this way run one thread, so no other file is created in between.
@@ -252,16 +235,7 @@ bool ReplacementFile::place()
     const char* to = name_.c_str();
     if (if_exists_ == IfExists::replace)
         return ::renameat(directory_fd_, from, directory_fd_, to) == 0;
-    if (::renameat2(directory_fd_, from, directory_fd_, to, RENAME_NOREPLACE) == 0)
-        return true;
-    // A file system without the never-replacing rename: a link never
-    // replaces either, and the hidden name is removed after it.
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    if (::linkat(directory_fd_, from, directory_fd_, to, 0) != 0)
-        return false;
-    ::unlinkat(directory_fd_, from, 0);
-    return true;
+    return rename_without_replacing(directory_fd_, from, directory_fd_, to);
 }
 
 void ReplacementFile::discard()
@@ -293,6 +267,34 @@ void ReplacementFile::release_signals()
         errno = error;
         signals_blocked_ = false;
     }
+}
+
+// Those that the program's own faults raise (SIGSEGV, SIGBUS, SIGFPE,
+// SIGILL, SIGTRAP, SIGSYS) are left out: they cannot wait.
+sigset_t ending_signals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGXFSZ, SIGXCPU, SIGALRM,
+                       SIGVTALRM, SIGPROF, SIGUSR1, SIGUSR2, SIGIO, SIGPWR})
+        sigaddset(&set, signal);
+    // The real-time signals end a program too; the C library keeps some of
+    // them for itself and refuses to add those.
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        sigaddset(&set, signal);
+    return set;
+}
+
+bool rename_without_replacing(int from_dir, const char* from, int to_dir, const char* to)
+{
+    if (::renameat2(from_dir, from, to_dir, to, RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (::linkat(from_dir, from, to_dir, to, 0) != 0)
+        return false;
+    ::unlinkat(from_dir, from, 0);
+    return true;
 }
 
 bool sync_batch(const char* directory)

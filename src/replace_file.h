@@ -101,6 +101,16 @@ private:
     sigset_t saved_signals_{};  // the mask before the signals were blocked
 };
 
+// The signals whose default action ends the program and which a program
+// can block: those held back while a hidden name exists.
+sigset_t ending_signals();
+
+// Renames `from` in `from_dir` to `to` in `to_dir` only when nothing stands
+// at `to`: false with errno EEXIST when something does.  Where the file
+// system has no rename that never replaces, a link (which never replaces
+// either) is made and `from` removed after it.
+bool rename_without_replacing(int from_dir, const char* from, int to_dir, const char* to);
+
 // Forces a batch of files written with SyncData::no to disk once at its
 // end: the whole file system that holds `directory`.  False with errno set.
 bool sync_batch(const char* directory);

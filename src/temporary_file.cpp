@@ -1,6 +1,8 @@
 // temporary_file: making, locking and replacing the run's temporary file.
 #include "temporary_file.h"
 
+#include "replace_file.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -141,31 +143,13 @@ std::string hidden_pattern(const std::string& path)
     return path.substr(0, base) + "." + path.substr(base) + ".XXXXXX";
 }
 
-// Renames `from` to `to` only when nothing stands at `to`: false with
-// EEXIST when something does.  Where the file system cannot rename so, a
-// second name is made and the first one removed.
-bool rename_unless_taken(const std::string& from, const std::string& to)
-{
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    if (::link(from.c_str(), to.c_str()) != 0)
-        return false;
-    ::unlink(from.c_str());
-    return true;
-}
-
 // The signals that stop a run, held back while a fresh file has only its
 // hidden name, so that no stop leaves it behind.
 class StopsHeld {
 public:
     StopsHeld()
     {
-        sigset_t stops;
-        sigemptyset(&stops);
-        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-            sigaddset(&stops, sig);
+        sigset_t stops = ending_signals();
         ::sigprocmask(SIG_BLOCK, &stops, &before_);
     }
     ~StopsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
@@ -213,8 +197,9 @@ Made make_fresh(const std::string& path, const FileHandle& old, bool for_astrolo
         if (!is_exactly(output.get(), hidden) || !is_exactly(fresh.get(), hidden))
             return give_up(ESTALE);
     }
-    bool renamed = old.valid() ? ::rename(hidden.c_str(), path.c_str()) == 0
-                               : rename_unless_taken(hidden, path);
+    bool renamed = old.valid()
+                       ? ::rename(hidden.c_str(), path.c_str()) == 0
+                       : rename_without_replacing(AT_FDCWD, hidden.c_str(), AT_FDCWD, path.c_str());
     if (!renamed) {
         int error = errno;
         if (error == EEXIST) {

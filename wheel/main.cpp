@@ -8,7 +8,6 @@
 // picture and the report as a table (.html).  OUTPUT is replaced only by a
 // complete picture of a run that worked.
 #include <cstdio>
-#include <sys/stat.h>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,6 +19,7 @@
 #include "run.h"
 #include "standard_descriptors.h"
 #include "svg.h"
+#include "temporary_file.h"
 
 namespace {
 
@@ -63,9 +63,7 @@ bool output_is_free(const std::string& output, const RunState& run)
 // report would go into it and be lost with it at the rename.
 bool output_is_not_stdout(const std::string& output)
 {
-    struct stat out {}, picture {};
-    if (::fstat(STDOUT_FILENO, &out) == 0 && ::lstat(output.c_str(), &picture) == 0 &&
-        out.st_dev == picture.st_dev && out.st_ino == picture.st_ino) {
+    if (is_exactly(STDOUT_FILENO, output)) {
         std::fprintf(stderr, "vemta-wheel: standard output is the picture %s; nothing was written.\n",
                      output.c_str());
         return false;
