@@ -335,6 +335,25 @@ TEST_P(ReplaceFile, OpenFailures)
     EXPECT_TRUE(names_in(dir.dir()).empty());
 }
 
+// The longest name taken is the one whose hidden form ".NAME.XXXXXX" the
+// directory can still hold; one byte more is refused at the open, before
+// anything is written.
+TEST_P(ReplaceFile, LongestNameTaken)
+{
+    Scratch dir;
+    long longest = ::pathconf(dir.dir().c_str(), _PC_NAME_MAX);
+    ASSERT_GT(longest, 8);
+    const std::string taken(static_cast<std::size_t>(longest) - 8, 'x');
+    EXPECT_TRUE(replace_with(dir.path(taken), new_text, GetParam()));
+    EXPECT_EQ(dir.read(taken), new_text);
+
+    ReplacementFile file;
+    errno = 0;
+    EXPECT_FALSE(file.open(dir.path(taken + "x").c_str(), IfExists::replace, SyncData::no, GetParam()));
+    EXPECT_EQ(errno, ENAMETOOLONG);
+    EXPECT_EQ(names_in(dir.dir()), std::set<std::string>{taken});
+}
+
 // A signal that ends the program while the new file is written: nothing
 // hidden is left, and an old file stays whole.  The signal is raised by
 // the program itself in the middle of writing, after which it goes on to
