@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "fields.h"
 #include "names.h"
@@ -55,14 +56,12 @@ bool object_number(std::string_view word, int& object)
 
 bool is_nonzero_number(std::string_view word)
 {
+    // A word of any length is read whole, as 5.40 reads it: a long run of
+    // zeros before a digit is still that digit.
+    const std::string text(word);
     char* end = nullptr;
-    char text[48];
-    if (word.empty() || word.size() >= sizeof text)
-        return false;
-    std::memcpy(text, word.data(), word.size());
-    text[word.size()] = '\0';
-    double value = std::strtod(text, &end);
-    return end != text && value != 0;
+    double value = std::strtod(text.c_str(), &end);
+    return end != text.c_str() && value != 0;
 }
 
 // The words that `entry` takes from `cursor`.

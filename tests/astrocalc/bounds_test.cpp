@@ -141,6 +141,17 @@ Setup output(std::size_t length, int words)
     };
 }
 
+// -i with a file name of `length` bytes, after the chart.
+Setup include_named(std::size_t length)
+{
+    return [=](const Scratch&) {
+        std::vector<std::string> args = words_of(chart_line);
+        args.push_back("-i");
+        args.push_back(std::string(length - 4, 'i') + ".dat");
+        return args;
+    };
+}
+
 // A macro that runs the next, `depth` macros in all.
 Setup macros(int depth)
 {
@@ -185,6 +196,8 @@ TEST(Bounds, EveryBoundAndThresholdAtItsEdges)
         // The year's field takes 20000 either way; no ephemeris reaches it.
         {"-qb year", qb("8 21 20000 2:40 ST -1:00 11E30 48N08"), qb("8 21 20001 2:40 ST -1:00 11E30 48N08"), "year '20001'", false, "no position of the Sun"},
         {"-qb year, low", qb("8 21 -20000 2:40 ST -1:00 11E30 48N08"), qb("8 21 -20001 2:40 ST -1:00 11E30 48N08"), "year '-20001'", false, "no position of the Sun"},
+        {"-qb day of a long month", qb("8 31 1978 2:40 ST -1:00 11E30 48N08"), qb("8 32 1978 2:40 ST -1:00 11E30 48N08"), "day '32' is not 1 to 31"},
+        {"-qb day, low", qb("8 1 1978 2:40 ST -1:00 11E30 48N08"), qb("8 0 1978 2:40 ST -1:00 11E30 48N08"), "day '0' is not 1 to 31"},
         {"-qb time", qb("8 21 1978 23:59:59 ST -1:00 11E30 48N08"), qb("8 21 1978 24:00 ST -1:00 11E30 48N08"), "past 23:59:59"},
         {"-qb time's minutes", qb("8 21 1978 2:59 ST -1:00 11E30 48N08"), qb("8 21 1978 2:60 ST -1:00 11E30 48N08"), "time '2:60'"},
         {"-qb time's seconds", qb("8 21 1978 2:40:59 ST -1:00 11E30 48N08"), qb("8 21 1978 2:40:60 ST -1:00 11E30 48N08"), "time '2:40:60'"},
@@ -211,6 +224,16 @@ TEST(Bounds, EveryBoundAndThresholdAtItsEdges)
         {"-qb zone far from the longitude, west", zone_at("2:00:00"), zone_at("2:00:01"), "zone +2:00 is more than two hours from the local mean time of the longitude", true},
         // The other switches.
         {"-c house system", line("-c 14"), line("-c 15"), "house system '15' is not 0 to 14"},
+        {"-c house system, low", line("-c 0"), line("-c -1"), "house system '-1' is not 0 to 14"},
+        // Julian days that no ephemeris reaches, but still days.
+        {"-qj Julian day, low", line("-qj -5582999"), line("-qj -5583000"), "Julian day '-5583000' is not a number of days", false, "no position of the Sun"},
+        {"-qj Julian day", line("-qj 9025999"), line("-qj 9026000"), "Julian day '9026000' is not a number of days", false, "no position of the Sun"},
+        {"-YJ object", line("-YJ 87 12 0"), line("-YJ 88 12 0"), "object or sign out of range"},
+        {"-YJ sign", line("-YJ 87 12 0"), line("-YJ 87 13 0"), "object or sign out of range"},
+        {"-YJ sign, low", line("-YJ 87 1 0"), line("-YJ 87 0 0"), "object or sign out of range"},
+        // A number is read whole however long its word: zeros before a 1
+        // still make the sidereal zodiac, which the calculator has not.
+        {":s offset, a long word", line(":s " + std::string(60, '0')), line(":s " + std::string(60, '0') + "1"), "not supported: the calculator casts charts in the tropical zodiac only"},
         {"-Yz minutes", line("-Yz 527040"), line("-Yz 527041"), "minutes '527041'"},
         {"-Yz minutes, back", line("-Yz -527040"), line("-Yz -527041"), "minutes '-527041'"},
         {"-YR objects", line("-YR 87 87 0"), line("-YR 87 88 0 0"), "range '87 88' is not within 0 to 87"},
@@ -228,6 +251,8 @@ TEST(Bounds, EveryBoundAndThresholdAtItsEdges)
          "File name too long"},
         {"-o words after the file", output(8, 16), output(8, 17), "more than 16 words after the file name"},
         // The switch files of a run.
+        {"-i file name", include_named(4095), include_named(4096), "is no usable file name", false,
+         "File name too long"},
         {"-i a file's bytes", file_of(65536), file_of(65537), "longer than 65536 bytes"},
         {"-i files inside each other", chain(4), chain(5), "nested more than 4 deep"},
         {"-i files in a run", files(64), files(65), "more than 64 switch files"},
