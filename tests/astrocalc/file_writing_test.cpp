@@ -167,4 +167,50 @@ TEST(FileWriting, NoSwitchFileHasAFileWritten)
     }
 }
 
+// A macro defined in a switch file and run from the command line: its
+// switches count as the file's, so none of its spellings of -o writes.
+TEST(FileWriting, NoMacroOfASwitchFileHasAFileWritten)
+{
+    const std::vector<std::string> run_macro = {
+        "-i", "astrolog.dat", "-R0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11",
+        "_b0", "-c", "0", "-i", "chart.dat", "-M", "1"};
+    for (Place place : {Place::chart, Place::included, Place::settings}) {
+        Scratch clean;
+        write_files(clean, setup_for(place, ""));
+        RunResult expected = run_astrolog(std::vector<std::string>(run_macro.begin(), run_macro.end() - 2), clean.dir());
+        ASSERT_EQ(expected.status, 0) << expected.err;
+        for (const char* spelling : {"-o", "/o", "=o", "_o", ":o", "o"}) {
+            std::string word = spelling;
+            SCOPED_TRACE(std::string(place_name(place)) + ", " + word);
+            Scratch scratch;
+            write_files(scratch, setup_for(place, "-M0 1 \"" + word + " victim.sh\"\n"));
+            std::set<std::string> before = entries(scratch);
+            Identity victim = identity(scratch.path("victim.sh"));
+            RunResult result = run_astrolog(run_macro, scratch.dir());
+
+            EXPECT_EQ(scratch.read("victim.sh"), victim_text);
+            Identity after = identity(scratch.path("victim.sh"));
+            EXPECT_EQ(after.inode, victim.inode);
+            EXPECT_EQ(after.mode, victim.mode);
+            const char* file = place == Place::included ? "more.dat"
+                               : place == Place::chart  ? "chart.dat"
+                                                        : "astrolog.dat";
+            if (place == Place::settings) {
+                EXPECT_EQ(result.status, 0);
+                EXPECT_EQ(result.err, "astrolog: note: astrolog.dat: " + word +
+                                          ": only the command line may ask for a file to be "
+                                          "written; the rest of the line is skipped\n");
+                EXPECT_EQ(result.out, expected.out);
+            } else {
+                EXPECT_EQ(result.status, 1);
+                EXPECT_EQ(result.out, "");
+                EXPECT_EQ(result.err, "astrolog: " + std::string(file) + ": " + word +
+                                          ": only the command line may ask for a file to be "
+                                          "written\n");
+            }
+            EXPECT_EQ(entries(scratch), before);
+        }
+    }
+}
+
 }  // namespace
