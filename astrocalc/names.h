@@ -4,12 +4,17 @@
 // letters are a name's, in any case.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace astrocalc {
 
 // The two words hold the same letters, in any case.
 bool same_letters(std::string_view a, std::string_view b);
+
+// The Levenshtein distance of two words, letters in any case: the fewest
+// characters put in, taken out or changed that make one the other.
+std::size_t edit_distance(std::string_view a, std::string_view b);
 
 // The number of the first name from `first` to `last` whose first three
 // letters begin `word` (any case), or -1; a word shorter than three

@@ -11,6 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "names.h"
+
 namespace astrocalc {
 
 namespace {
@@ -20,30 +22,6 @@ constexpr std::size_t name_limit = 64;
 constexpr int offered = 3;
 // Deeper folders than Area/Region/City do not occur.
 constexpr int depth_limit = 3;
-
-char lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Levenshtein distance, letters in any case.
-int distance(std::string_view a, std::string_view b)
-{
-    std::vector<int> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j)
-        row[j] = static_cast<int>(j);
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        int diagonal = row[0];
-        row[0] = static_cast<int>(i);
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            int above = row[j];
-            int change = diagonal + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1);
-            row[j] = std::min({above + 1, row[j - 1] + 1, change});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
 
 // A zone file begins with the magic "TZif"; the tables beside them
 // (zone.tab, tzdata.zi, leapseconds) do not.
@@ -92,7 +70,7 @@ void walk(int directory, const std::string& prefix, int depth, std::string_view 
             if (inner >= 0)
                 walk(inner, path + "/", depth + 1, name, found);
         } else if (path.size() <= name_limit && is_zone_file(::dirfd(dir), entry->d_name)) {
-            found.push_back({distance(name, path), path});
+            found.push_back({static_cast<int>(edit_distance(name, path)), path});
         }
     }
     ::closedir(dir);

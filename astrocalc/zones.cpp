@@ -93,6 +93,8 @@ ClockReading classify(const Reading& r, const Moment& chart)
     return reading;
 }
 
+}  // namespace
+
 const char* kind_of(const ClockReading& reading)
 {
     if (reading.mean_time)
@@ -100,8 +102,6 @@ const char* kind_of(const ClockReading& reading)
     return reading.offset_east != reading.standard_east ? "daylight saving time"
                                                         : "standard time";
 }
-
-}  // namespace
 
 OffsetName offset_name(long offset)
 {

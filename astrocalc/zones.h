@@ -44,6 +44,10 @@ struct ClockReadings {
 bool zone_readings(std::string_view name, const Moment& chart, ClockReadings& readings,
                    Failure& failure);
 
+// What kind of time a reading is: "local mean time", "daylight saving
+// time" or "standard time".
+const char* kind_of(const ClockReading& reading);
+
 // Sets the chart's zone, daylight saving time and mean time to a reading.
 void apply_reading(const ClockReading& reading, Moment& chart);
 

@@ -10,15 +10,9 @@
 
 namespace chart {
 
-namespace {
+using astrocalc::kind_of;
 
-const char* kind_of(const astrocalc::ClockReading& reading)
-{
-    if (reading.mean_time)
-        return "local mean time";
-    return reading.offset_east != reading.standard_east ? "daylight saving time"
-                                                        : "standard time";
-}
+namespace {
 
 bool is_dst(const astrocalc::ClockReading& reading)
 {

@@ -8,6 +8,7 @@
 
 #include "catalogs.h"
 #include "fold.h"
+#include "names.h"
 
 namespace chart {
 
@@ -50,25 +51,6 @@ std::string_view trimmed(std::string_view text)
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
         text.remove_suffix(1);
     return text;
-}
-
-// Edit distance of two folded names, for the nearest names.
-std::size_t distance(std::string_view a, std::string_view b)
-{
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j)
-        row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1,
-                               diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
 }
 
 }  // namespace
@@ -313,7 +295,7 @@ std::vector<std::string> Places::nearest_names(std::string_view place, std::size
     std::vector<Near> near;
     near.reserve(names_.size());
     for (std::size_t i = 0; i < names_.size(); ++i)
-        near.push_back({distance(parts.town, names_[i]), towns_[i].population, static_cast<int>(i)});
+        near.push_back({astrocalc::edit_distance(parts.town, names_[i]), towns_[i].population, static_cast<int>(i)});
     std::sort(near.begin(), near.end(), [](const Near& a, const Near& b) {
         return a.distance != b.distance ? a.distance < b.distance : a.population > b.population;
     });
