@@ -18,6 +18,55 @@ namespace astrocalc {
 
 namespace {
 
+// The header's pieces: texts in fixed buffers.
+struct Clock {
+    char text[16];
+};
+struct Location {
+    char text[32];
+};
+struct Offset {
+    char text[16];
+};
+
+// The clock time as the listing prints it: " 2:40am", or " 2:40" on the
+// 24-hour clock.
+Clock clock_text(int local_seconds, bool clock24)
+{
+    Clock clock;
+    int hour = local_seconds / 3600;
+    int minute = local_seconds / 60 % 60;
+    if (clock24)
+        std::snprintf(clock.text, sizeof clock.text, "%2d:%02d", hour, minute);
+    else
+        std::snprintf(clock.text, sizeof clock.text, "%2d:%02d%cm",
+                      hour % 12 == 0 ? 12 : hour % 12, minute, hour < 12 ? 'a' : 'p');
+    return clock;
+}
+
+// "%3d:%02d%c%3d:%02d%c": " 11:30E 48:08N".
+Location location_text(const Moment& chart)
+{
+    Location location;
+    int lon = chart.longitude_seconds < 0 ? -chart.longitude_seconds : chart.longitude_seconds;
+    int lat = chart.latitude_seconds < 0 ? -chart.latitude_seconds : chart.latitude_seconds;
+    std::snprintf(location.text, sizeof location.text, "%3d:%02d%c%3d:%02d%c", lon / 3600,
+                  lon / 60 % 60, chart.longitude_seconds > 0 ? 'E' : 'W', lat / 3600,
+                  lat / 60 % 60, chart.latitude_seconds < 0 ? 'S' : 'N');
+    return location;
+}
+
+// "%c%d:%02d" of a signed number of seconds, minutes cut off: "+1:00".
+Offset offset_text(int seconds)
+{
+    Offset offset;
+    int value = seconds < 0 ? -seconds : seconds;
+    std::snprintf(offset.text, sizeof offset.text, "%c%d:%02d", seconds < 0 ? '-' : '+',
+                  value / 3600, value / 60 % 60);
+    return offset;
+}
+
+
 constexpr const char* sign_abbreviation[12] = {"Ari", "Tau", "Gem", "Can", "Leo", "Vir",
                                                "Lib", "Sco", "Sag", "Cap", "Aqu", "Pis"};
 constexpr const char* body_label[body_count + 1] = {"",     "Sun ", "Moon", "Merc",
@@ -211,39 +260,6 @@ int rounded_minutes(double longitude)
     if (minutes < 0)
         minutes += 360 * 60;
     return static_cast<int>(minutes);
-}
-
-Clock clock_text(int local_seconds, bool clock24)
-{
-    Clock clock;
-    int hour = local_seconds / 3600;
-    int minute = local_seconds / 60 % 60;
-    if (clock24)
-        std::snprintf(clock.text, sizeof clock.text, "%2d:%02d", hour, minute);
-    else
-        std::snprintf(clock.text, sizeof clock.text, "%2d:%02d%cm",
-                      hour % 12 == 0 ? 12 : hour % 12, minute, hour < 12 ? 'a' : 'p');
-    return clock;
-}
-
-Location location_text(const Moment& chart)
-{
-    Location location;
-    int lon = chart.longitude_seconds < 0 ? -chart.longitude_seconds : chart.longitude_seconds;
-    int lat = chart.latitude_seconds < 0 ? -chart.latitude_seconds : chart.latitude_seconds;
-    std::snprintf(location.text, sizeof location.text, "%3d:%02d%c%3d:%02d%c", lon / 3600,
-                  lon / 60 % 60, chart.longitude_seconds > 0 ? 'E' : 'W', lat / 3600,
-                  lat / 60 % 60, chart.latitude_seconds < 0 ? 'S' : 'N');
-    return location;
-}
-
-Offset offset_text(int seconds)
-{
-    Offset offset;
-    int value = seconds < 0 ? -seconds : seconds;
-    std::snprintf(offset.text, sizeof offset.text, "%c%d:%02d", seconds < 0 ? '-' : '+',
-                  value / 3600, value / 60 % 60);
-    return offset;
 }
 
 bool make_listing(const Request& request, const Chart& chart, Listing& listing,

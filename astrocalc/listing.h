@@ -36,24 +36,4 @@ bool make_listing(const Request& request, const Chart& chart, Listing& listing,
 // minute (a half minute up) and wrapped into the circle.
 int rounded_minutes(double longitude);
 
-// The header's pieces, which -o writes too.
-struct Clock {
-    char text[16];
-};
-// The clock time as the listing prints it: " 2:40am", or " 2:40" on the
-// 24-hour clock.
-Clock clock_text(int local_seconds, bool clock24);
-
-// "%3d:%02d%c%3d:%02d%c": " 11:30E 48:08N".
-struct Location {
-    char text[32];
-};
-Location location_text(const Moment& chart);
-
-// "%c%d:%02d" of a signed number of seconds, minutes cut off: "+1:00".
-struct Offset {
-    char text[16];
-};
-Offset offset_text(int seconds);
-
 }  // namespace astrocalc
