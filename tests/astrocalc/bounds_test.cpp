@@ -152,6 +152,19 @@ Setup include_named(std::size_t length)
     };
 }
 
+// A switch file of `count` bare -z lines, each moving the default zone an
+// hour east of the one before, and then the chart.
+Setup bare_zones(int count)
+{
+    return [=](const Scratch& d) {
+        std::string file = "@0102\n";
+        for (int i = 0; i < count; ++i)
+            file += "-z\n";
+        d.write("zones.dat", file + chart_line);
+        return std::vector<std::string>{"-i", "zones.dat"};
+    };
+}
+
 // A macro that runs the next, `depth` macros in all.
 Setup macros(int depth)
 {
@@ -234,6 +247,7 @@ TEST(Bounds, EveryBoundAndThresholdAtItsEdges)
         // A number is read whole however long its word: zeros before a 1
         // still make the sidereal zodiac, which the calculator has not.
         {":s offset, a long word", line(":s " + std::string(60, '0')), line(":s " + std::string(60, '0') + "1"), "not supported: the calculator casts charts in the tropical zodiac only"},
+        {"-z without a zone, 24 hours east", bare_zones(24), bare_zones(25), "the zone would be more than 24 hours east of Greenwich"},
         {"-Yz minutes", line("-Yz 527040"), line("-Yz 527041"), "minutes '527041'"},
         {"-Yz minutes, back", line("-Yz -527040"), line("-Yz -527041"), "minutes '-527041'"},
         {"-YR objects", line("-YR 87 87 0"), line("-YR 87 88 0 0"), "range '87 88' is not within 0 to 87"},
