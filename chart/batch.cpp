@@ -160,7 +160,9 @@ int run_batch(const char* births, const char* directory, const Settings& setting
             report(error);
             continue;
         }
-        std::printf("%s: %s\n", astrocalc::shown(name).text, summary.c_str());
+        // The name whole: file_name_for leaves only letters, digits, '-', '_'
+        // and '.', nothing that would need showing another way.
+        std::printf("%s: %s\n", name.c_str(), summary.c_str());
         ++written;
         auto now = std::chrono::steady_clock::now();
         if (now >= next_progress) {
