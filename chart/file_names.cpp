@@ -69,4 +69,25 @@ std::string file_name_for(std::string_view name, int row)
     return out + ".dat";
 }
 
+std::string free_file_name(const std::string& name, int row, const std::set<std::string>& taken)
+{
+    if (!taken.contains(name))
+        return name;
+    const std::string stem = name.substr(0, name.size() - 4);
+    for (int again = 0;; ++again) {
+        std::string suffix = "-" + std::to_string(row);
+        if (again > 0)
+            suffix += "-" + std::to_string(again);
+        std::size_t end = stem.size();
+        if (end + suffix.size() > 100) {
+            end = 100 - suffix.size();
+            while (end > 0 && (static_cast<unsigned char>(stem[end]) & 0xC0) == 0x80)
+                --end;
+        }
+        std::string candidate = stem.substr(0, end) + suffix + ".dat";
+        if (!taken.contains(candidate))
+            return candidate;
+    }
+}
+
 }  // namespace chart

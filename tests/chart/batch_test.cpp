@@ -92,6 +92,9 @@ TEST(Batch, EachRowItsOwnFileNamedWhole)
         {"a name longer than a message shows",
          {long_name},
          {"Maria_Magdalena_Josepha_Wilhelmina_Theresia_von_Hohenzollern-Sigmaringen.dat"}},
+        {"a name that the row's suffix would give again",
+         {"a", "a-4", "a"},
+         {"a.dat", "a-4.dat", "a-4-1.dat"}},
     };
     for (const auto& c : cases) {
         for (bool force : {false, true}) {

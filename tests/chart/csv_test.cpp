@@ -1,4 +1,6 @@
 // CSV records and the file names made from the births' names.
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "file_names.h"
@@ -75,6 +77,31 @@ TEST(Csv, FileNamesFromNames)
     // At most 100 bytes before ".dat", a letter of two bytes never cut.
     EXPECT_EQ(chart::file_name_for(std::string(120, 'x'), 2), std::string(100, 'x') + ".dat");
     EXPECT_EQ(chart::file_name_for(std::string(99, 'x') + "é", 2), std::string(99, 'x') + ".dat");
+}
+
+TEST(Csv, FileNamesThatEarlierRowsHaveTaken)
+{
+    const std::string e_acute = "\xC3\xA9";
+    struct {
+        const char* name;
+        std::string file;
+        int row;
+        std::set<std::string> taken;
+        std::string free;
+    } cases[] = {
+        {"free", "Jane_Doe.dat", 6, {"a.dat"}, "Jane_Doe.dat"},
+        {"taken", "Jane_Doe.dat", 6, {"Jane_Doe.dat"}, "Jane_Doe-6.dat"},
+        {"the suffix taken too", "a.dat", 4, {"a.dat", "a-4.dat"}, "a-4-1.dat"},
+        {"the second suffix taken", "a.dat", 4, {"a.dat", "a-4.dat", "a-4-1.dat"}, "a-4-2.dat"},
+        {"at the limit", std::string(100, 'x') + ".dat", 12, {std::string(100, 'x') + ".dat"},
+         std::string(97, 'x') + "-12.dat"},
+        {"at the limit, the cut between characters", std::string(98, 'x') + e_acute + ".dat", 3,
+         {std::string(98, 'x') + e_acute + ".dat"}, std::string(98, 'x') + "-3.dat"},
+        {"at the limit, the cut inside a character", std::string(97, 'x') + e_acute + "x.dat", 3,
+         {std::string(97, 'x') + e_acute + "x.dat"}, std::string(97, 'x') + "-3.dat"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(chart::free_file_name(c.file, c.row, c.taken), c.free) << c.name;
 }
 
 }  // namespace
