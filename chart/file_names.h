@@ -9,8 +9,10 @@
 namespace chart {
 
 // The row's name with every character but letters (of any script), digits,
-// '-', '_' and '.' made '_', no leading '.' or '-', at most 100 bytes, then
-// ".dat"; "row-N.dat" for an empty name.  Never a path: no '/' remains.
+// '-', '_' and '.' made '_', and so every byte that begins no well-formed
+// UTF-8 character; no leading '.' or '-', at most 100 bytes (a character
+// is never cut), then ".dat"; "row-N.dat" for an empty name.  Never a
+// path: no '/' remains.
 std::string file_name_for(std::string_view name, int row);
 
 // `name` (one of file_name_for's) when no earlier row of the run has it;

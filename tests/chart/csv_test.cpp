@@ -58,9 +58,10 @@ TEST(Csv, DamagedRecordsAndFiles)
 
 TEST(Csv, FileNamesFromNames)
 {
+    const std::string e_acute = "\xC3\xA9";
     struct {
-        const char* name;
-        const char* file;
+        std::string name;
+        std::string file;
     } cases[] = {
         {"Jane Doe", "Jane_Doe.dat"},
         {"Zoë Ångström", "Zoë_Ångström.dat"},
@@ -71,6 +72,15 @@ TEST(Csv, FileNamesFromNames)
         {"a/b\\c:d*e", "a_b_c_d_e.dat"},
         {"dash \xE2\x80\x94 here", "dash___here.dat"},
         {"", "row-7.dat"},
+        // Only the shortest form of a character is one: E0 83 80 would be
+        // an overlong À, C0 8A a line end, ED A0 80 a surrogate.
+        {"\xE0\x83\x80rwin", "___rwin.dat"},
+        {"Jane\xC0\x8A" "Doe", "Jane__Doe.dat"},
+        {"\xED\xA0\x80x", "___x.dat"},
+        {std::string(100, 'a'), std::string(100, 'a') + ".dat"},
+        {std::string(101, 'a'), std::string(100, 'a') + ".dat"},
+        {std::string(98, 'a') + e_acute, std::string(98, 'a') + e_acute + ".dat"},
+        {std::string(98, 'a') + "\xE6\xAF\x9B", std::string(98, 'a') + ".dat"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(chart::file_name_for(c.name, 7), c.file) << c.name;
