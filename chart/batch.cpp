@@ -149,18 +149,17 @@ int run_batch(const char* births, const char* directory, const Settings& setting
         }
         if (!zone_file.empty())
             read.add(zone_file.c_str());
-        std::string name = file_name_for(birth.name, record.row);
-        if (!taken.insert(name).second) {
-            name = name.substr(0, name.size() - 4) + "-" + std::to_string(record.row) + ".dat";
-            taken.insert(name);
-        }
+        std::string name = free_file_name(file_name_for(birth.name, record.row), record.row, taken);
+        taken.insert(name);
         std::string path = std::string(directory) + "/" + name;
         if (!write_chart(path.c_str(), std::string_view(file.text, file.length), settings.force,
                          false, read, error)) {
             report(error);
             continue;
         }
-        std::printf("%s: %s\n", astrocalc::shown(name).text, summary.c_str());
+        // The name whole: file_name_for leaves only letters, digits, '-', '_'
+        // and '.', nothing that would need showing another way.
+        std::printf("%s: %s\n", name.c_str(), summary.c_str());
         ++written;
         auto now = std::chrono::steady_clock::now();
         if (now >= next_progress) {

@@ -145,14 +145,16 @@ bool parse_angle(std::string_view text, const char* what, char plus, char minus,
         return false;
     }
     if (!lettered) {
+        // The forms to write instead show the text as the quoted word does,
+        // a control character as \xNN.
+        const std::string shown = astrocalc::shown(text).text;
         double ignored = 0;
         error = std::string(what) + " " + word + " has no letter" +
                 (decimal(text, ignored) ? std::string(" and Astrolog 5.40 would read ") +
                                               "its decimals as minutes"
                                         : std::string()) +
-                ": write " + std::string(text) + std::string(1, plus) + " or " +
-                std::string(text) + std::string(1, minus) + ", or +" + std::string(text) +
-                " or -" + std::string(text) + ", for degrees";
+                ": write " + shown + std::string(1, plus) + " or " + shown +
+                std::string(1, minus) + ", or +" + shown + " or -" + shown + ", for degrees";
         return false;
     }
     // 5.40's own forms with a letter: 48:08N, 48N08, 11:30:15E.

@@ -103,31 +103,12 @@ private:
     std::uint32_t texts_ = 0;
 };
 
-// Calls `visit(catalog)` for each catalog of the directory, in name order
-// so that a run's results do not depend on the directory's order.
-std::vector<std::string> paths_of_catalogs(const char* directory)
-{
-    std::vector<std::string> languages;
-    if (DIR* dir = ::opendir(directory)) {
-        while (const dirent* entry = ::readdir(dir)) {
-            if (entry->d_name[0] != '.')
-                languages.emplace_back(entry->d_name);
-        }
-        ::closedir(dir);
-    }
-    std::sort(languages.begin(), languages.end());
-    std::vector<std::string> paths;
-    for (const std::string& language : languages)
-        paths.push_back(std::string(directory) + "/" + language + "/LC_MESSAGES/geonames.mo");
-    return paths;
-}
-
-// Calls `visit(catalog)` for each catalog of the directory, in name order
-// so that a run's results do not depend on the directory's order.
+// Calls `visit(catalog)` for each catalog of the directory, in the order
+// of catalog_paths.
 template <typename Visit>
 void each_catalog(const char* directory, Visit visit)
 {
-    for (const std::string& path : paths_of_catalogs(directory)) {
+    for (const std::string& path : catalog_paths(directory)) {
         Mapped file(path);
         visit(Catalog(file));
     }
@@ -143,7 +124,21 @@ void add_once(std::vector<std::string>& list, std::string_view value)
 
 std::vector<std::string> catalog_paths(const char* directory)
 {
-    return paths_of_catalogs(directory);
+    // In the order of the languages' names, so that a run's results do not
+    // depend on the directory's order.
+    std::vector<std::string> languages;
+    if (DIR* dir = ::opendir(directory)) {
+        while (const dirent* entry = ::readdir(dir)) {
+            if (entry->d_name[0] != '.')
+                languages.emplace_back(entry->d_name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(languages.begin(), languages.end());
+    std::vector<std::string> paths;
+    for (const std::string& language : languages)
+        paths.push_back(std::string(directory) + "/" + language + "/LC_MESSAGES/geonames.mo");
+    return paths;
 }
 
 std::vector<std::string> translated_ids(std::string_view folded, const char* directory)
@@ -175,26 +170,6 @@ std::vector<std::pair<std::string, std::string>> all_translations(const char* di
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
     return all;
-}
-
-std::vector<std::string> translations_of(std::string_view id, const char* directory)
-{
-    std::vector<std::string> names;
-    each_catalog(directory, [&](const Catalog& catalog) {
-        // The keys are sorted (as strings), so the id is found by halving.
-        std::uint32_t low = 0;
-        std::uint32_t high = catalog.count();
-        while (low < high) {
-            std::uint32_t middle = low + (high - low) / 2;
-            if (catalog.key(middle) < id)
-                low = middle + 1;
-            else
-                high = middle;
-        }
-        if (low < catalog.count() && catalog.key(low) == id)
-            add_once(names, catalog.text(low));
-    });
-    return names;
 }
 
 }  // namespace chart

@@ -27,12 +27,8 @@ std::vector<std::string> translated_ids(std::string_view folded,
 std::vector<std::pair<std::string, std::string>> all_translations(
     const char* directory = locale_directory);
 
-// The paths of the catalogs, in the order they are read.
+// The paths of the catalogs, one per language of the directory, in the
+// order they are read: that of the languages' names.
 std::vector<std::string> catalog_paths(const char* directory = locale_directory);
-
-// The names that the catalogs give the town `id`, each once; for the tests
-// and for listing a town's other names.
-std::vector<std::string> translations_of(std::string_view id,
-                                         const char* directory = locale_directory);
 
 }  // namespace chart

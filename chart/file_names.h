@@ -2,14 +2,24 @@
 // births gets in its directory.
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 
 namespace chart {
 
 // The row's name with every character but letters (of any script), digits,
-// '-', '_' and '.' made '_', no leading '.' or '-', at most 100 bytes, then
-// ".dat"; "row-N.dat" for an empty name.  Never a path: no '/' remains.
+// '-', '_' and '.' made '_', and so every byte that begins no well-formed
+// UTF-8 character; no leading '.' or '-', at most 100 bytes (a character
+// is never cut), then ".dat"; "row-N.dat" for an empty name.  Never a
+// path: no '/' remains.
 std::string file_name_for(std::string_view name, int row);
+
+// `name` (one of file_name_for's) when no earlier row of the run has it;
+// otherwise "-ROW" before ".dat", and should that be taken too, "-ROW-1",
+// "-ROW-2" and on until the name is one that `taken` does not hold.  The
+// part before the suffix is cut, never inside a character, so that the
+// name stays at most 100 bytes before ".dat".
+std::string free_file_name(const std::string& name, int row, const std::set<std::string>& taken);
 
 }  // namespace chart

@@ -64,34 +64,6 @@ std::string_view plain_of(std::uint32_t c)
     return {};
 }
 
-// Decodes the character at text[at]; `length` is its byte count (1 for a
-// byte that does not begin a well-formed character, which is kept as it is).
-std::uint32_t decode(std::string_view text, std::size_t at, std::size_t& length)
-{
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    unsigned char lead = byte(at);
-    length = 1;
-    if (lead < 0x80)
-        return lead;
-    std::size_t count = lead >= 0xF8 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (count == 0 || at + count > text.size())
-        return 0xFFFFFFFF;
-    std::uint32_t c = lead & (0x7F >> count);
-    for (std::size_t i = 1; i < count; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80)
-            return 0xFFFFFFFF;
-        c = c << 6 | (byte(at + i) & 0x3F);
-    }
-    // Only the shortest form of a character is one: an overlong form such
-    // as C0 8A would otherwise pass for a line end or a quote, and
-    // surrogates and values beyond U+10FFFF are no characters at all.
-    static constexpr std::uint32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < shortest[count] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return 0xFFFFFFFF;
-    length = count;
-    return c;
-}
-
 void encode(std::uint32_t c, std::string& out)
 {
     if (c < 0x80) {
@@ -124,7 +96,7 @@ void fold_one(std::string_view text, std::size_t at, std::size_t& length, std::s
         out += lower(static_cast<char>(c));
         return;
     }
-    if (c == 0xFFFFFFFF) {
+    if (c == no_character) {
         // A byte that begins no well-formed character: the replacement
         // character, so that the folded text is well-formed and folds to
         // itself (the byte kept could join its neighbours into a letter).
@@ -147,6 +119,32 @@ void fold_one(std::string_view text, std::size_t at, std::size_t& length, std::s
 }
 
 }  // namespace
+
+std::uint32_t decode(std::string_view text, std::size_t at, std::size_t& length)
+{
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    unsigned char lead = byte(at);
+    length = 1;
+    if (lead < 0x80)
+        return lead;
+    std::size_t count = lead >= 0xF8 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (count == 0 || at + count > text.size())
+        return no_character;
+    std::uint32_t c = lead & (0x7F >> count);
+    for (std::size_t i = 1; i < count; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80)
+            return no_character;
+        c = c << 6 | (byte(at + i) & 0x3F);
+    }
+    // Only the shortest form of a character is one: an overlong form such
+    // as C0 8A would otherwise pass for a line end or a quote, and
+    // surrogates and values beyond U+10FFFF are no characters at all.
+    static constexpr std::uint32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < shortest[count] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return no_character;
+    length = count;
+    return c;
+}
 
 std::string fold(std::string_view text)
 {
@@ -191,7 +189,7 @@ bool ascii_only(std::string_view text, std::string& plain)
         }
         if (c >= 0x0300 && c <= 0x036F)
             continue;
-        std::string_view letters = c == 0xFFFFFFFF ? std::string_view() : plain_of(c);
+        std::string_view letters = c == no_character ? std::string_view() : plain_of(c);
         if (letters.empty())
             return false;
         plain += letters;

@@ -8,6 +8,8 @@
 // U+FFFD, the replacement character.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,5 +24,14 @@ bool folds_to(std::string_view text, std::string_view folded);
 // The text with its Latin accents removed and the case kept (München gives
 // Munchen, Ærø gives AEro); false when a character outside ASCII remains.
 bool ascii_only(std::string_view text, std::string& plain);
+
+// What decode gives for a byte that begins no well-formed character.
+inline constexpr std::uint32_t no_character = 0xFFFFFFFF;
+
+// The code point of the UTF-8 character at text[at], `length` its bytes;
+// no_character and a length of 1 for a byte that begins none in its
+// shortest form (an overlong form, a surrogate, a value beyond U+10FFFF, a
+// lone or cut continuation byte).
+std::uint32_t decode(std::string_view text, std::size_t at, std::size_t& length);
 
 }  // namespace chart

@@ -127,7 +127,6 @@ bool make_birth(const Birth& birth, const Settings& settings, Atlas& atlas,
     moment.local_seconds = time.seconds;
     std::string place_text;
     std::string place_field;
-    std::string zone_text = birth.zone;
     int latitude_minutes = 0;
     int longitude_minutes = 0;
     if (by_town) {
@@ -140,10 +139,8 @@ bool make_birth(const Birth& birth, const Settings& settings, Atlas& atlas,
         const Town& t = places->towns()[town];
         place_text = town_text(t);
         place_field = std::string(t.name);
-        if (birth.zone.empty()) {
+        if (birth.zone.empty())
             zone.name = std::string(t.zone);
-            zone_text = zone.name;
-        }
         if (!birth.place_name.empty())
             place_field = birth.place_name;
         latitude_minutes = arc_minutes(t.latitude);
@@ -194,7 +191,7 @@ bool make_birth(const Birth& birth, const Settings& settings, Atlas& atlas,
         universal = universal.substr(11);
     summary = (place_text.empty() ? "" : place_text + ": ") +
               coordinates_text(latitude_minutes, longitude_minutes) + ", " +
-              (zone.fixed ? std::string(astrocalc::offset_name(zone.offset_east).text) : zone_text) +
+              (zone.fixed ? std::string(astrocalc::offset_name(zone.offset_east).text) : zone.name) +
               "; " + local + " local = " + universal + " UT (" +
               astrocalc::offset_name(offset).text + ", " + kind + ")";
     return true;

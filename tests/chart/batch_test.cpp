@@ -1,6 +1,8 @@
 // A CSV file of births: one file per good row, each bad row named with its
 // reason while the others are written, the count at the end; files that
 // exist, names that collide, and files that cannot be read as CSV at all.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "chart_support.h"
@@ -71,6 +73,58 @@ TEST(Batch, TheBirthsFileIsNeverWrittenOver)
                        "not written over\n"
                        "vemta-chart: 0 of 1 births written to ., 1 failed\n");
     EXPECT_EQ(scratch.read("births.dat"), births);
+}
+
+// The names the files get, as standard output shows them and as they are
+// on disk, the same with --force and without: no row's file takes the
+// place of another's.
+TEST(Batch, EachRowItsOwnFileNamedWhole)
+{
+    const std::string berlin_line = ": Berlin, Germany: 52:31N 13:25E, Europe/Berlin; 1992-10-05 "
+                                    "06:30 local = 05:30 UT (UT+1:00, standard time)\n";
+    const std::string long_name =
+        "Maria Magdalena Josepha Wilhelmina Theresia von Hohenzollern-Sigmaringen";
+    struct {
+        const char* name;
+        std::vector<std::string> names;  // the rows' names, from row 2 on
+        std::vector<std::string> files;  // the rows' files, in the same order
+    } cases[] = {
+        {"a name longer than a message shows",
+         {long_name},
+         {"Maria_Magdalena_Josepha_Wilhelmina_Theresia_von_Hohenzollern-Sigmaringen.dat"}},
+        {"a name that the row's suffix would give again",
+         {"a", "a-4", "a"},
+         {"a.dat", "a-4.dat", "a-4-1.dat"}},
+    };
+    for (const auto& c : cases) {
+        for (bool force : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (force ? ", with --force" : ""));
+            Scratch scratch;
+            std::filesystem::create_directory(scratch.path("out"));
+            std::string births = "name,date,time,place\n";
+            for (const std::string& name : c.names)
+                births += name + ",1992-10-05,06:30,\"Berlin, DE\"\n";
+            scratch.write("births.csv", births);
+            std::vector<std::string> args = {"--csv", "births.csv", "--dir", "out"};
+            if (force)
+                args.push_back("--force");
+            RunResult run = run_chart(args, scratch.dir());
+            std::string out;
+            for (const std::string& file : c.files)
+                out += file + berlin_line;
+            EXPECT_EQ(run.out, out);
+            const std::string count = std::to_string(c.names.size());
+            EXPECT_EQ(run.err, "vemta-chart: " + count + " of " + count +
+                                   " births written to out, 0 failed\n");
+            EXPECT_EQ(run.status, 0);
+            std::vector<std::string> sorted = c.files;
+            std::sort(sorted.begin(), sorted.end());
+            EXPECT_EQ(files_in(scratch.path("out")), sorted);
+            for (std::size_t i = 0; i < c.files.size(); ++i)
+                EXPECT_EQ(scratch.read("out/" + c.files[i]),
+                          berlin_1992 + "-zi \"" + c.names[i] + "\" \"Berlin\"\n");
+        }
+    }
 }
 
 TEST(Batch, FilesThatAreNoCsvOfBirthsAreRefusedWhole)

@@ -1,4 +1,6 @@
 // CSV records and the file names made from the births' names.
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "file_names.h"
@@ -56,9 +58,10 @@ TEST(Csv, DamagedRecordsAndFiles)
 
 TEST(Csv, FileNamesFromNames)
 {
+    const std::string e_acute = "\xC3\xA9";
     struct {
-        const char* name;
-        const char* file;
+        std::string name;
+        std::string file;
     } cases[] = {
         {"Jane Doe", "Jane_Doe.dat"},
         {"Zoë Ångström", "Zoë_Ångström.dat"},
@@ -69,12 +72,46 @@ TEST(Csv, FileNamesFromNames)
         {"a/b\\c:d*e", "a_b_c_d_e.dat"},
         {"dash \xE2\x80\x94 here", "dash___here.dat"},
         {"", "row-7.dat"},
+        // Only the shortest form of a character is one: E0 83 80 would be
+        // an overlong À, C0 8A a line end, ED A0 80 a surrogate.
+        {"\xE0\x83\x80rwin", "___rwin.dat"},
+        {"Jane\xC0\x8A" "Doe", "Jane__Doe.dat"},
+        {"\xED\xA0\x80x", "___x.dat"},
+        {std::string(100, 'a'), std::string(100, 'a') + ".dat"},
+        {std::string(101, 'a'), std::string(100, 'a') + ".dat"},
+        {std::string(98, 'a') + e_acute, std::string(98, 'a') + e_acute + ".dat"},
+        {std::string(98, 'a') + "\xE6\xAF\x9B", std::string(98, 'a') + ".dat"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(chart::file_name_for(c.name, 7), c.file) << c.name;
     // At most 100 bytes before ".dat", a letter of two bytes never cut.
     EXPECT_EQ(chart::file_name_for(std::string(120, 'x'), 2), std::string(100, 'x') + ".dat");
     EXPECT_EQ(chart::file_name_for(std::string(99, 'x') + "é", 2), std::string(99, 'x') + ".dat");
+}
+
+TEST(Csv, FileNamesThatEarlierRowsHaveTaken)
+{
+    const std::string e_acute = "\xC3\xA9";
+    struct {
+        const char* name;
+        std::string file;
+        int row;
+        std::set<std::string> taken;
+        std::string free;
+    } cases[] = {
+        {"free", "Jane_Doe.dat", 6, {"a.dat"}, "Jane_Doe.dat"},
+        {"taken", "Jane_Doe.dat", 6, {"Jane_Doe.dat"}, "Jane_Doe-6.dat"},
+        {"the suffix taken too", "a.dat", 4, {"a.dat", "a-4.dat"}, "a-4-1.dat"},
+        {"the second suffix taken", "a.dat", 4, {"a.dat", "a-4.dat", "a-4-1.dat"}, "a-4-2.dat"},
+        {"at the limit", std::string(100, 'x') + ".dat", 12, {std::string(100, 'x') + ".dat"},
+         std::string(97, 'x') + "-12.dat"},
+        {"at the limit, the cut between characters", std::string(98, 'x') + e_acute + ".dat", 3,
+         {std::string(98, 'x') + e_acute + ".dat"}, std::string(98, 'x') + "-3.dat"},
+        {"at the limit, the cut inside a character", std::string(97, 'x') + e_acute + "x.dat", 3,
+         {std::string(97, 'x') + e_acute + "x.dat"}, std::string(97, 'x') + "-3.dat"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(chart::free_file_name(c.file, c.row, c.taken), c.free) << c.name;
 }
 
 }  // namespace

@@ -37,6 +37,14 @@ const std::vector<ErrorCase> errors = {
      {birth, "--time", "06:30", "--lat", "48.5", "--lon", "11E30", "--zone", "UT", "out.dat"},
      "vemta-chart: latitude '48.5' has no letter and Astrolog 5.40 would read its decimals as "
      "minutes: write 48.5N or 48.5S, or +48.5 or -48.5, for degrees\n"},
+    {"EscapeInLatitude",
+     {birth, "--time", "06:30", "--lat", "\x1B[2J48", "--lon", "11E30", "--zone", "UT", "out.dat"},
+     "vemta-chart: latitude '\\x1B[2J48' has no letter: write \\x1B[2J48N or \\x1B[2J48S, or "
+     "+\\x1B[2J48 or -\\x1B[2J48, for degrees\n"},
+    {"LineBreakInLongitude",
+     {birth, "--time", "06:30", "--lat", "48N08", "--lon", "11\n30", "--zone", "UT", "out.dat"},
+     "vemta-chart: longitude '11\\x0A30' has no letter: write 11\\x0A30E or 11\\x0A30W, or "
+     "+11\\x0A30 or -11\\x0A30, for degrees\n"},
     {"SignedColonLongitude",
      {birth, "--time", "06:30", "--lat", "40:39N", "--lon", "-73:57", "--zone", "UT", "out.dat"},
      "vemta-chart: longitude '-73:57': a sign goes only with decimal degrees (-73.95); with "

@@ -23,6 +23,24 @@ TEST(Fields, DatesInBothFormsAndTheDaysThatNeverWere)
         {"1992-1-5", 0, 0, 0, "not written like 1992-10-05"},
         {"05.10.1992", 0, 0, 0, "not written like 1992-10-05"},
         {"Aug 21", 0, 0, 0, "not written like"},
+        // The last day of a month and year, the leap day of a year that has
+        // one, and the days just beyond.
+        {"1992-12-31", 1992, 12, 31, ""},
+        {"2000-02-29", 2000, 2, 29, ""},
+        {"1992-10-00", 0, 0, 0, "no such day"},
+        {"1992-00-10", 0, 0, 0, "no such day"},
+        {"1992-04-31", 0, 0, 0, "the month has 30 days"},
+        // Julian up to 4 October 1582, so 1500 a leap year; the Gregorian
+        // calendar from 15 October on.
+        {"1500-02-29", 1500, 2, 29, ""},
+        {"1582-10-05", 0, 0, 0, "never was"},
+        {"1582-10-14", 0, 0, 0, "never was"},
+        {"1582-10-15", 1582, 10, 15, ""},
+        // The years -20000 to 20000, in the form that has a sign.
+        {"Jan 1 -20000", -20000, 1, 1, ""},
+        {"Jan 1 -20001", 0, 0, 0, "not written like"},
+        {"Dec 31 20000", 20000, 12, 31, ""},
+        {"Jan 1 20001", 0, 0, 0, "not written like"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -52,6 +70,8 @@ TEST(Fields, TimesOnBothClocks)
         {"13:00pm", -1, false},            {"0:30am", -1, false},
         {"6:3", -1, false},                {"06:60", -1, false},
         {"0630", -1, false},               {"6:30:1", -1, false},
+        {"00:00:00", 0, true},             {"23:60", -1, false},
+        {"23:59:60", -1, false},           {"11:59:59pm", 86399, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -90,6 +110,19 @@ TEST(Fields, CoordinatesWithLetterOrSignAndTheAmbiguousOnesRefused)
         {"-48N08", true, 0, "a sign goes only with decimal degrees"},
         {"91.0N", true, 0, "beyond 90 degrees"},
         {"181W00", false, 0, "longitude"},
+        // The poles and the 180th meridian, every form, and just beyond.
+        {"90N", true, 90 * 3600, ""},
+        {"90:00N", true, 90 * 3600, ""},
+        {"-90", true, -90 * 3600, ""},
+        {"90.0000001N", true, 0, "beyond 90 degrees"},
+        {"90:00:01N", true, 0, "beyond 90 degrees"},
+        {"-90.01", true, 0, "beyond 90 degrees"},
+        {"180E", false, 180 * 3600, ""},
+        {"180:00W", false, -180 * 3600, ""},
+        {"-180", false, -180 * 3600, ""},
+        {"180.0000001E", false, 0, "beyond 180 degrees"},
+        {"180:00:01W", false, 0, "beyond 180 degrees"},
+        {"-180.01", false, 0, "beyond 180 degrees"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -118,6 +151,10 @@ TEST(Fields, ZonesAreTzNamesUtOrOffsetsNeverAbbreviations)
         {"UT+0:19:32", true, true, 1172},  {"UT+5", true, true, 18000},
         {"UT+15:00", false, false, 0},     {"UT+1:0", false, false, 0},
         {"BST", false, false, 0},          {"CET", false, false, 0},
+        {"UT+14:00", true, true, 50400},   {"UT-14:00", true, true, -50400},
+        {"UT+13:59:59", true, true, 50399}, {"UT+14:00:01", false, false, 0},
+        {"UT-14:00:01", false, false, 0},  {"UT+14:01", false, false, 0},
+        {"UT+0:60", false, false, 0},      {"UT+0:59:60", false, false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -133,8 +170,13 @@ TEST(Fields, ZonesAreTzNamesUtOrOffsetsNeverAbbreviations)
 
 TEST(Fields, NamesAndPlacesAsAChartInfoFileCanHoldThem)
 {
+    const std::string a62(62, 'a');
+    const std::string a74(74, 'a');
+    const std::string a75(75, 'a');
+    const std::string a73_e = std::string(73, 'a') + "e";
+    const std::string a72_ae = std::string(72, 'a') + "AE";
     struct {
-        const char* text;
+        std::string text;
         std::size_t limit;
         bool ascii;
         const char* out;  // nullptr: refused
@@ -148,6 +190,16 @@ TEST(Fields, NamesAndPlacesAsAChartInfoFileCanHoldThem)
         {"tab\there", 74, false, nullptr},
         {"line\nend", 74, false, nullptr},
         {"", 74, false, ""},
+        // The limits in bytes, the last accepted and the first refused.
+        {a74, 74, false, a74.c_str()},
+        {a75, 74, false, nullptr},
+        {a62, 62, false, a62.c_str()},
+        // With --ascii the limit is that of the name as the file holds it:
+        // é becomes e, a byte fewer; Æ becomes AE, as many bytes.
+        {std::string(73, 'a') + "é", 74, true, a73_e.c_str()},
+        {a74 + "é", 74, true, nullptr},
+        {std::string(72, 'a') + "Æ", 74, true, a72_ae.c_str()},
+        {std::string(73, 'a') + "Æ", 74, true, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
