@@ -23,7 +23,7 @@ std::string describe(const astrocalc::Moment& moment, const astrocalc::ClockRead
                      bool with_seconds)
 {
     return std::string(astrocalc::offset_name(reading.offset_east).text) + " (" +
-           kind_of(reading) + ", " + clock_text(moment, -reading.offset_east, with_seconds).substr(11) +
+           kind_of(reading) + ", " + time_part(clock_text(moment, -reading.offset_east, with_seconds)) +
            " UT)";
 }
 
@@ -32,6 +32,11 @@ std::string describe(const astrocalc::Moment& moment, const astrocalc::ClockRead
 int offset_east(const astrocalc::Moment& moment)
 {
     return moment.dst_seconds - astrocalc::zone_of(moment);
+}
+
+std::string time_part(const std::string& clock)
+{
+    return clock.substr(clock.find(' ') + 1);
 }
 
 std::string clock_text(const astrocalc::Moment& moment, int shift, bool with_seconds)

@@ -26,4 +26,8 @@ int offset_east(const astrocalc::Moment& moment);
 // moved by `shift` seconds (into universal time, say), the day following.
 std::string clock_text(const astrocalc::Moment& moment, int shift, bool with_seconds);
 
+// The clock time of such a text, after its date (whose year may have more
+// than four digits).
+std::string time_part(const std::string& clock);
+
 }  // namespace chart

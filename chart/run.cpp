@@ -187,8 +187,10 @@ bool make_birth(const Birth& birth, const Settings& settings, Atlas& atlas,
     int offset = offset_east(moment);
     std::string local = clock_text(moment, 0, time.with_seconds);
     std::string universal = clock_text(moment, -offset, time.with_seconds);
-    if (universal.compare(0, 10, local, 0, 10) == 0)
-        universal = universal.substr(11);
+    // The same date is not said twice.
+    const std::size_t date_length = local.find(' ') + 1;
+    if (universal.compare(0, date_length, local, 0, date_length) == 0)
+        universal = time_part(universal);
     summary = (place_text.empty() ? "" : place_text + ": ") +
               coordinates_text(latitude_minutes, longitude_minutes) + ", " +
               (zone.fixed ? std::string(astrocalc::offset_name(zone.offset_east).text) : zone.name) +

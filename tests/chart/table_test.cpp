@@ -95,6 +95,16 @@ const std::vector<TableCase> table = {
      "33:52S 151:12E, Australia/Sydney; 2000-01-01 00:00 local = 1999-12-31 13:00 UT "
      "(UT+11:00, daylight saving time)\n",
      "-qb Jan 1 2000 12:00am DT -10:00 151:12E 33:52S", "-zi \"\" \"\""},
+    // A year of more than four characters: the date is still said once.
+    {"YearOfFiveCharacters",
+     {"--date", "Jan 1 -5400", "--time", "12:00", "--lat", "48N", "--lon", "11E", "--zone", "UT+1:00"},
+     "48:00N 11:00E, UT+1:00; -5400-01-01 12:00 local = 11:00 UT (UT+1:00, standard time)\n",
+     "-qb Jan 1 -5400 12:00pm ST -1:00  11:00E 48:00N", "-zi \"\" \"\""},
+    {"YearOfSixCharactersAcrossMidnight",
+     {"--date", "Jan 1 -13000", "--time", "00:30", "--lat", "48N", "--lon", "11E", "--zone", "UT+1:00"},
+     "48:00N 11:00E, UT+1:00; -13000-01-01 00:30 local = -13001-12-31 23:30 UT (UT+1:00, "
+     "standard time)\n",
+     "-qb Jan 1 -13000 12:30am ST -1:00  11:00E 48:00N", "-zi \"\" \"\""},
 };
 
 class HandChecked : public testing::TestWithParam<TableCase> {};
