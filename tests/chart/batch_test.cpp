@@ -2,6 +2,7 @@
 // reason while the others are written, the count at the end; files that
 // exist, names that collide, and files that cannot be read as CSV at all.
 #include <algorithm>
+#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,29 @@ namespace {
 
 const std::string berlin_1992 =
     "@0102  ; Astrolog chart info.\n-qb Oct 5 1992  6:30am ST -1:00  13:25E 52:31N\n";
+
+// A batch run, its standard error without the progress lines that a run
+// of more than a second writes ("vemta-chart: N of T births done"), which
+// a slow machine may reach with any of these files.  Each line taken out
+// must be one of them.
+RunResult run_batch(const std::vector<std::string>& args, const std::filesystem::path& dir)
+{
+    RunResult run = run_chart(args, dir);
+    static const std::regex progress("vemta-chart: [0-9]+ of [0-9]+ births done\n");
+    std::string err;
+    for (std::size_t at = 0; at < run.err.size();) {
+        std::size_t end = run.err.find('\n', at);
+        end = end == std::string::npos ? run.err.size() : end + 1;
+        std::string line = run.err.substr(at, end - at);
+        if (line.find(" births done") == std::string::npos)
+            err += line;
+        else
+            EXPECT_TRUE(std::regex_match(line, progress)) << line;
+        at = end;
+    }
+    run.err = err;
+    return run;
+}
 
 TEST(Batch, GoodRowsAreWrittenAndBadRowsSaySo)
 {
@@ -27,7 +51,7 @@ TEST(Batch, GoodRowsAreWrittenAndBadRowsSaySo)
                   "Jane Doe,1992-10-05,06:30,\"Berlin, DE\",,,\r\n"
                   ",1992-10-05,06:30,,UT,51:30N,0:07W\r\n"
                   "Short,1992-10-05\r\n");
-    RunResult run = run_chart({"--csv", "births.csv", "--dir", "out"}, scratch.dir());
+    RunResult run = run_batch({"--csv", "births.csv", "--dir", "out"}, scratch.dir());
     EXPECT_EQ(run.err,
               "vemta-chart: births.csv row 3: the name 'Two\\x0ALines' holds a double quote, an "
               "'@' or a control character, which a chart info file cannot hold\n"
@@ -55,7 +79,7 @@ TEST(Batch, GoodRowsAreWrittenAndBadRowsSaySo)
               "-zi \"\" \"\"\n");
 
     // With --force the existing file is replaced; the CSV file itself never.
-    RunResult again = run_chart({"--csv", "births.csv", "--dir", "out", "--force"}, scratch.dir());
+    RunResult again = run_batch({"--csv", "births.csv", "--dir", "out", "--force"}, scratch.dir());
     EXPECT_EQ(scratch.read("out/Kept.dat"), berlin_1992 + "-zi \"Kept\" \"Berlin\"\n");
     EXPECT_NE(again.err.find("vemta-chart: 4 of 7 births written to out, 3 failed\n"),
               std::string::npos)
@@ -67,7 +91,7 @@ TEST(Batch, TheBirthsFileIsNeverWrittenOver)
     Scratch scratch;
     const std::string births = "name,date,time,place\nbirths,1992-10-05,06:30,\"Berlin, DE\"\n";
     scratch.write("births.dat", births);
-    RunResult run = run_chart({"--csv", "births.dat", "--dir", ".", "--force"}, scratch.dir());
+    RunResult run = run_batch({"--csv", "births.dat", "--dir", ".", "--force"}, scratch.dir());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "vemta-chart: births.dat row 2: ./births.dat is read in this run and is "
                        "not written over\n"
@@ -108,7 +132,7 @@ TEST(Batch, EachRowItsOwnFileNamedWhole)
             std::vector<std::string> args = {"--csv", "births.csv", "--dir", "out"};
             if (force)
                 args.push_back("--force");
-            RunResult run = run_chart(args, scratch.dir());
+            RunResult run = run_batch(args, scratch.dir());
             std::string out;
             for (const std::string& file : c.files)
                 out += file + berlin_line;
@@ -155,7 +179,7 @@ TEST(Batch, FilesThatAreNoCsvOfBirthsAreRefusedWhole)
         Scratch scratch;
         std::filesystem::create_directory(scratch.path("out"));
         scratch.write("births.csv", c.text);
-        RunResult run = run_chart({"--csv", "births.csv", "--dir", "out"}, scratch.dir());
+        RunResult run = run_batch({"--csv", "births.csv", "--dir", "out"}, scratch.dir());
         EXPECT_EQ(run.err, c.message);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.status, 1);
@@ -163,10 +187,10 @@ TEST(Batch, FilesThatAreNoCsvOfBirthsAreRefusedWhole)
     }
     Scratch scratch;
     scratch.write("births.csv", "name,date,time,place\n");
-    RunResult run = run_chart({"--csv", "births.csv", "--dir", "missing"}, scratch.dir());
+    RunResult run = run_batch({"--csv", "births.csv", "--dir", "missing"}, scratch.dir());
     EXPECT_EQ(run.err, "vemta-chart: missing is no directory; make it first (mkdir missing)\n");
     EXPECT_EQ(run.status, 1);
-    run = run_chart({"--csv", "nothing.csv", "--dir", "."}, scratch.dir());
+    run = run_batch({"--csv", "nothing.csv", "--dir", "."}, scratch.dir());
     EXPECT_EQ(run.err, "vemta-chart: nothing.csv: cannot open it: No such file or directory\n");
     EXPECT_EQ(run.status, 1);
 }
