@@ -230,7 +230,8 @@ TEST_F(DemoChartInABrowser, XmllintAndTidyAccept)
 
 // The charts of the label rules: random charts from the calculator (a
 // fixed seed; 1800 to 2100, north and south, east and west, every sixth
-// beyond a polar circle) and the crowded listings of tests/data/wheel.
+// beyond a polar circle) and the listings of tests/data/wheel: crowded
+// houses, bodies on cusps, and a name of sixty capitals.
 std::vector<std::pair<std::string, std::string>> rule_charts(const Scratch& dir)
 {
     std::vector<std::pair<std::string, std::string>> charts;  // file, what it is
@@ -242,7 +243,8 @@ std::vector<std::pair<std::string, std::string>> rule_charts(const Scratch& dir)
         charts.push_back({name, chart.substr(6)});
     }
     for (const char* name : {"stellium.txt", "stellium_12.txt", "stellium_25.txt", "stellium_across_cusp.txt",
-                             "stellium_on_ascendant.txt", "polar_2_degree_houses.txt", "on_cusp.txt"}) {
+                             "stellium_on_ascendant.txt", "polar_2_degree_houses.txt", "on_cusp.txt",
+                             "capitals_name.txt"}) {
         dir.write(name, fixture(std::string("wheel/") + name));
         charts.push_back({name, name});
     }
@@ -297,7 +299,7 @@ TEST(WheelRules, LabelsHousesAndSizesOnManyCharts)
                 "\" width=\"800\" height=\"600\" srcdoc=\"" + html + "\"></iframe>\n";
         ++pictures;
     }
-    ASSERT_GE(pictures, 50 + 7);
+    ASSERT_GE(pictures, 50 + 8);
     page += "<pre id=\"results\">not measured</pre>\n<script>\n" + read_file(MEASURE_SCRIPT) +
             "</script>\n</body></html>\n";
     dir.write("all.html", page);
