@@ -456,7 +456,7 @@ std::string render_html(const WheelLayout& layout, const PictureText& text,
            "<th scope=\"col\">From own cusp</th><th scope=\"col\">Share</th></tr>\n"
            "</thead>\n<tbody>\n");
     for (const BodyTiming& t : timings) {
-        append(page, "<tr><td>", body_names[t.body], "</td><td>", Whole{t.years}, "Y ", Whole{t.months}, "M</td><td>",
+        append(page, "<tr><td>", body_names[t.body], "</td><td>", time_text(t), "</td><td>",
                Whole{t.house}, "</td><td>", Whole{t.house_size}, "′</td><td>", Whole{t.to_next},
                "′</td><td>", format_percent(t.to_next_percent), " %</td><td>", Whole{t.from_own},
                "′</td><td>", format_percent(t.from_own_percent), " %</td></tr>\n");
