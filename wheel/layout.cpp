@@ -1030,7 +1030,6 @@ WheelLayout lay_out_wheel(const ChartTables& tables, const std::vector<BodyTimin
     std::array<std::int64_t, 13> size{};
     for (int c = 1; c <= house_count; ++c) {
         CuspLine& cusp = layout.cusps[c];
-        cusp.cusp = c;
         cusp.sign = tables.house_position[0][c];
         cusp.minutes = tables.house_position[1][c];
         cusp.longitude = longitude_of(cusp.sign, cusp.minutes);
@@ -1056,7 +1055,6 @@ WheelLayout lay_out_wheel(const ChartTables& tables, const std::vector<BodyTimin
         WheelBody body;
         body.number = t.body;
         body.house = t.house;
-        body.distance = t.to_next;
         body.time = time_text(t);
         std::int64_t sign = tables.planet_position[row_sign][t.body];
         std::int64_t minutes = tables.planet_position[row_minutes][t.body];

@@ -141,7 +141,6 @@ struct WheelBody {
     double longitude = 0;          // degrees
     double angle = 0;              // its drawing angle
     std::int64_t house = 0;        // the report's house
-    std::int64_t distance = 0;     // arc minutes to the cusp that ends its house
     std::string time;              // "3Y 1M"
     Point marker;                  // on the ecliptic
     // The timing arc, from the body to the cusp that ends its house.
@@ -164,7 +163,6 @@ struct SignSector {
 };
 
 struct CuspLine {
-    int cusp = 0;
     std::int64_t sign = 0;     // as read from the listing
     std::int64_t minutes = 0;
     double longitude = 0;
