@@ -786,7 +786,7 @@ void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>
                        p.top + p.height + 2 * text_margin <= q.top ||
                        q.top + q.height + 2 * text_margin <= p.top;
             };
-            std::vector<PlacedText> between;
+            std::vector<std::pair<int, PlacedText>> between;  // years, number
             if (ends.size() == 2 && clear_of(ends[0], ends[1])) {
                 double low = angle_from_line(e, start_angle, r_mid, cusp_margin);
                 double high = span - angle_from_line(e, start_angle + span, r_mid, cusp_margin);
@@ -804,19 +804,19 @@ void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>
                     PlacedText n = centred_text(std::to_string(k),
                                                 point_at(layout.centre, r_mid, start_angle + at), fs);
                     bool free = clear_of(n, ends[0]) && clear_of(n, ends[1]);
-                    for (const PlacedText& other : between)
-                        free = free && clear_of(n, other);
+                    for (const auto& other : between)
+                        free = free && clear_of(n, other.second);
                     if (free)
-                        between.push_back(n);
+                        between.push_back({k, std::move(n)});
                 }
             }
             if (!between.empty()) {
                 // In the order of the scale: the rhythm first, 0 last.
-                std::sort(between.begin(), between.end(), [](const PlacedText& a, const PlacedText& b) {
-                    return std::stoi(a.text) > std::stoi(b.text);
-                });
+                std::sort(between.begin(), between.end(),
+                          [](const auto& a, const auto& b) { return a.first > b.first; });
                 scale.numbers.push_back(ends[0]);
-                scale.numbers.insert(scale.numbers.end(), between.begin(), between.end());
+                for (auto& number : between)
+                    scale.numbers.push_back(std::move(number.second));
                 scale.numbers.push_back(ends[1]);
             }
         }
