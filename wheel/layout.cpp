@@ -144,38 +144,49 @@ double arc_sine(double x)
     return t * 180.0 / std::numbers::pi + 1e-9;
 }
 
-// DejaVu Sans: the advance widths of the characters that the picture's
-// fixed texts use, in ems, and its ascent and descent.
+// DejaVu Sans: its ascent and descent, in ems, and the advance widths of
+// its characters in the regular and the bold face, in ems, as the browser
+// measures them, rounded up.
 constexpr double ascent = 0.93;
 constexpr double descent = 0.24;
 constexpr double line_height = ascent + descent;
 
-double advance(unsigned code_point)
+// The printable ASCII characters, from the space to the tilde.
+constexpr double ascii_regular[95] = {
+    .3179, .4009, .4600, .8379, .6363, .9502, .7798, .2750,  //   ! " # $ % & '
+    .3902, .3902, .5000, .8379, .3179, .3609, .3179, .3370,  // ( ) * + , - . /
+    .6363, .6363, .6363, .6363, .6363, .6363, .6363, .6363,  // 0 1 2 3 4 5 6 7
+    .6363, .6363, .3370, .3370, .8379, .8379, .8379, .5308,  // 8 9 : ; < = > ?
+    1.0000, .6841, .6861, .6983, .7701, .6319, .5752, .7750, // @ A B C D E F G
+    .7520, .2950, .2950, .6558, .5572, .8628, .7481, .7872,  // H I J K L M N O
+    .6031, .7872, .6949, .6348, .6109, .7320, .6841, .9888,  // P Q R S T U V W
+    .6851, .6109, .6851, .3902, .3370, .3902, .8379, .5000,  // X Y Z [ \ ] ^ _
+    .5000, .6128, .6348, .5499, .6348, .6153, .3521, .6348,  // ` a b c d e f g
+    .6338, .2779, .2779, .5792, .2779, .9742, .6338, .6119,  // h i j k l m n o
+    .6348, .6348, .4112, .5210, .3921, .6338, .5918, .8179,  // p q r s t u v w
+    .5918, .5918, .5250, .6363, .3370, .6363, .8379,         // x y z { | } ~
+};
+constexpr double ascii_bold[95] = {
+    .3482, .4561, .5210, .8379, .6959, 1.0020, .8721, .3062, //   ! " # $ % & '
+    .4571, .4571, .5230, .8379, .3799, .4151, .3799, .3653,  // ( ) * + , - . /
+    .6959, .6959, .6959, .6959, .6959, .6959, .6959, .6959,  // 0 1 2 3 4 5 6 7
+    .6959, .6959, .4000, .4000, .8379, .8379, .8379, .5801,  // 8 9 : ; < = > ?
+    1.0000, .7740, .7623, .7339, .8301, .6832, .6832, .8209, // @ A B C D E F G
+    .8370, .3721, .3721, .7750, .6373, .9952, .8370, .8501,  // H I J K L M N O
+    .7330, .8501, .7701, .7203, .6822, .8121, .7740, 1.1031, // P Q R S T U V W
+    .7710, .7242, .7251, .4571, .3653, .4571, .8379, .5000,  // X Y Z [ \ ] ^ _
+    .5000, .6749, .7159, .5928, .7159, .6783, .4351, .7159,  // ` a b c d e f g
+    .7120, .3428, .3428, .6651, .3428, 1.0420, .7120, .6871, // h i j k l m n o
+    .7159, .7159, .4932, .5953, .4781, .7120, .6519, .9239,  // p q r s t u v w
+    .6451, .6519, .5821, .7120, .3653, .7120, .8379,         // x y z { | } ~
+};
+
+double advance(unsigned code_point, bool bold)
 {
-    if (code_point >= '0' && code_point <= '9')
-        return 0.6362;
+    if (code_point >= ' ' && code_point <= '~')
+        return (bold ? ascii_bold : ascii_regular)[code_point - ' '];
+    // The glyphs are the same in both faces.
     switch (code_point) {
-    case ' ':
-        return 0.3179;
-    case 'Y':
-        return 0.6110;
-    case 'M':
-        return 0.8629;
-    case 'A':
-        return 0.6843;
-    case 'C':
-        return 0.6983;
-    case 'D':
-        return 0.7702;
-    case 'I':
-        return 0.2950;
-    case ':':
-    case '.':
-    case ',':
-    case '\'':
-        return 0.3370;
-    case '-':
-        return 0.3610;
     case 0x263f:  // Mercury
         return 0.6140;
     case 0x2640:  // Venus
@@ -186,9 +197,10 @@ double advance(unsigned code_point)
     }
     if (code_point >= 0x2600)  // the other bodies' and the signs' glyphs
         return 0.8966;
-    // Any other letter: wider than DejaVu Sans's widest lower-case letters
-    // but for m and w, so that a text's box is never too small by much.
-    return 0.66;
+    // Any other character, such as an accented letter of a name: as wide
+    // as the widest letter of Latin-1 and Latin Extended-A (the ligature
+    // OE), so that a text's box is never too small.
+    return bold ? 1.1670 : 1.0698;
 }
 
 struct Extent {
@@ -485,30 +497,35 @@ const char* const sign_glyph_texts[13] = {"?", "♈", "♉", "♊", "♋", "♌"
                                           "♎", "♏", "♐", "♑", "♒", "♓"};
 const char* const angle_names[13] = {"", "AC ", "", "", "IC ", "", "", "DC ", "", "", "MC ", "", ""};
 
-// A text placed with its box centred at `centre`.
-PlacedText centred_text(std::string text, const Point& centre, double font_size)
+// A text placed with its box centred at `centre`, in bold or not.
+PlacedText centred_text(std::string text, const Point& centre, double font_size, bool bold = false)
 {
     PlacedText t;
-    double width = text_width(text, font_size);
+    double width = text_width(text, font_size, bold);
     t.text = std::move(text);
+    t.font_size = font_size;
+    t.bold = bold;
     t.x = centre.x;
     t.y = centre.y - line_height * font_size / 2.0 + ascent * font_size;
     t.box = text_box(t.x, t.y, width, font_size, 1, 0);
     return t;
 }
 
-// A text that begins at `x`, with its baseline at `y`, squeezed to `room`
-// when it is wider.
-PlacedText left_text(std::string text, double x, double y, double font_size, double room)
+// A text that begins at `x`, with its baseline at `y`, in bold or not,
+// squeezed to `room` when it is wider.
+PlacedText left_text(std::string text, double x, double y, double font_size, double room,
+                     bool bold = false)
 {
     PlacedText t;
-    double width = std::min(text_width(text, font_size), room);
+    double full = text_width(text, font_size, bold);
     t.text = std::move(text);
     t.x = x;
     t.y = y;
-    t.box = {x, y - ascent * font_size, width, line_height * font_size};
+    t.font_size = font_size;
+    t.bold = bold;
+    t.box = {x, y - ascent * font_size, std::min(full, room), line_height * font_size};
     t.centred = false;
-    t.squeezed = text_width(t.text, font_size) > room;
+    t.squeezed = full > room;
     return t;
 }
 
@@ -569,7 +586,7 @@ double chord_angle(double chord, double radius)
     return 2.0 * arc_sine(chord / (2.0 * radius));
 }
 
-double text_width(const std::string& text, double font_size)
+double text_width(const std::string& text, double font_size, bool bold)
 {
     double ems = 0;
     for (std::size_t i = 0; i < text.size();) {
@@ -578,7 +595,7 @@ double text_width(const std::string& text, double font_size)
         unsigned point = length == 1 ? c : c & (0xffu >> (length + 1));
         for (int j = 1; j < length && i + j < text.size(); ++j)
             point = (point << 6) | (static_cast<unsigned char>(text[i + j]) & 0x3fu);
-        ems += advance(point);
+        ems += advance(point, bold);
         i += static_cast<std::size_t>(length);
     }
     return ems * font_size;
@@ -680,17 +697,15 @@ double lay_out_title(WheelLayout& layout, const PictureText& text)
     const WheelFonts& f = layout.fonts;
     double room = layout.frame.width - 48.0;
     double y = 34;
-    layout.title.push_back(left_text(text.name, 24, y, f.name, room));
-    layout.title_warning.push_back(false);
+    // The name in bold, the warnings in bold and in their own colour.
+    layout.title.push_back(left_text(text.name, 24, y, f.name, room, true));
     y += 26;
     if (!text.details.empty()) {
         layout.title.push_back(left_text(text.details, 24, y, f.details, room));
-        layout.title_warning.push_back(false);
         y += 22;
     }
     layout.title.push_back(left_text("Rhythm: " + std::to_string(layout.rhythm) + " years per house",
                                      24, y, f.details, room));
-    layout.title_warning.push_back(false);
     const std::pair<bool, const char*> warnings[] = {
         {text.placidus_warning, "Warning: the listing does not use Placidus houses."},
         {text.chiron_missing, "Chiron was not found: it is left out."},
@@ -699,8 +714,8 @@ double lay_out_title(WheelLayout& layout, const PictureText& text)
         if (!warned)
             continue;
         y += 22;
-        layout.title.push_back(left_text(warning, 24, y, f.details, room));
-        layout.title_warning.push_back(true);
+        layout.title.push_back(left_text(warning, 24, y, f.details, room, true));
+        layout.title.back().warning = true;
     }
     return y + 12;
 }
@@ -771,7 +786,7 @@ void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>
                        p.top + p.height + 2 * text_margin <= q.top ||
                        q.top + q.height + 2 * text_margin <= p.top;
             };
-            std::vector<PlacedText> between;
+            std::vector<std::pair<int, PlacedText>> between;  // years, number
             if (ends.size() == 2 && clear_of(ends[0], ends[1])) {
                 double low = angle_from_line(e, start_angle, r_mid, cusp_margin);
                 double high = span - angle_from_line(e, start_angle + span, r_mid, cusp_margin);
@@ -789,19 +804,19 @@ void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>
                     PlacedText n = centred_text(std::to_string(k),
                                                 point_at(layout.centre, r_mid, start_angle + at), fs);
                     bool free = clear_of(n, ends[0]) && clear_of(n, ends[1]);
-                    for (const PlacedText& other : between)
-                        free = free && clear_of(n, other);
+                    for (const auto& other : between)
+                        free = free && clear_of(n, other.second);
                     if (free)
-                        between.push_back(n);
+                        between.push_back({k, std::move(n)});
                 }
             }
             if (!between.empty()) {
                 // In the order of the scale: the rhythm first, 0 last.
-                std::sort(between.begin(), between.end(), [](const PlacedText& a, const PlacedText& b) {
-                    return std::stoi(a.text) > std::stoi(b.text);
-                });
+                std::sort(between.begin(), between.end(),
+                          [](const auto& a, const auto& b) { return a.first > b.first; });
                 scale.numbers.push_back(ends[0]);
-                scale.numbers.insert(scale.numbers.end(), between.begin(), between.end());
+                for (auto& number : between)
+                    scale.numbers.push_back(std::move(number.second));
                 scale.numbers.push_back(ends[1]);
             }
         }
@@ -948,10 +963,10 @@ void lay_out_labels(WheelLayout& layout)
     for (int c = 1; c <= house_count; ++c) {
         const CuspLine& cusp = layout.cusps[c];
         degree_texts[c] = angle_names[c] + position_text(cusp.sign, cusp.minutes);
-        // The angles' names keep to their lines most, the other cusps'
-        // degrees next, and the outside labels give way.
+        // The angles' names, drawn in bold, keep to their lines most, the
+        // other cusps' degrees next, and the outside labels give way.
         items.push_back({wheel_angle(cusp.longitude, layout.ascendant),
-                         {text_width(degree_texts[c], layout.fonts.rim) / 2.0,
+                         {text_width(degree_texts[c], layout.fonts.rim, cusp.angle) / 2.0,
                           line_height * layout.fonts.rim / 2.0},
                          cusp.angle ? 16.0 : 4.0,
                          {}});
@@ -963,7 +978,8 @@ void lay_out_labels(WheelLayout& layout)
         items.push_back({layout.bodies[i].angle, extent_of(layout.bodies[i], false), 1.0, {}});
     place_rim(items, layout.centre, fr);
     for (int c = 1; c <= house_count; ++c)
-        layout.cusp_degrees[c] = centred_text(degree_texts[c], items[c - 1].centre, layout.fonts.rim);
+        layout.cusp_degrees[c] =
+            centred_text(degree_texts[c], items[c - 1].centre, layout.fonts.rim, layout.cusps[c].angle);
     for (std::size_t j = 0; j < outside.size(); ++j) {
         WheelBody& body = layout.bodies[outside[j]];
         set_box(body, items[house_count + j].centre, false);
@@ -1014,7 +1030,6 @@ WheelLayout lay_out_wheel(const ChartTables& tables, const std::vector<BodyTimin
     std::array<std::int64_t, 13> size{};
     for (int c = 1; c <= house_count; ++c) {
         CuspLine& cusp = layout.cusps[c];
-        cusp.cusp = c;
         cusp.sign = tables.house_position[0][c];
         cusp.minutes = tables.house_position[1][c];
         cusp.longitude = longitude_of(cusp.sign, cusp.minutes);
@@ -1040,7 +1055,6 @@ WheelLayout lay_out_wheel(const ChartTables& tables, const std::vector<BodyTimin
         WheelBody body;
         body.number = t.body;
         body.house = t.house;
-        body.distance = t.to_next;
         body.time = time_text(t);
         std::int64_t sign = tables.planet_position[row_sign][t.body];
         std::int64_t minutes = tables.planet_position[row_minutes][t.body];

@@ -103,16 +103,21 @@ std::vector<double> spread_angles(const std::vector<double>& wanted, double gap,
 // the point whose arc to the end is `years` years' share of the house.
 double year_tick_longitude(double end_longitude, std::int64_t size, int rhythm, int years);
 
-// The width of a text in DejaVu Sans at `font_size`, as the browser draws it.
-double text_width(const std::string& text, double font_size);
+// The width of a text in DejaVu Sans at `font_size`, in the bold face or
+// the regular one, as the browser draws it; never less.
+double text_width(const std::string& text, double font_size, bool bold = false);
 
 // A text of the picture, centred on `x` (or beginning there) with its
-// baseline at `y`.
+// baseline at `y`, drawn as its box was measured: at its font size, in
+// bold or not.
 struct PlacedText {
     std::string text;
     double x = 0;
     double y = 0;
     Box box;               // the box that the browser draws the text in
+    double font_size = 0;
+    bool bold = false;
+    bool warning = false;  // a warning of the title, in its own colour
     bool centred = true;   // else it begins at x
     bool squeezed = false; // too wide for its room: drawn to the box's width
 };
@@ -136,7 +141,6 @@ struct WheelBody {
     double longitude = 0;          // degrees
     double angle = 0;              // its drawing angle
     std::int64_t house = 0;        // the report's house
-    std::int64_t distance = 0;     // arc minutes to the cusp that ends its house
     std::string time;              // "3Y 1M"
     Point marker;                  // on the ecliptic
     // The timing arc, from the body to the cusp that ends its house.
@@ -159,7 +163,6 @@ struct SignSector {
 };
 
 struct CuspLine {
-    int cusp = 0;
     std::int64_t sign = 0;     // as read from the listing
     std::int64_t minutes = 0;
     double longitude = 0;
@@ -195,7 +198,6 @@ struct WheelLayout {
     int rhythm = 7;
     double ascendant = 0;                       // cusp 1, degrees
     std::vector<PlacedText> title;              // name, details and warnings
-    std::vector<bool> title_warning;            // which of them are warnings
     std::array<SignSector, 13> signs{};         // index 1 to 12
     std::vector<Segment> degree_ticks;          // every 5 degrees on the ecliptic
     std::array<CuspLine, 13> cusps{};           // index 1 to 12

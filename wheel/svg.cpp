@@ -178,23 +178,33 @@ void append_segment(std::string& out, const Segment& s)
     append_point(out, s.to, "x2", "y2");
 }
 
-// A text element's opening tag: its class, its place, its size and, for a
-// text too wide for its room, the width it is drawn to.
-void open_text(std::string& out, const char* css_class, const PlacedText& t, double font_size)
+// The box a text was laid out in, as data: its centre and its size.
+void append_box_data(std::string& out, const Box& b)
+{
+    append(out, " data-x=\"", number(b.left + b.width / 2), "\" data-y=\"",
+           number(b.top + b.height / 2), "\" data-width=\"", number(b.width), "\" data-height=\"",
+           number(b.height), '"');
+}
+
+// A text element: its class, its place, its size and, for a text too wide
+// for its room, the width it is drawn to; then a warning's colour and the
+// weight, as its box was measured; with `box_data`, the box as data.
+void append_text(std::string& out, const char* css_class, const PlacedText& t,
+                 std::string_view extra = {}, bool box_data = false)
 {
     append(out, "<text class=\"", css_class, '"');
+    if (box_data)
+        append_box_data(out, t.box);
     append_point(out, {t.x, t.y}, "x", "y");
-    append(out, " font-size=\"", number(font_size), '"');
+    append(out, " font-size=\"", number(t.font_size), '"');
     if (t.centred)
         out += " text-anchor=\"middle\"";
     if (t.squeezed)
         append(out, " textLength=\"", number(t.box.width), "\" lengthAdjust=\"spacingAndGlyphs\"");
-}
-
-void append_text(std::string& out, const char* css_class, const PlacedText& t, double font_size,
-                 std::string_view extra = {})
-{
-    open_text(out, css_class, t, font_size);
+    if (t.warning)
+        append(out, " fill=\"", warning_colour, '"');
+    if (t.bold)
+        out += " font-weight=\"bold\"";
     append(out, extra, '>', Xml{t.text}, "</text>\n");
 }
 
@@ -208,16 +218,8 @@ void append_arc(std::string& out, const Point& from, const Point& to, double rad
 void append_title(std::string& svg, const WheelLayout& layout)
 {
     svg += "<g class=\"title\">\n";
-    for (std::size_t i = 0; i < layout.title.size(); ++i) {
-        bool warning = layout.title_warning[i];
-        double size = i == 0 ? layout.fonts.name : layout.fonts.details;
-        std::string extra;
-        if (i == 0)
-            extra = " font-weight=\"bold\"";
-        if (warning)
-            extra = std::string(" fill=\"") + warning_colour + "\" font-weight=\"bold\"";
-        append_text(svg, warning ? "warning" : "title-line", layout.title[i], size, extra);
-    }
+    for (const PlacedText& line : layout.title)
+        append_text(svg, line.warning ? "warning" : "title-line", line);
     svg += "</g>\n";
 }
 
@@ -233,7 +235,7 @@ void append_signs(std::string& svg, const WheelLayout& layout)
                number(sector.inner_to.y), " A", number(fr.ecliptic), ' ', number(fr.ecliptic),
                " 0 0 1 ", number(sector.inner_from.x), ' ', number(sector.inner_from.y), " Z\" fill=\"",
                s % 2 ? sign_shade : "#ffffff", "\" stroke=\"", ink, "\" stroke-width=\"1\"/>\n");
-        append_text(svg, "sign", sector.glyph, layout.fonts.sign);
+        append_text(svg, "sign", sector.glyph);
     }
     // The ticks share their stroke through their group.
     append(svg, "<g class=\"degrees\" stroke=\"", ink, "\" stroke-width=\"1\">\n");
@@ -271,18 +273,16 @@ void append_houses(std::string& svg, const WheelLayout& layout)
             svg += "/>\n";
         }
         for (const PlacedText& n : scale.numbers)
-            append_text(svg, "year-number", n, layout.fonts.year,
-                        " fill=\"#555555\" stroke=\"none\"");
+            append_text(svg, "year-number", n, " fill=\"#555555\" stroke=\"none\"");
         svg += "</g>\n";
     }
     svg += "</g>\n";
     svg += "<g class=\"numbers\">\n";
     for (int h = 1; h <= house_count; ++h)
-        append_text(svg, "house-number", layout.house_numbers[h], layout.fonts.house);
+        append_text(svg, "house-number", layout.house_numbers[h]);
     for (int c = 1; c <= house_count; ++c)
         append_text(svg, layout.cusps[c].angle ? "cusp-degree angle" : "cusp-degree",
-                    layout.cusp_degrees[c], layout.fonts.rim,
-                    layout.cusps[c].angle ? " font-weight=\"bold\"" : "");
+                    layout.cusp_degrees[c], {}, true);
     svg += "</g>\n";
 }
 
@@ -308,10 +308,9 @@ void append_body(std::string& svg, const WheelBody& body, const WheelLayout& lay
         append(svg, "\" fill=\"none\" stroke=\"", timing_colour,
                "\" stroke-width=\"4\" stroke-opacity=\"0.8\"/>\n");
     }
-    const Box& b = label.box;
-    append(svg, "<text class=\"label\" data-x=\"", number(b.left + b.width / 2), "\" data-y=\"",
-           number(b.top + b.height / 2), "\" data-width=\"", number(b.width), "\" data-height=\"",
-           number(b.height), "\" x=\"", number(label.x), "\" y=\"", number(label.y),
+    svg += "<text class=\"label\"";
+    append_box_data(svg, label.box);
+    append(svg, " x=\"", number(label.x), "\" y=\"", number(label.y),
            "\" text-anchor=\"middle\" font-size=\"", number(layout.fonts.label), "\" fill=\"", ink,
            "\">", label.position);
     if (!label.compact)
@@ -334,8 +333,8 @@ void append_legend(std::string& svg, const WheelLayout& layout)
         append_segment(svg, tick);
         append(svg, " stroke=\"", faint, "\" stroke-width=\"1\"/>\n");
     }
-    append_text(svg, "legend-text", legend.arc_text, layout.fonts.legend);
-    append_text(svg, "legend-text", legend.scale_text, layout.fonts.legend);
+    append_text(svg, "legend-text", legend.arc_text);
+    append_text(svg, "legend-text", legend.scale_text);
     svg += "</g>\n";
 }
 
@@ -457,7 +456,7 @@ std::string render_html(const WheelLayout& layout, const PictureText& text,
            "<th scope=\"col\">From own cusp</th><th scope=\"col\">Share</th></tr>\n"
            "</thead>\n<tbody>\n");
     for (const BodyTiming& t : timings) {
-        append(page, "<tr><td>", body_names[t.body], "</td><td>", Whole{t.years}, "Y ", Whole{t.months}, "M</td><td>",
+        append(page, "<tr><td>", body_names[t.body], "</td><td>", time_text(t), "</td><td>",
                Whole{t.house}, "</td><td>", Whole{t.house_size}, "′</td><td>", Whole{t.to_next},
                "′</td><td>", format_percent(t.to_next_percent), " %</td><td>", Whole{t.from_own},
                "′</td><td>", format_percent(t.from_own_percent), " %</td></tr>\n");

@@ -9,7 +9,8 @@
 // sign ring) and data-compact, whose first circle is its marker, whose
 // polyline of class "leader" runs from the marker to the label, and whose
 // text of class "label" has its laid-out box in data-x, data-y (centre),
-// data-width and data-height; each cusp is a line of class "cusp" with
+// data-width and data-height, as has each cusp's degree at the rim (a text
+// of class "cusp-degree"); each cusp is a line of class "cusp" with
 // data-cusp and data-longitude; each year tick a line of class "year" with
 // data-house and data-years.
 #pragma once

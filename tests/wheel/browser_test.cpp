@@ -217,20 +217,35 @@ TEST_F(DemoChartInABrowser, EveryGlyphIsInDejaVuSans)
     }
 }
 
+// Also the pictures of a body on the cusp that ends its house and of a
+// house of 0 degrees without bodies.
 TEST_F(DemoChartInABrowser, XmllintAndTidyAccept)
 {
-    RunResult xml = run_program({tool("xmllint"), "--noout", "natal.svg"}, dir.dir());
-    EXPECT_EQ(xml.status, 0) << xml.err;
-    EXPECT_EQ(xml.err, "");
-    RunResult tidy = run_program({tool("tidy"), "-q", "-e", "natal.html"}, dir.dir());
-    EXPECT_EQ(tidy.status, 0) << tidy.out << tidy.err;
-    EXPECT_EQ(tidy.out + tidy.err, "");
+    for (const char* name : {"on_cusp", "empty_0_degree_house"}) {
+        dir.write(std::string(name) + ".txt", fixture(std::string("wheel/") + name + ".txt"));
+        for (const char* kind : {".svg", ".html"}) {
+            RunResult run = run_program({WHEEL_BINARY, std::string(name) + ".txt", name + std::string(kind)},
+                                        dir.dir());
+            ASSERT_EQ(run.status, 0) << run.out;
+        }
+    }
+    for (const char* name : {"natal", "on_cusp", "empty_0_degree_house"}) {
+        SCOPED_TRACE(name);
+        RunResult xml = run_program({tool("xmllint"), "--noout", name + std::string(".svg")}, dir.dir());
+        EXPECT_EQ(xml.status, 0) << xml.err;
+        EXPECT_EQ(xml.err, "");
+        RunResult tidy = run_program({tool("tidy"), "-q", "-e", name + std::string(".html")}, dir.dir());
+        EXPECT_EQ(tidy.status, 0) << tidy.out << tidy.err;
+        EXPECT_EQ(tidy.out + tidy.err, "");
+    }
 }
 
 
 // The charts of the label rules: random charts from the calculator (a
 // fixed seed; 1800 to 2100, north and south, east and west, every sixth
-// beyond a polar circle) and the crowded listings of tests/data/wheel.
+// beyond a polar circle) and the listings of tests/data/wheel: crowded
+// houses, bodies on cusps (the Sun on the cusp that ends its house), a
+// house of 0 degrees without bodies, and a name of sixty capitals.
 std::vector<std::pair<std::string, std::string>> rule_charts(const Scratch& dir)
 {
     std::vector<std::pair<std::string, std::string>> charts;  // file, what it is
@@ -242,7 +257,8 @@ std::vector<std::pair<std::string, std::string>> rule_charts(const Scratch& dir)
         charts.push_back({name, chart.substr(6)});
     }
     for (const char* name : {"stellium.txt", "stellium_12.txt", "stellium_25.txt", "stellium_across_cusp.txt",
-                             "stellium_on_ascendant.txt", "polar_2_degree_houses.txt", "on_cusp.txt"}) {
+                             "stellium_on_ascendant.txt", "polar_2_degree_houses.txt", "on_cusp.txt",
+                             "capitals_name.txt", "empty_0_degree_house.txt"}) {
         dir.write(name, fixture(std::string("wheel/") + name));
         charts.push_back({name, name});
     }
@@ -297,7 +313,7 @@ TEST(WheelRules, LabelsHousesAndSizesOnManyCharts)
                 "\" width=\"800\" height=\"600\" srcdoc=\"" + html + "\"></iframe>\n";
         ++pictures;
     }
-    ASSERT_GE(pictures, 50 + 7);
+    ASSERT_GE(pictures, 50 + 9);
     page += "<pre id=\"results\">not measured</pre>\n<script>\n" + read_file(MEASURE_SCRIPT) +
             "</script>\n</body></html>\n";
     dir.write("all.html", page);

@@ -376,3 +376,61 @@ TEST(YearScale, NumbersAtTheirTicks)
 }
 
 }  // namespace
+
+namespace {
+
+// The title's texts carry how they are drawn: the name and the warnings in
+// bold, the warnings marked as such, each at its font size; a name too
+// wide for the line is squeezed to the room it has, measured in bold.
+TEST(TitleText, WeightAndRoomAsDrawn)
+{
+    ChartTables tables;
+    for (int c = 1; c <= 12; ++c) {
+        tables.house_position[0][c] = c;
+        tables.house_position[1][c] = 0;
+    }
+    compute_house_sizes(tables);
+    for (int k = 1; k <= 11; ++k) {
+        tables.planet_position[row_sign][k] = k;
+        tables.planet_position[row_minutes][k] = 900;
+        tables.planet_position[row_house][k] = k;
+    }
+    compute_body_distances(tables);
+    const std::string capitals = "MARIA WALBURGA GOTTHOLD WENDELIN MOMBERG HOROSKOP WOLKENWAND";
+    struct Case {
+        std::string name;
+        bool squeezed;
+    } cases[] = {
+        {capitals, true},
+        {std::string(60, 'W'), true},
+        {std::string(60, 'i'), false},
+        {"Test Person", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PictureText text{c.name, "Mon Aug 21, 1978  2:40 am", true, true};
+        WheelLayout layout = lay_out_wheel(tables, time_bodies(tables, 7, 1), 7, text);
+        ASSERT_EQ(layout.title.size(), 5u);
+        const PlacedText& name = layout.title[0];
+        EXPECT_TRUE(name.bold);
+        EXPECT_FALSE(name.warning);
+        EXPECT_EQ(name.font_size, layout.fonts.name);
+        EXPECT_EQ(name.squeezed, c.squeezed);
+        EXPECT_LE(name.box.left + name.box.width, layout.frame.width - 24 + 1e-9);
+        EXPECT_GT(text_width(c.name, name.font_size, true), text_width(c.name, name.font_size));
+        for (std::size_t i = 1; i < layout.title.size(); ++i) {
+            EXPECT_EQ(layout.title[i].font_size, layout.fonts.details);
+            EXPECT_EQ(layout.title[i].bold, i >= 3) << i;
+            EXPECT_EQ(layout.title[i].warning, i >= 3) << i;
+        }
+    }
+    // Bold capitals are wider than the regular ones, as the browser draws
+    // them; an unknown character is taken as wide as the widest letter.
+    EXPECT_NEAR(text_width("AC ", 100, true), (0.7739 + 0.7339 + 0.3481) * 100, 0.05);
+    EXPECT_NEAR(text_width("AC ", 100), (0.6841 + 0.6982 + 0.3179) * 100, 0.05);
+    EXPECT_NEAR(text_width("W", 100, true), 110.30, 0.05);
+    EXPECT_GE(text_width("\xc5\x92", 1), 1.0698);  // the ligature OE
+    EXPECT_GE(text_width("\xc3\xbc", 1, true), text_width("u", 1, true));
+}
+
+}  // namespace

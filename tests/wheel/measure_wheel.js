@@ -177,6 +177,30 @@ function measurePicture(doc, chart, fail) {
         fail(`${describe(texts[i].t)} overlaps ${describe(texts[j].t)}`);
     }
   }
+  // Rule 5: every text within the picture, and a text that carries the
+  // box it was laid out in (data-x and data-y its centre, data-width and
+  // data-height its size: the labels and the cusps' degrees) drawn within
+  // that box.  The browser draws a text at a font size rounded in pixels,
+  // up to half a percent wider than its advances at this scale, and rounds
+  // the font's ascent and descent to whole pixels: the layout's margin
+  // around every text takes that in.
+  const view = svg.viewBox.baseVal;
+  const pixel = 1 / svg.getScreenCTM().a;
+  for (const {t, box} of texts) {
+    if (box.x < view.x - tolerance || box.y < view.y - tolerance ||
+        box.x + box.width > view.x + view.width + tolerance ||
+        box.y + box.height > view.y + view.height + tolerance)
+      fail(`${describe(t)} leaves the picture: ${box.x.toFixed(2)},${box.y.toFixed(2)} ` +
+           `${box.width.toFixed(2)}x${box.height.toFixed(2)}`);
+    if (t.dataset.width === undefined) continue;
+    const w = +t.dataset.width, h = +t.dataset.height;
+    const left = +t.dataset.x - w / 2, top = +t.dataset.y - h / 2;
+    const rounding = tolerance + 0.0025 * w;
+    if (box.x < left - rounding || box.x + box.width > left + w + rounding ||
+        box.y < top - pixel || box.y + box.height > top + h + pixel)
+      fail(`${describe(t)} is drawn ${box.width.toFixed(2)}x${box.height.toFixed(2)}, ` +
+           `beyond the ${w.toFixed(2)}x${h.toFixed(2)} it was laid out in`);
+  }
   return bodies;
 }
 

@@ -142,4 +142,46 @@ TEST(PictureMarks, WheelAndBodiesCarryTheirData)
         << page;
 }
 
+// Markup in the chart's name, in its details line and in the input's name
+// comes out as text: the page holds no element of it.
+TEST(PageText, MarkupInTheTextIsEscaped)
+{
+    ChartTables tables;
+    for (int c = 1; c <= 12; ++c) {
+        tables.house_position[0][c] = c;
+        tables.house_position[1][c] = 0;
+        tables.house_size[c] = 1800;
+    }
+    for (int k = 1; k <= 11; ++k) {
+        tables.planet_position[row_sign][k] = k;
+        tables.planet_position[row_minutes][k] = 900;
+        tables.planet_position[row_house][k] = k;
+        tables.planet_position[row_distance][k] = 900;
+    }
+    const std::string markup = "</title><script>alert(1)</script><b onload=\"x\">&";
+    const std::string escaped =
+        "&lt;/title&gt;&lt;script&gt;alert(1)&lt;/script&gt;&lt;b onload=&quot;x&quot;&gt;&amp;";
+    struct Case {
+        PictureText text;
+        std::string input_name;
+    } cases[] = {
+        {{markup, "Somewhere", false, false}, "natal.dat"},
+        {{"Test Person", markup, false, false}, "natal.dat"},
+        {{"Test Person", "Somewhere", false, false}, markup + ".dat"},
+        {{markup, markup, true, false}, markup},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.name + " | " + c.text.details + " | " + c.input_name);
+        std::vector<BodyTiming> timings = time_bodies(tables, 7, 0);
+        WheelLayout layout = lay_out_wheel(tables, timings, 7, c.text);
+        std::string page = render_html(layout, c.text, timings, c.input_name);
+        EXPECT_EQ(page.find("<script"), std::string::npos);
+        EXPECT_EQ(page.find("<b "), std::string::npos);
+        EXPECT_EQ(page.find("</title><"), std::string::npos);
+        EXPECT_NE(page.find(escaped), std::string::npos);
+        std::string svg = render_svg(layout, c.text, true);
+        EXPECT_EQ(svg.find("<script"), std::string::npos);
+    }
+}
+
 }  // namespace
