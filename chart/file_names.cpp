@@ -52,9 +52,14 @@ std::string free_file_name(const std::string& name, int row, const std::set<std:
         return name;
     const std::string stem = name.substr(0, name.size() - 4);
     for (int again = 0;; ++again) {
-        std::string suffix = "-" + std::to_string(row);
-        if (again > 0)
-            suffix += "-" + std::to_string(again);
+        // Built by appending: GCC 12 warns, wrongly, inside "-" + string&&
+        // in an optimised build.
+        std::string suffix = "-";
+        suffix += std::to_string(row);
+        if (again > 0) {
+            suffix += '-';
+            suffix += std::to_string(again);
+        }
         std::size_t end = stem.size();
         if (end + suffix.size() > 100) {
             end = 100 - suffix.size();
