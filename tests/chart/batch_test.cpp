@@ -2,7 +2,7 @@
 // reason while the others are written, the count at the end; files that
 // exist, names that collide, and files that cannot be read as CSV at all.
 #include <algorithm>
-#include <regex>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,24 @@ const std::string berlin_1992 =
 RunResult run_batch(const std::vector<std::string>& args, const std::filesystem::path& dir)
 {
     RunResult run = run_chart(args, dir);
-    static const std::regex progress("vemta-chart: [0-9]+ of [0-9]+ births done\n");
+    // "vemta-chart: " digits " of " digits " births done\n", exactly.
+    auto is_progress = [](std::string_view line) {
+        auto digits = [&line]() {
+            std::size_t n = 0;
+            while (n < line.size() && line[n] >= '0' && line[n] <= '9')
+                ++n;
+            line.remove_prefix(n);
+            return n > 0;
+        };
+        auto word = [&line](std::string_view text) {
+            if (!line.starts_with(text))
+                return false;
+            line.remove_prefix(text.size());
+            return true;
+        };
+        return word("vemta-chart: ") && digits() && word(" of ") && digits() &&
+               word(" births done\n") && line.empty();
+    };
     std::string err;
     for (std::size_t at = 0; at < run.err.size();) {
         std::size_t end = run.err.find('\n', at);
@@ -30,7 +47,7 @@ RunResult run_batch(const std::vector<std::string>& args, const std::filesystem:
         if (line.find(" births done") == std::string::npos)
             err += line;
         else
-            EXPECT_TRUE(std::regex_match(line, progress)) << line;
+            EXPECT_TRUE(is_progress(line)) << line;
         at = end;
     }
     run.err = err;
