@@ -291,10 +291,14 @@ bool parse_time_later(std::string_view text, int& seconds, Failure& failure)
                     shown(text).text);
     if (over)
         return fail(failure, "time '%s' has minutes or seconds of 60 or more", shown(text).text);
+    // The clock's half is that of the time as written: 11:59:59.5pm is
+    // rounded after it is put on the 24-hour clock.
+    value -= carry;
     if (meridiem == 'A' && value >= 12 * 3600)
         value -= 12 * 3600;
     if (meridiem == 'P' && value < 12 * 3600)
         value += 12 * 3600;
+    value += carry;
     // 23:59:59.5 and on round to the day's last second, not into the next
     // day.
     if (value == 24 * 3600 && carry == 1)

@@ -151,9 +151,10 @@ const Entry* find_switch(std::string_view name);
 // or nullptr.
 const Entry* find_later_switch(std::string_view name);
 
-// The words that `entry` takes from `cursor`; a fault when the line holds
-// too few or its range is out of bounds.
-bool words_taken(const Entry& entry, const Cursor& cursor, std::size_t& taken,
+// The words that `entry` takes from `cursor`, in a file of Astrolog 6 or 7
+// when `later`; a fault when the line holds too few or its range is out of
+// bounds.
+bool words_taken(const Entry& entry, const Cursor& cursor, bool later, std::size_t& taken,
                  Failure& failure);
 
 // Object numbers as Astrolog counts them (1 to 87), or the first three

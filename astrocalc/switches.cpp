@@ -301,7 +301,7 @@ Outcome run_switch(std::string_view word, Cursor& cursor, const Source& source, 
     if (entry->take == Take::output && !source.outer)
         return refuse_writing(word, source, run);
     std::size_t taken = 0;
-    if (!words_taken(*entry, cursor, taken, run.failure)) {
+    if (!words_taken(*entry, cursor, source.later, taken, run.failure)) {
         fail_at(run.failure, shown(word).text);
         return Outcome::fault;
     }
