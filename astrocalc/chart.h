@@ -87,6 +87,9 @@ struct Request {
     char comments[comment_limit][text_limit + 1] = {};
 
     FilesRead files;
+    // The other files the run read: the zone files of tz names and the
+    // ephemeris files; -o writes over none of them either.
+    FilesRead also_read;
 
     // Said on standard error before the listing.
     Notes notes;
@@ -108,6 +111,7 @@ struct Chart {
     bool built_in_positions = false; // the library fell back to Moshier
     bool chiron_missing = false;     // Chiron asked for but the date is beyond its file
     int weekday = 0;           // of the local date, 0 Monday ... 6 Sunday
+    FilesRead opened;          // the ephemeris files the library had open
 };
 
 }  // namespace astrocalc

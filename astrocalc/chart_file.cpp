@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "fields.h"
 #include "replace_file.h"
@@ -135,16 +136,37 @@ bool make_chart_file(const Request& request, ChartFile& file, Failure& failure)
     return true;
 }
 
+bool remember_read(FilesRead& files, unsigned long long device, unsigned long long inode)
+{
+    for (int i = 0; i < files.count; ++i) {
+        if (files.device[i] == device && files.inode[i] == inode)
+            return true;
+    }
+    if (files.count == FilesRead::limit)
+        return false;
+    files.device[files.count] = device;
+    files.inode[files.count] = inode;
+    ++files.count;
+    return true;
+}
+
 bool write_chart_file(const Request& request, const ChartFile& file, Failure& failure)
 {
     const char* path = request.chart_path;
     const Shown name = shown(path);
     struct stat there {};
+    struct stat output {};
+    // The listing would go into the file, or the file over the listing.
+    if (::stat(path, &there) == 0 && ::fstat(STDOUT_FILENO, &output) == 0 &&
+        there.st_dev == output.st_dev && there.st_ino == output.st_ino)
+        return fail(failure, "-o: standard output is %s; nothing was written", name.text);
     if (::stat(path, &there) == 0) {
-        for (int i = 0; i < request.files.count; ++i) {
-            if (there.st_dev == request.files.device[i] && there.st_ino == request.files.inode[i])
-                return fail(failure, "-o: %s is read in this run and is not written over",
-                            name.text);
+        for (const FilesRead* files : {&request.files, &request.also_read}) {
+            for (int i = 0; i < files->count; ++i) {
+                if (there.st_dev == files->device[i] && there.st_ino == files->inode[i])
+                    return fail(failure, "-o: %s is read in this run and is not written over",
+                                name.text);
+            }
         }
         if (!S_ISREG(there.st_mode))
             return fail(failure, "-o: %s is not a regular file", name.text);

@@ -148,6 +148,9 @@ bool read_chart_text(std::string_view text, std::string_view name, ChartFileRead
         reading.notes.emplace_back(notes.substr(0, end));
         notes.remove_prefix(end == std::string_view::npos ? notes.size() : end + 1);
     }
+    if (request->notes.left_out > 0)
+        reading.notes.push_back(std::to_string(request->notes.left_out) + " more note" +
+                                (request->notes.left_out == 1 ? "" : "s") + " left out");
     if (!good) {
         if (!run.located)
             fail_at(failure, shown_name.text);

@@ -8,9 +8,11 @@
 #include <cstring>
 #include <ctime>
 #include <iterator>
+#include <sys/stat.h>
 
 #include <swephexp.h>
 
+#include "chart_file.h"
 #include "fields.h"
 #include "later_fields.h"
 #include "names.h"
@@ -140,6 +142,21 @@ bool place_fields(Call& call, std::string_view lon, std::string_view lat, int& l
            parse_latitude(lat, latitude, lat_lettered, failure);
 }
 
+// The zone file of a tz name counts among the files the run read.
+bool remember_zone_file(Call& call, std::string_view name)
+{
+    char path[128];
+    std::snprintf(path, sizeof path, "%s/%.*s", zone_directory, static_cast<int>(name.size()),
+                  name.data());
+    struct stat info {};
+    if (::stat(path, &info) != 0)
+        return true;
+    if (remember_read(call.run.request.also_read, info.st_dev, info.st_ino))
+        return true;
+    return fail(call.run.failure, "zone '%s': more than %d zone files in one run",
+                shown(name).text, FilesRead::limit);
+}
+
 // What a reader of chart files keeps of the current chart's DST and zone.
 void gather_clock(Call& call, bool dst_unknown, bool east_letter)
 {
@@ -172,7 +189,7 @@ void note_place(Call& call, std::string_view word, bool lettered, const char* wh
     char value[24];
     std::snprintf(value, sizeof value, "%s%c", amount(seconds).text, seconds < 0 ? minus : plus);
     note(call.run.request.notes, "%s: %s: %s '%s' has no letter: read as %s, as Astrolog 5.40 reads it",
-         call.source.where, shown(call.word).text, what, shown(word).text, value);
+         shown(call.source.where).text, shown(call.word).text, what, shown(word).text, value);
 }
 
 void note_zone(Call& call, std::string_view word, const ZoneReading& zone)
@@ -184,8 +201,8 @@ void note_zone(Call& call, std::string_view word, const ZoneReading& zone)
     note(call.run.request.notes,
          "%s: %s: zone '%s' is read as %s east of Greenwich (UT+%s); Astrolog 5.40 would read "
          "it as %s west",
-         call.source.where, shown(call.word).text, shown(word).text, hours.text, hours.text,
-         hours.text);
+         shown(call.source.where).text, shown(call.word).text, shown(word).text, hours.text,
+         hours.text, hours.text);
 }
 
 void note_distance(Call& call, const Moment& chart)
@@ -202,7 +219,7 @@ void note_distance(Call& call, const Moment& chart)
     note(call.run.request.notes,
          "%s: %s: zone %s is more than two hours from the local mean time of the longitude; "
          "zones count hours west of Greenwich (UT+1 is -1:00)",
-         call.source.where, shown(call.word).text, zone);
+         shown(call.source.where).text, shown(call.word).text, zone);
 }
 
 bool read_date(Call& call, std::size_t& at, Moment& chart, bool month, bool day)
@@ -402,7 +419,7 @@ bool read_chart_full(Call& call, bool with_dst)
                              "daylight saving time to it",
                     shown(zone_word).text);
     if (zone.named) {
-        if (!resolve_zone_name(zone_word, chart, failure))
+        if (!resolve_zone_name(zone_word, chart, failure) || !remember_zone_file(call, zone_word))
             return false;
     } else {
         chart.zone_seconds = zone.seconds_west;

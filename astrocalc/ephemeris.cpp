@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <swephexp.h>
 
+#include "chart_file.h"
 #include "fields.h"
 
 #ifndef ASTROCALC_EPHE_DIR
@@ -108,6 +110,27 @@ bool unopenable_file(const char* message, Failure& failure)
         return false;
     fail(failure, "cannot open the ephemeris file %s: %s", path, std::strerror(errno));
     return true;
+}
+
+// The regular files open in this process beyond the standard three: the
+// ephemeris files the library keeps open until swe_close (the switch files
+// are closed by now).
+void remember_open_files(FilesRead& files)
+{
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (dir == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        char* end = nullptr;
+        long fd = std::strtol(entry->d_name, &end, 10);
+        struct stat info {};
+        if (end == entry->d_name || *end != '\0' || fd <= STDERR_FILENO || fd == ::dirfd(dir) ||
+            ::fstat(static_cast<int>(fd), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        if (!remember_read(files, info.st_dev, info.st_ino))
+            break;
+    }
+    ::closedir(dir);
 }
 
 }  // namespace
@@ -215,6 +238,7 @@ bool compute_chart(const Request& request, Chart& chart, Failure& failure)
             chart.body[k].house = house_of(normalized(chart.body[k].longitude + 1 / 7200.0),
                                            chart.cusp);
     }
+    remember_open_files(chart.opened);
     swe_close();
     return true;
 }

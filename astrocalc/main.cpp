@@ -36,7 +36,8 @@ int refuse(const Failure& failure)
     return 1;
 }
 
-// Each note of the run as "astrolog: note: ...".
+// Each note of the run as "astrolog: note: ...", and how many more there
+// were than it keeps.
 void say_notes(const astrocalc::Notes& notes)
 {
     const char* line = notes.text;
@@ -45,6 +46,9 @@ void say_notes(const astrocalc::Notes& notes)
         std::fprintf(stderr, "astrolog: note: %.*s\n", static_cast<int>(end - line), line);
         line = end + 1;
     }
+    if (notes.left_out > 0)
+        std::fprintf(stderr, "astrolog: note: %d more note%s left out\n", notes.left_out,
+                     notes.left_out == 1 ? "" : "s");
 }
 
 // Everything a run holds, off the stack.
@@ -73,6 +77,14 @@ int main(int argc, char** argv)
     // A reader that goes away makes the write fail, and the run says so.
     std::signal(SIGPIPE, SIG_IGN);
 
+    // --version alone; anywhere else it is a switch like any other word.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        if (write_all(STDOUT_FILENO, "vemta-astrolog " ASTROCALC_VERSION "\n"))
+            return 0;
+        astrocalc::fail(failure, "cannot write the version: %s", std::strerror(errno));
+        return refuse(failure);
+    }
+
     auto work = std::make_unique<Work>();
     astrocalc::Request& request = work->request;
     astrocalc::Chart& chart = work->chart;
@@ -87,6 +99,16 @@ int main(int argc, char** argv)
 
     if (!astrocalc::compute_chart(request, chart, failure))
         return refuse(failure);
+    // The ephemeris files count among the files read, which -o never
+    // writes over.
+    for (int i = 0; request.write_chart && i < chart.opened.count; ++i) {
+        if (!astrocalc::remember_read(request.also_read, chart.opened.device[i],
+                                      chart.opened.inode[i])) {
+            astrocalc::fail(failure, "-o: more than %d zone and ephemeris files read in one run",
+                            astrocalc::FilesRead::limit);
+            return refuse(failure);
+        }
+    }
     if (!astrocalc::make_listing(request, chart, work->listing, failure))
         return refuse(failure);
     if (request.write_chart &&

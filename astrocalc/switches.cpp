@@ -79,6 +79,14 @@ bool run_macro(Call& call)
     if (run.macro_depth >= macro_nesting_limit)
         return fail(run.failure, "macros run each other more than %d deep",
                     macro_nesting_limit);
+    // Macros that run each other over and over multiply their switches: what
+    // they run counts toward the bound on the switch text of a run.
+    run.budget.bytes += std::strlen(macro.text);
+    if (run.budget.bytes > total_limit)
+        return fail(run.failure,
+                    "the switch files and macros of this run hold more than %zu bytes of "
+                    "switches",
+                    total_limit);
     // Copied: the macro may define itself anew while it runs.
     char text[macro_limit + 1];
     std::memcpy(text, macro.text, sizeof text);
