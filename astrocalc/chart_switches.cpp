@@ -72,11 +72,10 @@ bool field_fault(Failure& failure)
     return false;
 }
 
-// A refusal that names the file itself, not the switch: "natal.as: LAT:
-// ...".
-bool refuse_in_file(Call& call, const char* text)
+// A refusal that names the file itself and the word, not the switch:
+// "natal.as: LAT: ...".
+bool refuse_in_file(Call& call)
 {
-    fail(call.run.failure, "%s: %s", shown(call.source.where).text, text);
     call.run.located = true;
     return false;
 }
@@ -101,8 +100,12 @@ bool zone_field(Call& call, std::string_view word, ZoneReading& zone)
         return parse_zone(word, zone, call.run.failure) || field_fault(call.run.failure);
     if (!parse_zone_later(word, zone, call.run.failure))
         return field_fault(call.run.failure);
-    if (zone.apparent)
-        return refuse_in_file(call, apparent_time_refusal);
+    if (zone.apparent) {
+        fail(call.run.failure,
+             "%s: LAT: local apparent time is not supported; give the zone in hours or LMT",
+             shown(call.source.where).text);
+        return refuse_in_file(call);
+    }
     return true;
 }
 
@@ -118,13 +121,12 @@ bool dst_field(Call& call, std::string_view word, int& seconds, bool& autodetect
     if (!parse_dst_later(word, dst, call.run.failure))
         return field_fault(call.run.failure);
     if (dst.autodetect && call.run.gathering == nullptr) {
-        char text[2 * sizeof(Shown::text) + 200];
         const Shown where = shown(call.source.where);
-        std::snprintf(text, sizeof text,
-                      "Autodetect: this file does not say whether daylight saving time was in "
-                      "force; vemta-chart --from %s NEW.dat looks it up for the place",
-                      where.text);
-        return refuse_in_file(call, text);
+        fail(call.run.failure,
+             "%s: Autodetect: this file does not say whether daylight saving time was in force; "
+             "vemta-chart --from %s NEW.dat looks it up for the place",
+             where.text, where.text);
+        return refuse_in_file(call);
     }
     autodetect = dst.autodetect;
     seconds = dst.seconds;

@@ -47,8 +47,4 @@ bool parse_longitude_later(std::string_view text, int& seconds_east, bool& lette
 bool parse_latitude_later(std::string_view text, int& seconds_north, bool& lettered,
                           Failure& failure);
 
-// The refusal of LAT and of Autodetect, after "FILE: ".
-inline constexpr const char* apparent_time_refusal =
-    "LAT: local apparent time is not supported; give the zone in hours or LMT";
-
 }  // namespace astrocalc
