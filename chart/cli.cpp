@@ -1,11 +1,12 @@
 // cli: vemta-chart's command line, its help text and its three jobs: one
 // birth into FILE, --find PLACE, --csv BIRTHS.csv --dir DIR.
 #include <cstdio>
+#include <fcntl.h>
 #include <cstring>
 #include <string>
 #include <string_view>
 
-#include "batch.h"
+#include "csv_births.h"
 #include "chart_writer.h"
 #include "failure.h"
 #include "run.h"
@@ -139,7 +140,7 @@ int run_chart(int argc, char** argv)
             return fault("--csv BIRTHS.csv and --dir DIR go together");
         if (file_given)
             return fault("with --csv the files are named after the births; give no FILE");
-        return run_batch(csv.c_str(), dir.c_str(), settings, atlas);
+        return run_csv(csv.c_str(), dir.c_str(), settings, atlas);
     }
     if (argc == 1) {
         std::fputs(help_text, stderr);
@@ -157,8 +158,8 @@ int run_chart(int argc, char** argv)
     add_atlas_files(read);
     if (!zone_file.empty())
         read.add(zone_file.c_str());
-    if (!write_chart(file.c_str(), std::string_view(text.text, text.length), settings.force,
-                     true, read, error))
+    if (!write_chart(AT_FDCWD, file.c_str(), astrocalc::shown(file).text,
+                     std::string_view(text.text, text.length), settings.force, true, read, error))
         return fault(error);
     std::printf("%s\n", summary.c_str());
     return std::fflush(stdout) == 0 ? 0 : 1;
