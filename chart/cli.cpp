@@ -9,6 +9,7 @@
 #include "csv_births.h"
 #include "chart_writer.h"
 #include "failure.h"
+#include "from.h"
 #include "run.h"
 
 namespace chart {
@@ -24,6 +25,8 @@ constexpr const char* help_text =
     "                   FILE\n"
     "       vemta-chart --find PLACE\n"
     "       vemta-chart --csv BIRTHS.csv --dir DIR [--ascii] [--force]\n"
+    "       vemta-chart --from FILE [--zone ZONE] [--dst yes|no] [--ascii] [--force]\n"
+    "                   (NEW | --dir DIR)\n"
     "\n"
     "  --date DATE      1992-10-05, or \"Oct 5 1992\"\n"
     "  --time TIME      06:30, 06:30:15 (24 hours), or 6:30am, 6:30pm\n"
@@ -39,6 +42,7 @@ constexpr const char* help_text =
     "  --csv, --dir     one chart file in DIR for each row of BIRTHS.csv (columns name,\n"
     "                   date, time, place; optional lat, lon, zone, dst, place_name,\n"
     "                   place_id)\n"
+    "  --from FILE      the charts of an AAF file, one chart into NEW or each into DIR\n"
     "\n"
     "FILE is written whole or not at all, and never over an existing file without --force.\n"
     "See the manual page vemta-chart(1).\n";
@@ -76,9 +80,11 @@ int run_chart(int argc, char** argv)
     Settings settings;
     std::string find;
     std::string csv;
+    std::string from;
     std::string dir;
     std::string file;
     bool find_given = false;
+    bool from_given = false;
     Option options[] = {
         {"--name", &birth.name},       {"--date", &birth.date},
         {"--time", &birth.time},       {"--place", &birth.place},
@@ -86,7 +92,7 @@ int run_chart(int argc, char** argv)
         {"--lon", &birth.lon},         {"--zone", &birth.zone},
         {"--dst", &birth.dst},         {"--place-name", &birth.place_name},
         {"--find", &find},             {"--csv", &csv},
-        {"--dir", &dir},
+        {"--dir", &dir},               {"--from", &from},
     };
     bool seen[sizeof options / sizeof options[0]] = {};
     bool file_given = false;
@@ -119,6 +125,7 @@ int run_chart(int argc, char** argv)
                 }
                 if (key == "--find")
                     find_given = true;
+                from_given = from_given || key == "--from";
             }
             if (!known)
                 return fault("unknown option '" + std::string(astrocalc::shown(word).text) +
@@ -135,6 +142,9 @@ int run_chart(int argc, char** argv)
     Atlas atlas;
     if (find_given)
         return find_place(find, atlas);
+    if (from_given)
+        return run_from_command(FromRequest{from, file, dir, birth.zone, birth.dst}, birth,
+                                !csv.empty(), settings, atlas);
     if (!csv.empty() || !dir.empty()) {
         if (csv.empty() || dir.empty())
             return fault("--csv BIRTHS.csv and --dir DIR go together");
