@@ -280,6 +280,26 @@ bool starts(std::string_view name, std::string_view start)
 
 }  // namespace
 
+namespace {
+
+// Astrolog 7's chart with its name and place: -qc, and -qcl, one chart of
+// a chart list.  5.40 has neither; only a chart file of 6 or 7 may hold it.
+constexpr Entry later_switches[] = {
+    {"qc", Take::fixed, 10, 0, 0, chart_named, nullptr},
+    {"qcl", Take::fixed, 10, 0, 0, chart_named, nullptr},
+};
+
+}  // namespace
+
+const Entry* find_later_switch(std::string_view name)
+{
+    for (const Entry& entry : later_switches) {
+        if (name == entry.name)
+            return &entry;
+    }
+    return nullptr;
+}
+
 const Entry* find_switch(std::string_view name)
 {
     for (const Entry& entry : switches) {

@@ -56,6 +56,7 @@ bool define_macro(Call& call)
     std::snprintf(macro.where, sizeof macro.where, "%s", call.source.where);
     macro.settings = call.source.settings;
     macro.depth = call.source.depth;
+    macro.later = call.source.later;
     return true;
 }
 
@@ -89,6 +90,7 @@ bool run_macro(Call& call)
     source.outer = macro.depth == 0;
     source.settings = macro.settings;
     source.depth = macro.depth;
+    source.later = macro.later;
     std::vector<std::string_view> words;
     split_line(text, words);
     ++run.macro_depth;
@@ -200,14 +202,22 @@ bool read_switch_file(std::string_view name, const Source& outer, Run& run)
     source.where = where;
     source.settings = outer.settings || is_settings_name(name);
     source.depth = outer.depth + 1;
-    std::vector<std::string_view> words;
     std::string_view whole(text.get(), length);
+    source.later = later_rules(whole);
+    return process_text(whole, source, run);
+}
+
+}  // namespace
+
+bool process_text(std::string_view text, const Source& source, Run& run)
+{
+    std::vector<std::string_view> words;
     std::size_t pos = 0;
-    while (pos < whole.size()) {
+    while (pos < text.size()) {
         std::size_t end = pos;
-        while (end < whole.size() && !ends_line(whole[end]))
+        while (end < text.size() && !ends_line(text[end]))
             ++end;
-        split_line(whole.substr(pos, end - pos), words);
+        split_line(text.substr(pos, end - pos), words);
         if (!process_line(words, source, run))
             return false;
         pos = end + 1;
@@ -215,7 +225,14 @@ bool read_switch_file(std::string_view name, const Source& outer, Run& run)
     return true;
 }
 
-}  // namespace
+bool later_rules(std::string_view text)
+{
+    std::size_t end = 0;
+    while (end < text.size() && !ends_line(text[end]))
+        ++end;
+    ChartFileKind kind = chart_file_kind(text.substr(0, end));
+    return kind == ChartFileKind::astrolog_6 || kind == ChartFileKind::astrolog_7;
+}
 
 bool read_file(Call& call)
 {
@@ -274,6 +291,8 @@ Outcome run_switch(std::string_view word, Cursor& cursor, const Source& source, 
     if (digit && word.front() != '0')
         name = name.substr(0, 1);
     const Entry* entry = find_switch(name);
+    if (entry == nullptr && source.later)
+        entry = find_later_switch(name);
     if (entry == nullptr) {
         fail_skippable(run.failure, "%s: unknown switch", shown(word).text);
         return Outcome::fault;
@@ -300,8 +319,11 @@ Outcome run_switch(std::string_view word, Cursor& cursor, const Source& source, 
     }
     Call call{prefix, word, cursor.words + cursor.next, taken, source, run, entry->reason};
     cursor.next += taken;
-    if (entry->handler(call))
+    if (entry->handler(call)) {
+        if (run.gathering != nullptr)
+            gather_switch(*entry, call);
         return Outcome::next;
+    }
     if (!run.located)
         fail_at(run.failure, shown(word).text);
     return Outcome::fault;
