@@ -9,6 +9,7 @@
 
 #include "aaf.h"
 #include "batch.h"
+#include "chart_files.h"
 #include "chart_writer.h"
 #include "clock.h"
 #include "failure.h"
@@ -172,6 +173,14 @@ bool chart_text(FromChart& chart, const Settings& settings, astrocalc::ChartFile
     return true;
 }
 
+void say_left_out(const std::string& source, const std::string& left_out)
+{
+    if (!left_out.empty())
+        std::fprintf(stderr, "vemta-chart: %s: left out: %s (a chart info file made here holds "
+                             "only the chart)\n",
+                     source.c_str(), left_out.c_str());
+}
+
 }  // namespace
 
 int run_from(const FromRequest& request, const Settings& settings, Atlas& atlas)
@@ -203,11 +212,26 @@ int run_from(const FromRequest& request, const Settings& settings, Atlas& atlas)
 
     std::vector<FromChart> charts;
     const char* unit = "record";
-    if (is_aaf(text)) {
+    std::string left_out;
+    const astrocalc::ChartFileKind kind = astrocalc::chart_text_kind(text);
+    if (kind != astrocalc::ChartFileKind::none) {
+        ChartFileCharts read_charts = read_chart_files(text, kind, source);
+        for (const std::string& note : read_charts.notes)
+            std::fprintf(stderr, "vemta-chart: note: %s\n", note.c_str());
+        if (!read_charts.refusal.empty()) {
+            std::fprintf(stderr, "vemta-chart: %s\n", read_charts.refusal.c_str());
+            return 1;
+        }
+        for (const std::string& word : read_charts.left_out)
+            left_out += (left_out.empty() ? "" : ", ") + word;
+        charts = std::move(read_charts.charts);
+        unit = kind == astrocalc::ChartFileKind::chart_list ? "line" : "chart";
+    } else if (is_aaf(text)) {
         for (const AafRecord& record : parse_aaf(text))
             charts.push_back(aaf_chart(record, atlas));
     } else {
-        return fault("it is no AAF file (its first line would begin with #A93:)");
+        return fault("it is neither a chart info file (@0102, @0103, @AI780), a chart list "
+                     "(@AL780) nor an AAF file (#A93:)");
     }
     bool open_daylight = false;
     for (const FromChart& chart : charts)
@@ -217,13 +241,17 @@ int run_from(const FromRequest& request, const Settings& settings, Atlas& atlas)
     if (!open_daylight && !request.dst.empty())
         return fault("--dst is used only for a chart without its daylight time");
 
+    // "FILE record 3", or the file alone for a chart info file.
+    const bool one_chart_file = std::string_view(unit) == "chart";
+    auto where = [&](const FromChart& chart) {
+        return one_chart_file ? source : source + " " + unit + " " + std::to_string(chart.number);
+    };
     auto prepare = [&](FromChart& chart) {
         if (chart.fault.empty() && chart.daylight_unknown &&
             find_daylight(chart, request.zone.empty() ? nullptr : &zone, dst, atlas, chart.fault))
             chart.daylight_unknown = false;
         for (const std::string& note : chart.notes)
-            std::fprintf(stderr, "vemta-chart: %s %s %d: %s\n", source.c_str(), unit, chart.number,
-                         note.c_str());
+            std::fprintf(stderr, "vemta-chart: %s: %s\n", where(chart).c_str(), note.c_str());
     };
 
     astrocalc::ChartFile file;
@@ -244,6 +272,7 @@ int run_from(const FromRequest& request, const Settings& settings, Atlas& atlas)
                          source.c_str(), charts.size(), names.c_str());
             return 1;
         }
+        say_left_out(source, left_out);
         FromChart& chart = charts[0];
         prepare(chart);
         if (chart.fault.empty() && chart_text(chart, settings, file, summary) &&
@@ -254,8 +283,7 @@ int run_from(const FromRequest& request, const Settings& settings, Atlas& atlas)
             std::printf("%s\n", summary.c_str());
             return std::fflush(stdout) == 0 ? 0 : 1;
         }
-        std::fprintf(stderr, "vemta-chart: %s %s %d: %s\n", source.c_str(), unit, chart.number,
-                     chart.fault.c_str());
+        std::fprintf(stderr, "vemta-chart: %s: %s\n", where(chart).c_str(), chart.fault.c_str());
         return 1;
     }
 
@@ -263,6 +291,7 @@ int run_from(const FromRequest& request, const Settings& settings, Atlas& atlas)
     if (!batch.open(request.directory.c_str()))
         return 1;
     batch.expect(static_cast<int>(charts.size()));
+    say_left_out(source, left_out);
     for (FromChart& chart : charts) {
         prepare(chart);
         if (!chart.fault.empty() || !chart_text(chart, settings, file, summary))
