@@ -47,8 +47,7 @@ std::string summary_of(const FromChart& chart)
     if (universal.compare(0, date_length, local, 0, date_length) == 0)
         universal = time_part(universal);
     return (chart.place.empty() ? "" : chart.place + ": ") +
-           angle_text(moment.latitude_seconds, 'N', 'S') + " " +
-           angle_text(moment.longitude_seconds, 'E', 'W') + ", " +
+           coordinates_in_seconds(moment.latitude_seconds, moment.longitude_seconds) + ", " +
            (moment.mean_time ? std::string("LMT")
                              : std::string(astrocalc::offset_name(-moment.zone_seconds).text)) +
            "; " + local + " local = " + universal + " UT (" + astrocalc::offset_name(offset).text +
@@ -182,6 +181,11 @@ void say_left_out(const std::string& source, const std::string& left_out)
 }
 
 }  // namespace
+
+std::string coordinates_in_seconds(int latitude_seconds, int longitude_seconds)
+{
+    return angle_text(latitude_seconds, 'N', 'S') + " " + angle_text(longitude_seconds, 'E', 'W');
+}
 
 int run_from(const FromRequest& request, const Settings& settings, Atlas& atlas)
 {

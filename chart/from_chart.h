@@ -27,4 +27,8 @@ struct FromChart {
     std::string fault;                  // why it cannot be written, or empty
 };
 
+// "48:08:33N 11:34:56E" for a latitude and a longitude in arc seconds; a
+// place of whole minutes without the seconds ("48:08N 11:35E").
+std::string coordinates_in_seconds(int latitude_seconds, int longitude_seconds);
+
 }  // namespace chart
