@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "failure.h"
+#include "replace_file.h"
 
 namespace astrocalc {
 
@@ -47,15 +48,6 @@ struct Defaults {
     int clock_offset_minutes = 0;  // -Yz: added to the clock for "now"
 };
 
-// The switch files a run has read, by device and inode, so that -o never
-// writes over one of them.
-struct FilesRead {
-    static constexpr int limit = 64;
-    int count = 0;
-    unsigned long long device[limit] = {};
-    unsigned long long inode[limit] = {};
-};
-
 struct Request {
     bool usage = false;        // --help or -H on the command line
     bool chart_given = false;  // -q..., -n... or a time-zone chart set it
@@ -86,10 +78,9 @@ struct Request {
     int comment_count = 0;
     char comments[comment_limit][text_limit + 1] = {};
 
+    // The files a run has read (switch files, the zone files of tz names,
+    // the ephemeris files), so that -o never writes over one.
     FilesRead files;
-    // The other files the run read: the zone files of tz names and the
-    // ephemeris files; -o writes over none of them either.
-    FilesRead also_read;
 
     // Said on standard error before the listing.
     Notes notes;
@@ -111,7 +102,6 @@ struct Chart {
     bool built_in_positions = false; // the library fell back to Moshier
     bool chiron_missing = false;     // Chiron asked for but the date is beyond its file
     int weekday = 0;           // of the local date, 0 Monday ... 6 Sunday
-    FilesRead opened;          // the ephemeris files the library had open
 };
 
 }  // namespace astrocalc

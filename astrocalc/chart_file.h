@@ -31,10 +31,6 @@ struct ChartFile {
 
 bool make_chart_file(const Request& request, ChartFile& file, Failure& failure);
 
-// Counts a file among those the run read (switch files, zone files,
-// ephemeris files), once; false when the table is full.
-bool remember_read(FilesRead& files, unsigned long long device, unsigned long long inode);
-
 bool write_chart_file(const Request& request, const ChartFile& file, Failure& failure);
 
 }  // namespace astrocalc

@@ -8,11 +8,9 @@
 #include <cstring>
 #include <ctime>
 #include <iterator>
-#include <sys/stat.h>
 
 #include <swephexp.h>
 
-#include "chart_file.h"
 #include "fields.h"
 #include "later_fields.h"
 #include "names.h"
@@ -145,18 +143,12 @@ bool place_fields(Call& call, std::string_view lon, std::string_view lat, int& l
 }
 
 // The zone file of a tz name counts among the files the run read.
-bool remember_zone_file(Call& call, std::string_view name)
+void remember_zone_file(Call& call, std::string_view name)
 {
     char path[128];
     std::snprintf(path, sizeof path, "%s/%.*s", zone_directory, static_cast<int>(name.size()),
                   name.data());
-    struct stat info {};
-    if (::stat(path, &info) != 0)
-        return true;
-    if (remember_read(call.run.request.also_read, info.st_dev, info.st_ino))
-        return true;
-    return fail(call.run.failure, "zone '%s': more than %d zone files in one run",
-                shown(name).text, FilesRead::limit);
+    call.run.request.files.add(path);
 }
 
 // What a reader of chart files keeps of the current chart's DST and zone.
@@ -421,8 +413,9 @@ bool read_chart_full(Call& call, bool with_dst)
                              "daylight saving time to it",
                     shown(zone_word).text);
     if (zone.named) {
-        if (!resolve_zone_name(zone_word, chart, failure) || !remember_zone_file(call, zone_word))
+        if (!resolve_zone_name(zone_word, chart, failure))
             return false;
+        remember_zone_file(call, zone_word);
     } else {
         chart.zone_seconds = zone.seconds_west;
         chart.mean_time = zone.mean_time;

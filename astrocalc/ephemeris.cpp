@@ -13,7 +13,6 @@
 
 #include <swephexp.h>
 
-#include "chart_file.h"
 #include "fields.h"
 
 #ifndef ASTROCALC_EPHE_DIR
@@ -127,8 +126,7 @@ void remember_open_files(FilesRead& files)
         if (end == entry->d_name || *end != '\0' || fd <= STDERR_FILENO || fd == ::dirfd(dir) ||
             ::fstat(static_cast<int>(fd), &info) != 0 || !S_ISREG(info.st_mode))
             continue;
-        if (!remember_read(files, info.st_dev, info.st_ino))
-            break;
+        files.add(info.st_dev, info.st_ino);
     }
     ::closedir(dir);
 }
@@ -163,7 +161,7 @@ int house_of(double longitude, const double (&cusp)[13])
     return 12;
 }
 
-bool compute_chart(const Request& request, Chart& chart, Failure& failure)
+bool compute_chart(const Request& request, Chart& chart, FilesRead& opened, Failure& failure)
 {
     // The library lets SE_EPHE_PATH override the directory it is given.
     ::unsetenv("SE_EPHE_PATH");
@@ -238,7 +236,7 @@ bool compute_chart(const Request& request, Chart& chart, Failure& failure)
             chart.body[k].house = house_of(normalized(chart.body[k].longitude + 1 / 7200.0),
                                            chart.cusp);
     }
-    remember_open_files(chart.opened);
+    remember_open_files(opened);
     swe_close();
     return true;
 }

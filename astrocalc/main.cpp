@@ -101,18 +101,10 @@ int main(int argc, char** argv)
         return refuse(failure);
     }
 
-    if (!astrocalc::compute_chart(request, chart, failure))
-        return refuse(failure);
     // The ephemeris files count among the files read, which -o never
     // writes over.
-    for (int i = 0; request.write_chart && i < chart.opened.count; ++i) {
-        if (!astrocalc::remember_read(request.also_read, chart.opened.device[i],
-                                      chart.opened.inode[i])) {
-            astrocalc::fail(failure, "-o: more than %d zone and ephemeris files read in one run",
-                            astrocalc::FilesRead::limit);
-            return refuse(failure);
-        }
-    }
+    if (!astrocalc::compute_chart(request, chart, request.files, failure))
+        return refuse(failure);
     if (!astrocalc::make_listing(request, chart, work->listing, failure))
         return refuse(failure);
     if (request.write_chart &&

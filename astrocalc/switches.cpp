@@ -27,6 +27,7 @@ namespace {
 constexpr std::size_t file_limit = 64 * 1024;
 constexpr std::size_t total_limit = 1024 * 1024;
 constexpr int nesting_limit = 4;
+constexpr int switch_file_limit = 64;  // switch files read in one run
 
 bool macro_number(Call& call, int& number)
 {
@@ -165,9 +166,9 @@ bool read_switch_file(std::string_view name, const Source& outer, Run& run)
     if (outer.depth >= nesting_limit)
         return fail(failure, "%s: switch files nested more than %d deep", shown(name).text,
                     nesting_limit);
-    if (request.files.count == FilesRead::limit)
+    if (request.files.size() == static_cast<std::size_t>(switch_file_limit))
         return fail(failure, "%s: more than %d switch files in one run", shown(name).text,
-                    FilesRead::limit);
+                    switch_file_limit);
 
     // O_NONBLOCK keeps a FIFO from stalling the open; it is refused below.
     int fd = ::open(where, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -178,9 +179,7 @@ bool read_switch_file(std::string_view name, const Source& outer, Run& run)
         ::close(fd);
         return fail(failure, "%s: not a regular file", shown(name).text);
     }
-    request.files.device[request.files.count] = info.st_dev;
-    request.files.inode[request.files.count] = info.st_ino;
-    ++request.files.count;
+    request.files.add(info.st_dev, info.st_ino);
 
     auto text = std::make_unique<char[]>(file_limit + 1);
     std::size_t length = 0;

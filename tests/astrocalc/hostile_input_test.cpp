@@ -31,10 +31,12 @@ std::vector<std::string> with(std::vector<std::string> first, const std::vector<
     return first;
 }
 
-// -o names a symbolic link in the scratch directory to a file of the
-// system: refused when the run read that file, so that the file is safe
-// even when a fault would let the link be replaced.  A file the run did
-// not read is written (the link replaced by the chart file).
+// -o names a hard link in the scratch directory to a file of the system:
+// refused when the run read that file.  The file itself is safe even when
+// a fault lets the name be written, since the new file only takes the
+// link's name.  A file the run did not read is written (the link's name
+// then holds the chart file).  Without the right to link to the system's
+// files (not root) there is no case to try.
 TEST(HostileInput, ZoneAndEphemerisFilesAreNotWrittenOver)
 {
     struct Case {
@@ -58,9 +60,13 @@ TEST(HostileInput, ZoneAndEphemerisFilesAreNotWrittenOver)
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(fs::exists(c.target));
         Scratch scratch;
-        fs::create_symlink(c.target, scratch.path("link"));
+        std::error_code linked;
+        fs::create_hard_link(c.target, scratch.path("link"), linked);
+        if (linked)
+            GTEST_SKIP() << "cannot link to " << c.target << ": " << linked.message();
         struct stat before {};
         ASSERT_EQ(::stat(c.target.c_str(), &before), 0);
+
         RunResult run = run_astrolog(with(c.chart, {"-o", "link"}), scratch.dir());
         struct stat after {};
         ASSERT_EQ(::stat(c.target.c_str(), &after), 0);
@@ -71,10 +77,10 @@ TEST(HostileInput, ZoneAndEphemerisFilesAreNotWrittenOver)
             EXPECT_EQ(run.status, 1);
             EXPECT_EQ(run.err, "astrolog: -o: link is read in this run and is not written over\n");
             EXPECT_EQ(run.out, "");
-            EXPECT_TRUE(fs::is_symlink(scratch.path("link")));
+            EXPECT_EQ(fs::hard_link_count(c.target), before.st_nlink);
         } else {
             EXPECT_EQ(run.status, 0) << run.err;
-            EXPECT_FALSE(fs::is_symlink(scratch.path("link")));
+            EXPECT_EQ(fs::hard_link_count(c.target), before.st_nlink - 1);
             EXPECT_EQ(scratch.read("link").value_or("").rfind("@0102", 0), 0u);
         }
     }
