@@ -96,7 +96,7 @@ int read_540(std::string text, char negative = '\0')
     if (colon != std::string::npos)
         return sign * (std::stoi(text.substr(0, colon)) * 3600 + std::stoi(text.substr(colon + 1)) * 60);
     std::size_t dot = text.find('.');
-    double fraction = std::stod("0" + text.substr(dot));
+    double fraction = std::stod(text.substr(dot));
     return sign * static_cast<int>(std::lround(std::stoi(text.substr(0, dot)) * 3600 +
                                                fraction * 100 * 60));
 }
