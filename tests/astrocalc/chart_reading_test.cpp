@@ -29,6 +29,9 @@ TEST(ChartReading, KindByTheFirstLine)
         {"@0103\n", ChartFileKind::astrolog_6},
         {"@AI700  ; Astrolog chart info.\n", ChartFileKind::astrolog_7},
         {"x @AI999\r\n", ChartFileKind::astrolog_7},
+        {"@AI7 @AI780\n", ChartFileKind::astrolog_7},
+        {"@AL7 @AL780\n", ChartFileKind::chart_list},
+        {"@AI780 @AL780\n", ChartFileKind::astrolog_7},
         {"@AL780  ; Astrolog chart list.\n", ChartFileKind::chart_list},
         {"@AI78\n@AI780\n", ChartFileKind::none},
         {"@AIx780\n", ChartFileKind::none},
@@ -138,10 +141,15 @@ TEST(ChartReading, ChartList)
         "\"Sydney, NSW, Australia\"\r\n"
         "\r\n"
         "-qcl Jul 20 1969 10:56:15pm DT 5:00W 73:57'30W 40:45'10N \"New York\" \"\"\r\n"
-        "/qcl Jan  1 2000 12:00:30am DT 9:30E 138:36'00E 34:55'00S \"Adelaide\" \"SA\"\r\n";
+        "/qcl Jan  1 2000 12:00:30am DT 9:30E 138:36'00E 34:55'00S \"Adelaide\" \"SA\"\r\n"
+        "-qcl Aug 21 1978 2:40am Autodetect 1E 11:34E 48:08N \"Munich\" \"DE\" -c 1\r\n";
     ASSERT_TRUE(read_chart_text(list, "list.txt", r)) << r.refusal;
     EXPECT_EQ(r.kind, ChartFileKind::chart_list);
-    ASSERT_EQ(r.charts.size(), 3u);
+    ASSERT_EQ(r.charts.size(), 4u);
+    EXPECT_TRUE(r.charts[2].dst_in_file);
+    EXPECT_FALSE(r.charts[3].dst_in_file);
+    EXPECT_EQ(r.charts[3].name, "Munich");
+    EXPECT_EQ(r.left_out, (std::vector<std::string>{"-c 1"}));
     EXPECT_EQ(r.charts[0].name, "Sydney Chart");
     EXPECT_EQ(r.charts[0].place, "Sydney, NSW, Australia");
     EXPECT_EQ(r.charts[0].moment.zone_seconds, -36000);
@@ -153,7 +161,6 @@ TEST(ChartReading, ChartList)
     EXPECT_EQ(r.charts[1].moment.dst_seconds, 3600);
     EXPECT_EQ(r.charts[2].moment.year, 2000);
     EXPECT_EQ(r.charts[2].moment.local_seconds, 30);
-    EXPECT_TRUE(r.left_out.empty());
 
     ASSERT_FALSE(read_chart_text("@AL780\n; nothing\n", "empty.txt", r));
     EXPECT_EQ(r.refusal, "empty.txt: the chart list holds no chart (-qcl)");
@@ -181,6 +188,10 @@ TEST(ChartReading, Refusals)
         {"@0102\n-qb Feb 30 1978 2:40am ST -1:00 11:34E 48:08N\n",
          "in.as: -qb: Feb 30, 1978 does not exist: the month has 28 days"},
         {"@0102\n-c 1\n", "in.as: the file holds no chart (-qb, -qa)"},
+        {"@0102\n-qb Feb 1 1978 2:40am ST -1:00 11:34E 48:08N\n-zd 30\n",
+         "in.as: Feb 30, 1978 does not exist: the month has 28 days"},
+        {"@0102\n-qcl Feb 3 1985 6:15am ST 10:00E 151:12E 33:52S \"A\" \"B\"\n",
+         "in.as: -qcl: unknown switch"},
         {"0102\n-qb Aug 21 1978 2:40am ST -1:00 11:34E 48:08N\n",
          "in.as: not a switch file: its first byte is not @"},
         {"", "in.as: not a switch file: its first byte is not @"},
