@@ -287,6 +287,8 @@ const FormCase forms[] = {
      "-qb Jul 20 1969 10.562500pm DT +5:00  73:57W 40:45N"},
     {"MillisecondsUp", "@AI780\n-qb Jul 20 1969 22:56:15.500 DT 5W 73:57W 40:45N\n",
      "-qb Jul 20 1969 10.562667pm DT +5:00  73:57W 40:45N"},
+    {"FractionAtTheEnd", "@AI780\n-qb Jul 20 1969 22:56:15.5 DT 5W 73:57:30.5W 40:45:10.4N\n",
+     "-qb Jul 20 1969 10.562667pm DT +5:00  73.575167W 40.451667N"},
     {"LastHalfSecond", "@AI780\n-qb Dec 24 2001 11:59:59.9pm ST 0W 21:53W 64:08N\n",
      "-qb Dec 24 2001 11.599833pm ST +0:00  21:53W 64:08N"},
     {"Noon", "@AI780\n-qb Aug 21 1978 N ST 1E 11:34E 48:08N\n",
@@ -419,6 +421,10 @@ TEST(LaterFiles, Refusals)
         {"@AI780\n-qb Aug 21 1978 2:40am ST 1X 11:34E 48:08N\n",
          "astrolog: chart.as: -qb: zone '1X' is not a zone name or written like 1E, 5:30E, 3:00W or "
          "-1:00\n"},
+        {"@AI780\n-qb Aug 21 1978 2:40am ST W 11:34E 48:08N\n",
+         "astrolog: chart.as: -qb: zone 'W' is not a zone name or written like 1E, 5:30E, 3:00W or "
+         "-1:00; word 6 after -qb, taken for the zone, reads as a longitude: -qb MONTH DAY YEAR TIME "
+         "DST ZONE LONGITUDE LATITUDE, as in -qb Aug 21 1978 2:40am ST -1:00 11E30 48N08\n"},
         {"@AI780\n-qb Aug 21 1978 2:40am ST -1E 11:34E 48:08N\n",
          "astrolog: chart.as: -qb: zone '-1E' is not a zone name or written like 1E, 5:30E, 3:00W or "
          "-1:00\n"},
