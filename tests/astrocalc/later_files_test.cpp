@@ -307,6 +307,9 @@ const FormCase forms[] = {
     // -o writes it.
     {"Decimal540", "@AI780\n-qb Aug 21 1978 2.403333pm -0.195333 1.345667E 11.349333E 48.085500N\n",
      "-qb Aug 21 1978  2.403333pm -0.195333 -1.345667  11.349333E 48.085500N"},
+    // Without a letter west and north count positive, as in 5.40's files.
+    {"PlaceWithoutLetters", "@AI780\n-qb Aug 21 1978 2:40am ST 1E -11:34'56 48:08\n",
+     "-qb Aug 21 1978  2:40am ST -1:00  11.349333E 48:08N"},
     // Years before Christ.
     {"YearBCE", "@AI780\n-qb Mar 1 44BCE 12:00pm ST 0W 12:30E 41:54N\n",
      "-qb Mar 1 -43 12:00pm ST +0:00  12:30E 41:54N"},
