@@ -2,13 +2,17 @@
 # Installs the Debian packages that one of the project's tasks needs.
 # Packages already present are not fetched again.
 #
-#   scripts/install-deps.sh [build | package | test]
+#   scripts/install-deps.sh [build | package | test | full]
 #
 #   build     the compiler, CMake, Ninja, the Swiss Ephemeris and the
 #             GeoNames atlas: enough to build vemta, its chart calculator and
 #             vemta-chart and to run them (the demo, and building to install)
 #   package   build, and what makes and checks the Debian package
-#   test      everything the test suite needs (the default)
+#   test      package, and what the test suite needs (the default; what
+#             scripts/test.sh uses)
+#   full      test, and what only scripts/test.sh --full uses: valgrind for
+#             the leak tests, make for the build with the other generator,
+#             clang and libFuzzer for the fuzz run
 #
 # Runs apt-get directly as root, and through sudo for any other user who
 # may use it without a password.  Anyone else is told the one command to
@@ -25,19 +29,23 @@ test=(
   googletest libgtest-dev                         # unit tests
   swetest                                         # the calculator's reference
   libc-bin                                        # zdump, vemta-chart's tz reference
-  clang libclang-rt-dev valgrind                  # sanitizers, fuzzing, leak checks
   hyperfine time                                  # the benchmark and its smoke test
-  make                                            # the release build with make
   mandoc man-db tidy lintian lynx                 # manuals and the Debian package
   chromium fonts-dejavu-core libxml2-utils libpng-dev  # the chart wheel in a browser
   poppler-utils                                   # pdfinfo: the wheel page printed
+)
+full=(
+  valgrind                                        # the leak tests
+  make                                            # the release build with make
+  clang libclang-rt-dev                           # the fuzz harnesses with libFuzzer
 )
 
 case "${1:-test}" in
   build) packages=("${build[@]}") ;;
   package) packages=("${build[@]}" "${package[@]}") ;;
   test) packages=("${build[@]}" "${package[@]}" "${test[@]}") ;;
-  *) echo "install-deps.sh: unknown task '$1': build, package or test" >&2; exit 2 ;;
+  full) packages=("${build[@]}" "${package[@]}" "${test[@]}" "${full[@]}") ;;
+  *) echo "install-deps.sh: unknown task '$1': build, package, test or full" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,26 +1,27 @@
 #!/bin/bash
-# deb.sh SOURCEDIR VEMTA [CALCULATOR_DIR]: the recipe scripts/package.sh
-# builds the Debian package twice, in two build directories, and both are
-# the same bytes, with the commit's time stamps; its programs are hardened
-# (PIE, read-only relocations, bind-now); lintian finds no error and no
-# warning in it (its notes are shown in the log); dpkg installs it into a
-# scratch root with the dependencies checked against the packages of this
-# machine; the installed vemta runs from there and its help names the
-# installed manual; dpkg removes it again without a trace.
+# deb.sh SOURCEDIR VEMTA CALCULATOR_DIR KEPTDIR: the recipe scripts/package.sh
+# builds the Debian package, with the commit's time stamps; its programs
+# are hardened (PIE, read-only relocations, bind-now); lintian finds no
+# error and no warning in it (its notes are shown in the log); dpkg
+# installs it into a scratch root with the dependencies checked against the
+# packages of this machine; the installed vemta runs from there and its
+# help names the installed manual; dpkg removes it again without a trace.
+# The package is kept in KEPTDIR, for deb_again.sh to compare its own
+# build with.
 # shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
 need cmake cpack dpkg dpkg-buildflags dpkg-deb dpkg-query lintian readelf tar
 src=$1
 vemta=$2
 calculator_dir=${3:-}
+kept=$4
 
-for n in 1 2; do
-    if ! bash "$src/scripts/package.sh" "$scratch/build$n" >"$scratch/package$n.log" 2>&1; then
-        fail "scripts/package.sh failed:"
-        cat "$scratch/package$n.log"
-        finish
-    fi
-done
+rm -rf "$kept"
+if ! bash "$src/scripts/package.sh" "$scratch/build1" >"$scratch/package1.log" 2>&1; then
+    fail "scripts/package.sh failed:"
+    cat "$scratch/package1.log"
+    finish
+fi
 deb=$(ls "$scratch"/build1/vemta_*.deb 2>/dev/null)
 if [ -z "$deb" ] || [ "$(printf '%s\n' "$deb" | wc -l)" -ne 1 ]; then
     fail "the recipe made no single vemta_*.deb: $deb"
@@ -30,10 +31,10 @@ arch=$(dpkg --print-architecture)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$scratch/build1/CMakeCache.txt")
 [ "$(basename "$deb")" = "vemta_${version}_${arch}.deb" ] || fail "package file named $(basename "$deb")"
 
-# Reproducible: the second build gives the same bytes, and every time
-# stamp in the package is the commit's (or SOURCE_DATE_EPOCH's, when set).
-cmp -s "$deb" "$scratch/build2/$(basename "$deb")" ||
-    fail "two builds of the same sources give different packages"
+mkdir -p "$kept" && cp "$deb" "$kept/"
+
+# Every time stamp in the package is the commit's (or SOURCE_DATE_EPOCH's,
+# when set).
 epoch=${SOURCE_DATE_EPOCH:-$(git -C "$src" log -1 --format=%ct 2>/dev/null)}
 if [ -n "$epoch" ]; then
     stamp=$(TZ=UTC date -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
