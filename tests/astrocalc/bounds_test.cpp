@@ -238,6 +238,7 @@ TEST(Bounds, EveryBoundAndThresholdAtItsEdges)
         // The other switches.
         {"-c house system", line("-c 14"), line("-c 15"), "house system '15' is not 0 to 14"},
         {"-c house system, low", line("-c 0"), line("-c -1"), "house system '-1' is not 0 to 14"},
+        {"-c house system, digits", line("-c 000000014"), line("-c 0000000014"), "house system '0000000014' is not 0 to 14"},
         // Julian days that no ephemeris reaches, but still days.
         {"-qj Julian day, low", line("-qj -5582999"), line("-qj -5583000"), "Julian day '-5583000' is not a number of days", false, "no position of the Sun"},
         {"-qj Julian day", line("-qj 9025999"), line("-qj 9026000"), "Julian day '9026000' is not a number of days", false, "no position of the Sun"},
@@ -251,6 +252,7 @@ TEST(Bounds, EveryBoundAndThresholdAtItsEdges)
         {"-Yz minutes", line("-Yz 527040"), line("-Yz 527041"), "minutes '527041'"},
         {"-Yz minutes, back", line("-Yz -527040"), line("-Yz -527041"), "minutes '-527041'"},
         {"-YR objects", line("-YR 87 87 0"), line("-YR 87 88 0 0"), "range '87 88' is not within 0 to 87"},
+        {"-YR objects, low", line("-YR 0 0 0"), line("-YR -1 0 0 0"), "range '-1 0' is not within 0 to 87"},
         {"-YA aspects", line("-YA 18 18 1"), line("-YA 18 19 1 1"), "range '18 19' is not within 1 to 18"},
         {"-Yj objects, low", line("-Yj 1 1 30"), line("-Yj 0 1 30 30"), "range '0 1' is not within 1 to 87"},
         {"-YjC houses", line("-YjC 12 12 5"), line("-YjC 12 13 5 5"), "range '12 13' is not within 1 to 12"},
