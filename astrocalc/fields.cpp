@@ -319,8 +319,8 @@ bool parse_time(std::string_view text, int& seconds, Failure& failure)
         good = meridiem == 'A' || meridiem == 'P';
         rest.remove_prefix(1);
         take_char(rest, '.');
-        if (!rest.empty() && upper(rest.front()) == 'M')
-            rest.remove_prefix(1);
+        if (!take_char(rest, 'M'))
+            take_char(rest, 'm');
         take_char(rest, '.');
         good = good && rest.empty();
     }

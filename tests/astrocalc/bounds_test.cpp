@@ -225,6 +225,7 @@ TEST(Bounds, EveryBoundAndThresholdAtItsEdges)
         {"-qb latitude, decimal", qb("8 21 1978 2:40 ST -1:00 11E30 90.000000S"), qb("8 21 1978 2:40 ST -1:00 11E30 90.000167S"), "latitude '90.000167S'"},
         {"-qb longitude, decimal after the letter", qb("8 21 1978 2:40 ST -1:00 11.503333E 48N08"), qb("8 21 1978 2:40 ST -1:00 11E30.503333 48N08"), "longitude '11E30.503333'"},
         {"-qb daylight saving time", qb("8 21 1978 2:40 24 -1:00 11E30 48N08"), qb("8 21 1978 2:40 24:01 -1:00 11E30 48N08"), "more than 24 hours"},
+        {"-qb daylight saving time, digits", qb("8 21 1978 2:40 24 -1:00 11E30 48N08"), qb("8 21 1978 2:40 024 -1:00 11E30 48N08"), "daylight saving time '024' is not ST, DT or hours like 1:00"},
         {"-qb daylight saving time, low", qb("8 21 1978 2:40 -24 -1:00 11E30 48N08"), qb("8 21 1978 2:40 -24:01 -1:00 11E30 48N08"), "'-24:01' is more than 24 hours"},
         {"-qb zone", qb("8 21 1978 2:40 ST 24:00 11E30 48N08"), qb("8 21 1978 2:40 ST 24:01 11E30 48N08"), "zone '24:01'"},
         {"-qb zone, east", qb("8 21 1978 2:40 ST -24:00 11E30 48N08"), qb("8 21 1978 2:40 ST -24:01 11E30 48N08"), "zone '-24:01'"},
@@ -238,6 +239,7 @@ TEST(Bounds, EveryBoundAndThresholdAtItsEdges)
         // The other switches.
         {"-c house system", line("-c 14"), line("-c 15"), "house system '15' is not 0 to 14"},
         {"-c house system, low", line("-c 0"), line("-c -1"), "house system '-1' is not 0 to 14"},
+        {"-c house system by its first three letters", line("-c Pla"), line("-c Pl"), "house system 'Pl' is not 0 to 14 or the name of one"},
         {"-c house system, digits", line("-c 000000014"), line("-c 0000000014"), "house system '0000000014' is not 0 to 14"},
         // Julian days that no ephemeris reaches, but still days.
         {"-qj Julian day, low", line("-qj -5582999"), line("-qj -5583000"), "Julian day '-5583000' is not a number of days", false, "no position of the Sun"},

@@ -51,6 +51,7 @@ const std::vector<FaultCase> chart_faults = {
     {"SixtyMinutes", "/qb 8 21 1978 2:60 ST -1:00 11E30 48N08\n", "time '2:60'"},
     {"TimeNotANumber", "/qb 8 21 1978 x2:40 ST -1:00 11E30 48N08\n", "time 'x2:40'"},
     {"DaylightTimeWord", "/qb 8 21 1978 2:40 Q -1:00 11E30 48N08\n", "daylight saving time 'Q'"},
+    {"LatitudeLetterZ", "/qb 8 21 1978 2:40 ST -1:00 11E30 48Z08\n", "latitude '48Z08' has a letter other than N or S"},
     {"DaylightTimeBeyondADay", "/qb 8 21 1978 2:40 25 -1:00 11E30 48N08\n", "more than 24 hours"},
     {"ZoneNeitherNameNorNumber", "/qb 8 21 1978 2:40 ST CEST 11E30 48N08\n", "zone 'CEST'"},
     {"ZoneNameAfterDaylightTime", "/qb 8 21 1978 2:40 ST Europe/Berlin 11E30 48N08\n", "goes with -qa"},
@@ -321,6 +322,14 @@ TEST(Listing, RestrictedBodiesHaveNoRows)
         for (int k = 1; k <= 11; ++k)
             EXPECT_EQ(view.body_house[k] != 0, k == 1 || k == 3 || k == 11) << k;
     }
+    // A flag of 1 leaves out the first object too, and only it.
+    Scratch scratch;
+    scratch.write("chart.dat", chart_file(munich));
+    RunResult run = run_astrolog({"-YR", "1", "1", "1", "-i", "chart.dat"}, scratch.dir());
+    ASSERT_EQ(run.status, 0) << run.err;
+    VemtaView view = read_like_vemta(run.out);
+    for (int k = 1; k <= 11; ++k)
+        EXPECT_EQ(view.body_house[k] != 0, k != 1) << k;
 }
 
 // The header in its four variants: with and without name and place.

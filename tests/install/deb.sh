@@ -1,37 +1,35 @@
 #!/bin/bash
-# deb.sh SOURCEDIR VEMTA CALCULATOR_DIR KEPTDIR: the recipe scripts/package.sh
-# builds the Debian package, with the commit's time stamps; its programs
-# are hardened (PIE, read-only relocations, bind-now); lintian finds no
-# error and no warning in it (its notes are shown in the log); dpkg
-# installs it into a scratch root with the dependencies checked against the
-# packages of this machine; the installed vemta runs from there and its
-# help names the installed manual; dpkg removes it again without a trace.
-# The package is kept in KEPTDIR, for deb_again.sh to compare its own
-# build with.
+# deb.sh SOURCEDIR VEMTA CALCULATOR_DIR BUILDDIR: the recipe
+# scripts/package.sh builds the Debian package, with the commit's time
+# stamps; its programs are hardened (PIE, read-only relocations, bind-now);
+# lintian finds no error and no warning in it (its notes are shown in the
+# log); dpkg installs it into a scratch root with the dependencies checked
+# against the packages of this machine; the installed vemta runs from there
+# and its help names the installed manual; dpkg removes it again without a
+# trace.  BUILDDIR is kept between runs, so that after a change the recipe
+# builds only what changed; the package stays there, for deb_again.sh to
+# compare a build from nothing with.
 # shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
 need cmake cpack dpkg dpkg-buildflags dpkg-deb dpkg-query lintian readelf tar
 src=$1
 vemta=$2
 calculator_dir=${3:-}
-kept=$4
+build=$4
 
-rm -rf "$kept"
-if ! bash "$src/scripts/package.sh" "$scratch/build1" >"$scratch/package1.log" 2>&1; then
+if ! bash "$src/scripts/package.sh" "$build" >"$scratch/package.log" 2>&1; then
     fail "scripts/package.sh failed:"
-    cat "$scratch/package1.log"
+    cat "$scratch/package.log"
     finish
 fi
-deb=$(ls "$scratch"/build1/vemta_*.deb 2>/dev/null)
+deb=$(ls "$build"/vemta_*.deb 2>/dev/null)
 if [ -z "$deb" ] || [ "$(printf '%s\n' "$deb" | wc -l)" -ne 1 ]; then
     fail "the recipe made no single vemta_*.deb: $deb"
     finish
 fi
 arch=$(dpkg --print-architecture)
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$scratch/build1/CMakeCache.txt")
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ "$(basename "$deb")" = "vemta_${version}_${arch}.deb" ] || fail "package file named $(basename "$deb")"
-
-mkdir -p "$kept" && cp "$deb" "$kept/"
 
 # Every time stamp in the package is the commit's (or SOURCE_DATE_EPOCH's,
 # when set).

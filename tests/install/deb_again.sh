@@ -1,8 +1,8 @@
 #!/bin/bash
-# deb_again.sh SOURCEDIR KEPTDIR: the package is reproducible: a second
-# build of the same sources by scripts/package.sh, in a build directory of
-# its own, gives the same bytes as the package that deb.sh built and kept
-# in KEPTDIR.
+# deb_again.sh SOURCEDIR BUILDDIR: the package is reproducible: a build
+# of the same sources by scripts/package.sh from nothing, in a build
+# directory of its own, gives the same bytes as the package that deb.sh
+# left in BUILDDIR.
 # shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
 need cmake cpack dpkg-buildflags
@@ -10,7 +10,7 @@ src=$1
 kept=$(ls "$2"/vemta_*.deb 2>/dev/null)
 
 if [ -z "$kept" ] || [ "$(printf '%s\n' "$kept" | wc -l)" -ne 1 ]; then
-    fail "no single package kept in $2: install.deb runs first"
+    fail "no single package in $2: install.deb runs first"
     finish
 fi
 if ! bash "$src/scripts/package.sh" "$scratch/build" >"$scratch/package.log" 2>&1; then
