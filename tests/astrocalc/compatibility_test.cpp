@@ -211,6 +211,11 @@ const std::vector<FieldCase> field_cases = {
      "-qb Aug 21 1978  2:40am ST -1:00  11:30E 48:50S", "latitude '-48.5' has no letter: read as 48:50S"},
     {"OnlyTheDateAtTheDefaults", {"-z", "-1:00", "-zl", "11E30", "48N08", "-qd", "8", "21", "1978"},
      "-qb Aug 21 1978 12:00pm ST -1:00  11:30E 48:08N", ""},
+    // -z0 without a value turns daylight saving time on, and off again.
+    {"DaylightTurnedOn", {"-z", "-1:00", "-zl", "11E30", "48N08", "-z0", "=Yd", "-qd", "8", "21", "1978"},
+     "-qb Aug 21 1978 12:00pm DT -1:00  11:30E 48:08N", ""},
+    {"DaylightTurnedOnAndOff", {"-z", "-1:00", "-zl", "11E30", "48N08", "-z0", "=z0", "=Yd", "-qd", "8", "21", "1978"},
+     "-qb Aug 21 1978 12:00pm ST -1:00  11:30E 48:08N", ""},
     {"OneFieldChanged", {"-qb", "8", "21", "1978", "2:40", "ST", "-1:00", "11E30", "48N08", "-zy", "1980", "-zt", "14:00"},
      "-qb Aug 21 1980  2:00pm ST -1:00  11:30E 48:08N", ""},
     {"JulianDay", {"-zl", "0W00", "51N30", "-qj", "2443741.5"},
