@@ -171,8 +171,7 @@ bool LineReader::refill()
     if (done_)
         return false;
     std::size_t left = end_ - pos_;
-    if (left > 0 && pos_ > 0)
-        std::memmove(buffer_.get(), buffer_.get() + pos_, left);
+    std::memmove(buffer_.get(), buffer_.get() + pos_, left);
     pos_ = 0;
     end_ = left;
     for (;;) {
