@@ -137,7 +137,7 @@ bool make_chart_file(const Request& request, ChartFile& file, Failure& failure)
 
 bool write_chart_file(const Request& request, const ChartFile& file, Failure& failure)
 {
-    const char* path = request.chart_path;
+    const char* path = request.chart_path.c_str();
     const Shown name = shown(path);
     struct stat there {};
     if (::stat(path, &there) == 0) {
