@@ -26,7 +26,7 @@ test=(
   swetest                                         # the calculator's reference
   libc-bin                                        # zdump, vemta-chart's tz reference
   clang libclang-rt-dev valgrind                  # sanitizers, fuzzing, leak checks
-  hyperfine time                                  # the benchmark and its smoke test
+  hyperfine time parallel                         # the benchmark and its smoke test
   make                                            # the release build with make
   mandoc man-db tidy lintian lynx                 # manuals and the Debian package
   chromium fonts-dejavu-core libxml2-utils libpng-dev  # the chart wheel in a browser
