@@ -75,9 +75,9 @@ while [ $# -gt 0 ]; do
     shift
 done
 
-for tool in hyperfine swetest /usr/bin/time xargs awk valgrind parallel taskset; do
+for tool in hyperfine swetest /usr/bin/time xargs awk valgrind taskset; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "bench: $tool is not installed (Debian packages hyperfine, swetest, time, valgrind, parallel)"
+        echo "bench: $tool is not installed (Debian packages hyperfine, swetest, time, valgrind)"
         exit 77
     fi
 done
@@ -505,7 +505,9 @@ echo
 # one after the other, since parallel's own start of a job costs more than
 # a chart run.  The table is vemta-wheel's CSV output when it has one, else
 # vemta's reports one after the other.
-if [ $have_calculator -eq 1 ] && [ -f "$chart" ] && [ "$archive" -gt 0 ]; then
+gnu_parallel=0
+parallel --version 2>/dev/null | grep -q '^GNU parallel' && gnu_parallel=1
+if [ $have_calculator -eq 1 ] && [ -f "$chart" ] && [ "$archive" -gt 0 ] && [ $gnu_parallel -eq 1 ]; then
     six="$scratch/six"
     mkdir -p "$six/charts"
     # Charts a minute apart, so that every run reports its own chart.
@@ -592,7 +594,8 @@ if [ $have_calculator -eq 1 ] && [ -f "$chart" ] && [ "$archive" -gt 0 ]; then
     echo "   table: $(wc -l <"$six/all") lines, $(stat -c %s "$six/all") bytes"
     rm -rf "$six"
 else
-    echo "6. skipped: no chart calculator built (astrocalc/), no examples/natal.dat, or --archive 0"
+    echo "6. skipped: no chart calculator built (astrocalc/), no examples/natal.dat, no GNU parallel"
+    echo "   (Debian package parallel), or --archive 0"
 fi
 echo
 if [ $smoke -eq 1 ]; then echo "command: bash bench/run.sh --smoke"; else echo "command: bash bench/run.sh"; fi
