@@ -147,10 +147,8 @@ bool read_switch_file(std::string_view name, const Source& outer, Run& run)
     if (name.empty() || name.size() >= path_limit || name.find('\0') != std::string_view::npos)
         return fail(failure, "%s: -i: '%s' is no usable file name", outer.where,
                     shown(name).text);
-    auto path = std::make_unique<char[]>(name.size() + 1);
-    std::memcpy(path.get(), name.data(), name.size());
-    path[name.size()] = '\0';
-    const char* where = path.get();
+    const std::string path(name);
+    const char* where = path.c_str();
     if (outer.depth >= nesting_limit)
         return fail(failure, "%s: switch files nested more than %d deep", shown(name).text,
                     nesting_limit);
