@@ -338,21 +338,29 @@ if [ $have_calculator -eq 1 ] && [ -f "$chart" ]; then
     echo "   calculator / swetest: $r2c   goal <= 1.0: $(verdict "$r2c" 1.0 le)"
     echo "   vemta natal.dat / (vemta natal-listing.txt + the calculator alone), the two-start floor:"
     echo "     $r2f   goal <= 1.05: $(verdict "$r2f" 1.05 le)"
-    # Instructions, which the machine's load does not change.
+    # Instructions, which the machine's load does not change.  A smoke run
+    # counts those of the calculator only, which takes valgrind a second.
     n_calc=$(instructions "$two" $calc_cmd)
-    n_swetest=$(instructions "$two" $swetest_cmd)
-    n_chart=$(instructions "$two" "$vemta" natal.dat)
-    n_listing=$(instructions "$two" "$vemta" natal-listing.txt)
     echo "   instructions (valgrind --tool=callgrind, one run each):"
-    echo "     the calculator $(millions "$n_calc"), swetest $(millions "$n_swetest"): $(ratio "$n_calc" "$n_swetest") x"
-    echo "     vemta natal.dat $(millions "$n_chart") (itself, the calculator apart), vemta natal-listing.txt $(millions "$n_listing")"
-    echo "     chart run / floor: $(ratio $((n_chart + n_calc)) $((n_listing + n_calc))) x"
+    if [ $smoke -eq 1 ]; then
+        echo "     the calculator $(millions "$n_calc"); the others are not counted in a smoke run"
+    else
+        n_swetest=$(instructions "$two" $swetest_cmd)
+        n_chart=$(instructions "$two" "$vemta" natal.dat)
+        n_listing=$(instructions "$two" "$vemta" natal-listing.txt)
+        echo "     the calculator $(millions "$n_calc"), swetest $(millions "$n_swetest"): $(ratio "$n_calc" "$n_swetest") x"
+        echo "     vemta natal.dat $(millions "$n_chart") (itself, the calculator apart), vemta natal-listing.txt $(millions "$n_listing")"
+        echo "     chart run / floor: $(ratio $((n_chart + n_calc)) $((n_listing + n_calc))) x"
+    fi
     if [ -n "$wheel" ]; then
         r2w=$(pratio 5 1)
-        n_wheel=$(instructions "$two" "$wheel" natal.dat natal.svg)
         echo "   vemta-wheel natal.dat natal.svg $(spread 5)  (over the picture of the run before)"
-        echo "   ratio to vemta natal.dat $r2w   bound 1.4 (the file system writes the picture out as it replaces the old one)"
-        echo "     instructions: $(millions "$n_wheel") (itself, the calculator apart), $(ratio "$n_wheel" "$n_chart") x vemta's"
+        echo "   ratio to vemta natal.dat $r2w   bound 1.4: $(verdict "$r2w" 1.4 le)"
+        echo "     (the file system writes the new picture out as it replaces the old one)"
+        if [ $smoke -eq 0 ]; then
+            n_wheel=$(instructions "$two" "$wheel" natal.dat natal.svg)
+            echo "     instructions: $(millions "$n_wheel") (itself, the calculator apart), $(ratio "$n_wheel" "$n_chart") x vemta's"
+        fi
         # The same into a picture file that does not exist yet: replacing a
         # file makes the file system write the new one out at the rename.
         prepare_args=(--prepare "rm -f new.svg")
