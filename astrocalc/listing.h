@@ -24,8 +24,9 @@
 
 namespace astrocalc {
 
+// Only text[0, length) is ever written or read.
 struct Listing {
-    char text[4096] = {};
+    char text[4096];
     std::size_t length = 0;
 };
 

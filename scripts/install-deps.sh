@@ -29,7 +29,7 @@ test=(
   googletest libgtest-dev                         # unit tests
   swetest                                         # the calculator's reference
   libc-bin                                        # zdump, vemta-chart's tz reference
-  hyperfine time                                  # the benchmark and its smoke test
+  hyperfine time parallel                         # the benchmark and its smoke test
   mandoc man-db tidy lintian lynx                 # manuals and the Debian package
   chromium fonts-dejavu-core libxml2-utils libpng-dev  # the chart wheel in a browser
   poppler-utils                                   # pdfinfo: the wheel page printed

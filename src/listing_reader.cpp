@@ -296,9 +296,11 @@ constexpr std::array<char, other_letter_count> other_letters = [] {
     return letters;
 }();
 
-LineMarks mark_line(std::string_view line)
+// Fills `marks`, which starts empty.  They are the caller's, not a value
+// returned: handing the three fields back packed into registers costs a
+// stall at every line.
+void mark_line(std::string_view line, LineMarks& marks)
 {
-    LineMarks marks;
     std::size_t at = 0;
 #if defined(__SSE2__)
     // Sixteen bytes at a time: a mask of the bytes that start a label.  The
@@ -328,21 +330,22 @@ LineMarks mark_line(std::string_view line)
         unsigned mask = starts_in(last) & (0xFFFFu << (at - last));
         for (; mask != 0; mask &= mask - 1)
             match_at(line, last + static_cast<std::size_t>(std::countr_zero(mask)), marks);
-        return marks;
+        return;
     }
 #endif
     for (; at < line.size(); ++at) {
         if (label_starts[static_cast<unsigned char>(line[at])])
             match_at(line, at, marks);
     }
-    return marks;
 }
 
 }  // namespace
 
 LabelHits find_labels(std::string_view line)
 {
-    return mark_line(line).hits;
+    LineMarks marks;
+    mark_line(line, marks);
+    return marks.hits;
 }
 
 ScanReach scan_body_line(std::string_view line, ScanVariables& vars)
@@ -421,7 +424,8 @@ void read_listing_line(std::string_view line, ScanVariables& vars, ChartTables& 
     // Scanning a line again for its next label would give the same values,
     // so each kind of scan runs once per line, and its values are worked
     // out once for all the labels on the line.
-    LineMarks marks = mark_line(line);
+    LineMarks marks;
+    mark_line(line, marks);
     const LabelHits& hits = marks.hits;
     ScanReach body;
     ScanReach cusp;

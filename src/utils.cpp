@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -13,7 +14,34 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
+
+// The first line end in bytes[0, count), or nullptr: memchr, with the
+// bytes of a line of a listing (some tens) looked at sixteen at a time in
+// place, since a call of memchr for each of them costs more than the
+// search.
+const char* find_line_end(const char* bytes, std::size_t count)
+{
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    const __m128i line_end = _mm_set1_epi8('\n');
+    for (; count - at >= 16; at += 16) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, line_end)));
+        if (mask != 0)
+            return bytes + at + static_cast<std::size_t>(std::countr_zero(mask));
+    }
+#endif
+    for (; at < count; ++at) {
+        if (bytes[at] == '\n')
+            return bytes + at;
+    }
+    return nullptr;
+}
 
 constexpr std::array<std::string_view, 12> sign_abbreviations = {
     "Ari", "Tau", "Gem", "Can", "Leo", "Vir",
@@ -214,9 +242,9 @@ bool LineReader::next(std::string_view& line)
         std::size_t special = std::min(find_from(next_cr_, '\r', from),
                                        find_from(next_eof_, '\x1a', from));
         std::size_t stop = std::min(window, special);
-        if (const void* lf = std::memchr(data + from, '\n', stop - from)) {
+        if (const char* lf = find_line_end(data + from, stop - from)) {
             std::size_t start = pos_;
-            pos_ = static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 1;
+            pos_ = static_cast<std::size_t>(lf - data) + 1;
             line = std::string_view(data + start, pos_ - start);
             return true;
         }
