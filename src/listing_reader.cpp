@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "listing_format.h"
 #include "utils.h"
 
 namespace {
@@ -121,12 +122,14 @@ private:
     ScanReach reach_;
 };
 
-constexpr std::string_view body_labels[body_count + 1] = {
-    "", "Sun ", "Moon", "Merc", "Venu", "Mars", "Jupi",
-    "Satu", "Uran", "Nept", "Plut", "Chir"};
+using listing_format::cusp_word;
+using listing_format::placidus_marker;
 
-constexpr std::string_view cusp_word = "cusp ";
-constexpr std::string_view placidus_marker = "  Placidus Houses.";
+// The label of body k, 1 Sun ... 11 Chiron.
+constexpr std::string_view body_label(int k)
+{
+    return listing_format::body_labels[static_cast<std::size_t>(k - 1)];
+}
 // The marker is looked for where its first letter stands.
 constexpr std::size_t placidus_letter = placidus_marker.find('P');
 
@@ -137,7 +140,7 @@ constexpr std::size_t placidus_letter = placidus_marker.find('P');
 constexpr std::size_t word_size = 4;
 static_assert([] {
     for (int k = 1; k <= body_count; ++k) {
-        if (body_labels[k].size() != word_size)
+        if (body_label(k).size() != word_size)
             return false;
     }
     return true;
@@ -180,7 +183,7 @@ constexpr std::size_t label_word_count = body_count + 2;
 constexpr std::array<LabelWord, label_word_count> label_words = [] {
     std::array<LabelWord, label_word_count> words{};
     for (int k = 1; k <= body_count; ++k)
-        words[k - 1] = label_word(body_labels[k], WordKind::body, k);
+        words[k - 1] = label_word(body_label(k), WordKind::body, k);
     words[body_count] = label_word(cusp_word, WordKind::cusp, 0);
     words[body_count + 1] = label_word(placidus_marker.substr(placidus_letter), WordKind::placidus, 0);
     return words;
@@ -349,8 +352,9 @@ ScanReach scan_body_line(std::string_view line, ScanVariables& vars)
 {
     Scanner scan(line);
     Reach got(scan);
-    (void)(scan.skip(6) && got(scan.integer(vars.degree)) && got(scan.word3(vars.zodiac_sign)) &&
-           got(scan.integer(vars.minutes)) && scan.skip(16) && got(scan.integer(vars.house)));
+    (void)(scan.skip(listing_format::position_column) && got(scan.integer(vars.degree)) &&
+           got(scan.word3(vars.zodiac_sign)) && got(scan.integer(vars.minutes)) &&
+           scan.skip(listing_format::minutes_to_house) && got(scan.integer(vars.house)));
     return got.result();
 }
 
@@ -358,8 +362,8 @@ ScanReach scan_cusp_line(std::string_view line, ScanVariables& vars)
 {
     Scanner scan(line);
     Reach got(scan);
-    (void)(scan.skip(71) && got(scan.integer(vars.degree)) && got(scan.word3(vars.zodiac_sign)) &&
-           got(scan.integer(vars.minutes)));
+    (void)(scan.skip(listing_format::cusp_position_column) && got(scan.integer(vars.degree)) &&
+           got(scan.word3(vars.zodiac_sign)) && got(scan.integer(vars.minutes)));
     return got.result();
 }
 
@@ -400,7 +404,7 @@ std::string ListingEnd::cut_entry() const
         return std::string(name);
     };
     if (!last_has_end_ && open_bodies_ != 0) {
-        std::string_view label = body_labels[std::countr_zero(open_bodies_)];
+        std::string_view label = body_label(std::countr_zero(open_bodies_));
         return std::string(label.substr(0, label.find_last_not_of(' ') + 1));
     }
     if (!last_has_end_ && open_cusps_ != 0)
