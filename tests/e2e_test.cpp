@@ -336,7 +336,10 @@ TEST(ChartSource, FilesOfLaterAstrologVersions)
         return Case{first, {{"f", first + rest}, {"listing.txt", listing}}, {"f"}, "vemta: Error: f" + neither + more,
                     1, {{"args.txt", gone}, {"vemta.tmp", gone}}, true, true};
     };
+    Case real = chart_file("01-780.as as Astrolog 7.80 wrote it");
+    real.files["f"] = fixture("astrolog-7/01-780.as");
     run_cases({
+        real,
         chart_file("@AI780  ; Astrolog chart info."),
         chart_file("@AI700"),
         chart_file("@0103  ; Astrolog 6 chart info."),
