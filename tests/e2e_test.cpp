@@ -365,6 +365,9 @@ TEST(ChartSource, FilesOfLaterAstrologVersions)
         // A list of charts is told how to make chart info files of it.
         refused("@AL780  ; Astrolog chart list.", chart_list),
         refused("@AL78 @AL 780 @AL7x0"),
+        refused("@AL78 @AL780", chart_list),
+        chart_file("@AI78 @AI780"),
+        refused("Astrolog 7,80 chart for x"),
         refused("@AP780 @AL700", chart_list),
         chart_file("@AL780 @AI780"),
     });
