@@ -291,7 +291,8 @@ bool make_listing(const Request& request, const Chart& chart, Listing& listing,
             int k = bodies[row - 1];
             good = append_body(request, chart.body[k], k, listing, failure);
         } else {
-            good = append(listing, failure, "%*s", static_cast<int>(listing_format::body_row_width), "");
+            good = append(listing, failure, "%*s",
+                          static_cast<int>(listing_format::body_row_width), "");
         }
         if (good && row <= 12)
             good = append_cusp(chart, row, listing, failure);

@@ -1,12 +1,13 @@
 // chart_source: how the chart reaches the temporary file.
 //
 // Whatever the user hands in, the listing reader reads one thing: a chart
-// listing in the layout of Astrolog 5.40 in the temporary file.  A chart info file is
-// given to Astrolog, whose standard output becomes the temporary file; a
-// text listing that Astrolog wrote earlier is copied there.  Each run fills
-// a fresh file under the temporary file's name (see temporary_file.h),
-// locked from its filling to its removal, so that runs sharing one
-// temporary file take their turns instead of reading each other's listing.
+// listing in the layout of Astrolog 5.40 in the temporary file.  A chart
+// info file is given to Astrolog, whose standard output becomes the
+// temporary file; a text listing that Astrolog wrote earlier is copied
+// there.  Each run fills a fresh file under the temporary file's name (see
+// temporary_file.h), locked from its filling to its removal, so that runs
+// sharing one temporary file take their turns instead of reading each
+// other's listing.
 #pragma once
 
 #include <optional>

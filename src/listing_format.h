@@ -34,7 +34,6 @@ inline constexpr std::array<std::string_view, 12> sign_abbreviations = {
 // Body 1 (Sun) to 11 (Chiron), at index body - 1: four characters each.
 inline constexpr std::array<std::string_view, body_count> body_labels = {
     "Sun ", "Moon", "Merc", "Venu", "Mars", "Jupi", "Satu", "Uran", "Nept", "Plut", "Chir"};
-inline constexpr std::size_t body_label_width = 4;
 
 // Cusp 1 to 12, at index cusp - 1: "cusp" and the number in three columns.
 inline constexpr std::array<std::string_view, house_count> cusp_labels = {
@@ -119,6 +118,7 @@ constexpr std::string_view name_in_title(std::string_view line)
 // The column header's end when the houses are Placidus houses, and what
 // counts in a listing of a later version, which may leave out the period.
 inline constexpr std::string_view placidus_marker = "  Placidus Houses.";
-inline constexpr std::string_view placidus_marker_later = placidus_marker.substr(0, placidus_marker.size() - 1);
+inline constexpr std::string_view placidus_marker_later =
+    placidus_marker.substr(0, placidus_marker.size() - 1);
 
 }  // namespace listing_format

@@ -124,6 +124,7 @@ private:
 
 using listing_format::cusp_word;
 using listing_format::placidus_marker;
+static_assert(listing_format::body_count == body_count && listing_format::house_count == house_count);
 
 // The label of body k, 1 Sun ... 11 Chiron.
 constexpr std::string_view body_label(int k)
@@ -368,8 +369,10 @@ bool is_chiron_not_computed(std::string_view line)
 ListingRules listing_rules(std::string_view first_line)
 {
     ListingRules rules;
-    if (first_line.find(listing_format::title_540.substr(0, listing_format::title_540.size() - 1)) !=
-        std::string_view::npos)
+    // 5.40's title wins, as it does for the input's first line.
+    constexpr std::string_view title_540 = listing_format::title_540.substr(0, 23);
+    static_assert(title_540 == "Astrolog 5.40 chart for");
+    if (first_line.find(title_540) != std::string_view::npos)
         return rules;
     int version = listing_format::later_title_version(first_line);
     rules.placidus_without_period = version != 0;
@@ -468,7 +471,7 @@ void read_listing_line(std::string_view line, ScanVariables& vars, ChartTables& 
         std::int64_t sign = zsign2number(vars.zodiac_sign);
         std::int64_t minutes = std::int64_t{vars.degree} * 60 + vars.minutes;
         std::uint32_t stored = hits.bodies;
-        if (rules.chiron_not_computed && (stored & (1u << chiron)) != 0 && is_chiron_not_computed(line))
+        if (rules.chiron_not_computed && is_chiron_not_computed(line))
             stored &= ~(1u << chiron);
         for (std::uint32_t left = stored; left != 0; left &= left - 1) {
             int k = std::countr_zero(left);
