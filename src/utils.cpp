@@ -1,6 +1,7 @@
 // utils: name tables, rounding, the help text and the text-line reader.
 #include "utils.h"
 #include "manual_address.h"
+#include "listing_format.h"
 
 #include <algorithm>
 #include <array>
@@ -43,17 +44,9 @@ const char* find_line_end(const char* bytes, std::size_t count)
     return nullptr;
 }
 
-constexpr std::array<std::string_view, 12> sign_abbreviations = {
-    "Ari", "Tau", "Gem", "Can", "Leo", "Vir",
-    "Lib", "Sco", "Sag", "Cap", "Aqu", "Pis"};
-
-constexpr std::array<std::string_view, 11> body_labels = {
-    "Sun ", "Moon", "Merc", "Venu", "Mars", "Jupi",
-    "Satu", "Uran", "Nept", "Plut", "Chir"};
-
-constexpr std::array<std::string_view, 12> cusp_labels = {
-    "cusp  1", "cusp  2", "cusp  3", "cusp  4", "cusp  5", "cusp  6",
-    "cusp  7", "cusp  8", "cusp  9", "cusp 10", "cusp 11", "cusp 12"};
+using listing_format::body_labels;
+using listing_format::cusp_labels;
+using listing_format::sign_abbreviations;
 
 // The number 1 to `count` that `text` spells in plain decimal ("1", "10",
 // never "01" or "+1"); 0 for any other text.
@@ -79,7 +72,7 @@ int zsign2number(std::string_view zsign)
 
 int number2planet(std::string& planet)
 {
-    int n = decimal_number(planet, 11);
+    int n = decimal_number(planet, listing_format::body_count);
     if (n == 0)
         return 1;
     planet = body_labels[n - 1];
@@ -88,7 +81,7 @@ int number2planet(std::string& planet)
 
 int number2house(std::string& house)
 {
-    int n = decimal_number(house, 12);
+    int n = decimal_number(house, listing_format::house_count);
     if (n == 0)
         return 1;
     house = cusp_labels[n - 1];

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "listing_format.h"
+
 namespace {
 
 // Okabe and Ito's colours, told apart with every kind of colour blindness
@@ -382,11 +384,7 @@ constexpr std::size_t picture_reserve = 112 * 1024;
 PictureText picture_text(const ListingNotes& notes, int chiron_missing)
 {
     PictureText text;
-    const std::string_view prefix = "Astrolog 5.40 chart for ";
-    std::string_view first = notes.first_line;
-    if (first.starts_with(prefix))
-        first.remove_prefix(prefix.size());
-    text.name = first;
+    text.name = listing_format::name_in_title(notes.first_line);
     if (!std::string_view(notes.second_line).starts_with("Body "))
         text.details = notes.second_line;
     text.placidus_warning = notes.placidus_warning;

@@ -23,8 +23,8 @@
 #include "listing_reader.h"
 
 // The name and the date line as the listing gives them: the first line
-// without "Astrolog 5.40 chart for ", and the second line unless it is the
-// listing's column header already.
+// without "Astrolog N.NN chart for " of any version, and the second line
+// unless it is the listing's column header already.
 PictureText picture_text(const ListingNotes& notes, int chiron_missing);
 
 // Text for XML and HTML: the five special characters escaped, control

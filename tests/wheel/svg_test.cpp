@@ -46,6 +46,14 @@ TEST(PictureText, NameAndDateFromTheListingHeader)
          "Body  Locat. Ret. Lati. Rul.      House  Rul. Veloc.    Placidus Houses.",
          "Mon Aug 21, 1978  2:40am (ST +1:00 GMT)  11:30E 48:08N", ""},
         {"", "", "", ""},
+        // The title of any version, only at the line's start.
+        {"Astrolog 7.80 chart for Munich example", "", "Munich example", ""},
+        {"Astrolog 9.99 chart for x", "", "x", ""},
+        {"Astrolog 7.80 chart for ", "", "", ""},
+        {"Astrolog 7.80 chart for", "", "Astrolog 7.80 chart for", ""},
+        {"Astrolog 7.80 chart forx", "", "Astrolog 7.80 chart forx", ""},
+        {"Astrolog 7.8 chart for x", "", "Astrolog 7.8 chart for x", ""},
+        {" Astrolog 7.80 chart for x", "", " Astrolog 7.80 chart for x", ""},
     };
     for (const Case& c : cases) {
         ListingNotes notes{c.first, c.second, false};
