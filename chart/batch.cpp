@@ -2,6 +2,7 @@
 // two rows would share told apart, and the count at the end.
 #include "batch.h"
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -59,6 +60,41 @@ bool read_births(const char* path, std::string& text, FilesRead& read, std::stri
     }
     ::close(fd);
     return true;
+}
+
+// A birth's message as a row's: each option named by its column (dst,
+// not --dst), and the way on for a smaller town in the columns' terms.
+std::string in_columns(const std::string& message)
+{
+    static constexpr std::pair<std::string_view, std::string_view> columns[] = {
+        {"--place-id", "place_id"}, {"--place-name", "place_name"}, {"--place", "place"},
+        {"--name", "name"},         {"--date", "date"},             {"--time", "time"},
+        {"--lat", "lat"},           {"--lon", "lon"},               {"--zone", "zone"},
+        {"--dst", "dst"},
+    };
+    std::string text = message;
+    std::size_t way = text.find(smaller_town);
+    if (way != std::string::npos)
+        text.replace(way, std::string_view(smaller_town).size(), smaller_town_in_rows);
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        bool replaced = false;
+        bool word_start = at == 0 || text[at - 1] == ' ' || text[at - 1] == '(';
+        for (const auto& [option, column] : columns) {
+            std::size_t end = at + option.size();
+            bool whole = end == text.size() || !(std::islower(static_cast<unsigned char>(text[end])) ||
+                                                 text[end] == '-');
+            if (word_start && whole && std::string_view(text).substr(at, option.size()) == option) {
+                out += column;
+                at = end;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            out += text[at++];
+    }
+    return out;
 }
 
 }  // namespace
@@ -144,7 +180,7 @@ int run_batch(const char* births, const char* directory, const Settings& setting
         std::string summary;
         std::string zone_file;
         if (!make_birth(birth, settings, atlas, file, summary, zone_file, error)) {
-            report(error);
+            report(in_columns(error));
             continue;
         }
         if (!zone_file.empty())

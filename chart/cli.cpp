@@ -59,6 +59,8 @@ int find_place(const std::string& place, Atlas& atlas)
     const Places* places = atlas.places(error);
     if (places == nullptr)
         return fault(error);
+    if (std::string why = place_fault(*places, place); !why.empty())
+        return fault(why);
     std::vector<int> towns = places->find_all(place);
     if (towns.empty())
         return fault(no_such_town(*places, place));

@@ -74,6 +74,8 @@ TEST(Batch, GoodRowsAreWrittenAndBadRowsSaySo)
               "'@' or a control character, which a chart info file cannot hold\n"
               "vemta-chart: births.csv row 4: no town Londn in the atlas; the nearest names: "
               "London, Lodz, Loudi\n"
+              "For a smaller town: fill the columns lat, lon and zone (a tz name such as "
+              "Europe/Prague, or LMT for the place's own mean time)\n"
               "vemta-chart: births.csv row 5: out/Kept.dat exists; give --force to replace it\n"
               "vemta-chart: births.csv row 8: it has 2 fields, the header 7\n"
               "vemta-chart: 3 of 7 births written to out, 4 failed\n");

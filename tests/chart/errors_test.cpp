@@ -30,7 +30,9 @@ const std::vector<ErrorCase> errors = {
      "  --place-id 2656955  population 62787, 51:09N 0:52E, Europe/London\n"
      "  --place-id 2656954  population 27382, 51:26N 0:27W, Europe/London\n"},
     {"Unknown", {birth, "--time", "06:30", "--place", "Londn", "out.dat"},
-     "vemta-chart: no town Londn in the atlas; the nearest names: London, Lodz, Loudi\n"},
+     "vemta-chart: no town Londn in the atlas; the nearest names: London, Lodz, Loudi\n"
+     "For a smaller town: --lat LAT --lon LON --zone ZONE (a tz name such as Europe/Prague, or "
+     "LMT for the place's own mean time)\n"},
     {"UnknownId", {birth, "--time", "06:30", "--place-id", "12", "out.dat"},
      "vemta-chart: no town with the GeoNames id '12' in the atlas\n"},
     {"BareDecimalLatitude",
