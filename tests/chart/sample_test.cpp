@@ -96,7 +96,8 @@ TEST(Sample, NoChartForATownNobodyNamed)
     std::printf("| group | typed | written for the town | refused, listing it | refused "
                 "without it | written for another town |\n| --- | --- | --- | --- | --- | "
                 "--- |\n");
-    // "Town, XX" where XX is the town's state code and also a country's.
+    // "Town, XX" where XX is the town's state code and also a country's,
+    // and "Town, Georgia".
     struct Letters {
         const char* country;
         const char* name;
@@ -109,7 +110,7 @@ TEST(Sample, NoChartForATownNobodyNamed)
         {"CA", "New Brunswick", "NB"}, {"CA", "Nova Scotia", "NS"}, {"CA", "Ontario", "ON"},
         {"CA", "Quebec", "QC"}, {"CA", "Northwest Territories", "NT"},
     };
-    report("US and Canada, `Town, XX` with XX also a country's code",
+    report("US and Canada, `Town, XX` with XX also a country's code, and `Town, Georgia`",
            each_town([&](const chart::Town& t) -> std::vector<std::string> {
                std::string letters;
                if (t.country_code == "US")
@@ -118,6 +119,9 @@ TEST(Sample, NoChartForATownNobodyNamed)
                    if (t.country_code == p.country && t.state == p.name)
                        letters = p.letters;
                }
+               // Georgia, the one state whose name is a country's.
+               if (t.country_code == "US" && t.state == "Georgia")
+                   return {text(t.name) + ", " + letters, text(t.name) + ", Georgia"};
                if (letters.empty() || !is_country_code(letters))
                    return {};
                return {text(t.name) + ", " + letters};
