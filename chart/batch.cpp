@@ -81,10 +81,13 @@ std::string in_columns(const std::string& message)
         bool replaced = false;
         bool word_start = at == 0 || text[at - 1] == ' ' || text[at - 1] == '(';
         for (const auto& [option, column] : columns) {
+            if (!word_start || std::string_view(text).substr(at, option.size()) != option)
+                continue;
+            // The option whole: --place, not the beginning of --place-id.
             std::size_t end = at + option.size();
             bool whole = end == text.size() || !(std::islower(static_cast<unsigned char>(text[end])) ||
                                                  text[end] == '-');
-            if (word_start && whole && std::string_view(text).substr(at, option.size()) == option) {
+            if (whole) {
                 out += column;
                 at = end;
                 replaced = true;
