@@ -297,6 +297,26 @@ std::vector<std::string> translated_countries(std::string_view key, std::string_
     return names;
 }
 
+std::vector<std::pair<std::string, std::string>> all_country_translations(const char* directory)
+{
+    std::vector<std::pair<std::string, std::string>> all;
+    each_catalog(country_catalog, directory, [&](const Catalog& catalog) {
+        for (std::uint32_t i = 0; i < catalog.count(); ++i) {
+            std::string_view english = catalog.key(i);
+            if (english.empty())
+                continue;
+            std::string plain = name_key(catalog.text(i));
+            std::string spelled = name_key(catalog.text(i), true);
+            if (spelled != plain)
+                all.emplace_back(std::move(spelled), std::string(english));
+            all.emplace_back(std::move(plain), std::string(english));
+        }
+    });
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    return all;
+}
+
 std::size_t longest_text(const char* file, const char* directory)
 {
     std::size_t longest = 0;

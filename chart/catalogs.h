@@ -39,6 +39,11 @@ std::vector<std::pair<std::string, std::string>> all_translations(
 std::vector<std::string> translated_countries(std::string_view key, std::string_view spelled,
                                               const char* directory = locale_directory);
 
+// Every translation of every country catalog: each of its keys and the
+// country's English name, each pair once, sorted.
+std::vector<std::pair<std::string, std::string>> all_country_translations(
+    const char* directory = locale_directory);
+
 // The longest text, in bytes, of the catalogs named `file` (keys
 // included, the header not).
 std::size_t longest_text(const char* file, const char* directory = locale_directory);

@@ -261,19 +261,28 @@ std::vector<std::string> Places::codes_of(std::string_view text) const
     }
     if (!codes.empty() || key.empty() || some_state_is(key) || iso_names_.empty())
         return codes;
-    // A name in another language, looked up once per run.
-    for (const auto& [asked, found] : translated_countries_) {
-        if (asked == key)
-            return found;
+    // A name in another language: the catalogs are searched the first
+    // time, and made keys all at once the second.
+    std::vector<std::string> english;
+    if (++country_searches_ == 2)
+        country_translations_ = all_country_translations(catalogs_);
+    if (country_searches_ < 2) {
+        english = translated_countries(key, spelled, catalogs_);
+    } else {
+        for (const std::string& asked : {key, spelled}) {
+            auto from = std::lower_bound(country_translations_.begin(), country_translations_.end(),
+                                         std::make_pair(asked, std::string()));
+            for (auto at = from; at != country_translations_.end() && at->first == asked; ++at)
+                add_once(english, at->second);
+        }
     }
-    for (const std::string& english : translated_countries(key, spelled, catalogs_)) {
-        std::string english_key = name_key(english);
-        for (const auto& [name, code] : countries_) {
-            if (name == english_key)
+    for (const std::string& name : english) {
+        std::string english_key = name_key(name);
+        for (const auto& [known, code] : countries_) {
+            if (known == english_key)
                 add_once(codes, code);
         }
     }
-    translated_countries_.emplace_back(key, codes);
     return codes;
 }
 

@@ -147,10 +147,12 @@ private:
     // its code: the atlas's own and its code, the aliases, the English
     // names of iso-codes.
     std::vector<std::pair<std::string, std::string>> countries_;
-    // The English names of iso-codes (none without the package), and the
-    // codes that a name in another language was found to name.
+    // The English names of iso-codes (none without the package); the
+    // country catalogs are searched name by name, from the second search
+    // on in all their names made keys once.
     std::vector<std::pair<std::string, std::string>> iso_names_;
-    mutable std::vector<std::pair<std::string, std::vector<std::string>>> translated_countries_;
+    mutable int country_searches_ = 0;
+    mutable std::vector<std::pair<std::string, std::string>> country_translations_;
     std::size_t longest_name_ = 0;
     std::size_t longest_state_ = 0;
     std::size_t longest_country_ = 0;
