@@ -91,15 +91,17 @@ void add_once(std::vector<std::string>& list, std::string_view code)
 
 // The edit distance of a and b, or limit + 1 when it is greater than
 // limit: only the cells within `limit` of the diagonal are worked out, and
-// the work ends once a whole row is beyond it.
-std::size_t bounded_distance(std::string_view a, std::string_view b, std::size_t limit)
+// the work ends once a whole row is beyond it.  `row` is room for the
+// work, kept from one call to the next.
+std::size_t bounded_distance(std::string_view a, std::string_view b, std::size_t limit,
+                             std::vector<std::size_t>& row)
 {
     std::size_t la = a.size();
     std::size_t lb = b.size();
     if ((la > lb ? la - lb : lb - la) > limit)
         return limit + 1;
     const std::size_t beyond = limit + 1;
-    std::vector<std::size_t> row(lb + 1);
+    row.resize(lb + 1);
     for (std::size_t j = 0; j <= lb; ++j)
         row[j] = std::min(j, beyond);
     for (std::size_t i = 1; i <= la; ++i) {
@@ -514,10 +516,11 @@ std::vector<std::string> Places::nearest_names(std::string_view place, std::size
     };
     // The nearest so far, each name once, in order.
     std::vector<Near> best;
+    std::vector<std::size_t> row;
     for (std::size_t i = 0; i < names_.size(); ++i) {
         std::size_t limit = best.size() < count ? std::max(typed.size(), names_[i].size())
                                                 : best.back().distance;
-        std::size_t distance = bounded_distance(typed, names_[i], limit);
+        std::size_t distance = bounded_distance(typed, names_[i], limit, row);
         if (distance > limit)
             continue;
         Near near{distance, towns_[i].population, static_cast<int>(i)};
