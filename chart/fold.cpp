@@ -1,5 +1,5 @@
 // fold: one character of UTF-8 at a time, through a table of the Latin
-// letters with accents.
+// letters with marks; a name's key from its folded form, word by word.
 #include "fold.h"
 
 #include <cstdint>
