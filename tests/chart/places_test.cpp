@@ -177,6 +177,8 @@ TEST(Places, TownsAsPeopleWriteThem)
         {"Kinshasa, Democratic Republic of the Congo", "2314302", chart::Level::whole},
         {"Banjul, Gambia", "2413876", chart::Level::whole},
         {"Vienna, Austria", "2761369", chart::Level::whole},
+        // The atlas's first town, by its name in Russian.
+        {"Эскальдес-Энджордани", "3040051", chart::Level::translated},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.place);
