@@ -252,6 +252,11 @@ bool parse_longitude(std::string_view text, int& seconds, std::string& error)
 bool parse_zone(std::string_view text, Zone& zone, std::string& error)
 {
     zone = Zone();
+    if (text == "LMT") {
+        zone.mean_time = true;
+        zone.name = "LMT";
+        return true;
+    }
     if (text == "UT" || text == "UTC" || text == "GMT") {
         zone.fixed = true;
         return true;
