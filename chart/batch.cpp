@@ -63,8 +63,11 @@ bool read_births(const char* path, std::string& text, FilesRead& read, std::stri
 
 }  // namespace
 
-int run_batch(const char* births, const char* directory, const Settings& settings, Atlas& atlas)
+int run_batch(const char* births, const char* directory, const Settings& run_settings,
+              Atlas& atlas)
 {
+    Settings settings = run_settings;
+    settings.columns = true;
     const std::string shown_births = astrocalc::shown(births).text;
     const std::string shown_directory = astrocalc::shown(directory).text;
     struct stat info {};
@@ -169,6 +172,15 @@ int run_batch(const char* births, const char* directory, const Settings& setting
     }
     if (written > 0 && !sync_directory(directory, error)) {
         std::fprintf(stderr, "vemta-chart: %s\n", error.c_str());
+        return 1;
+    }
+    // The lines of standard output say what each file holds; without them
+    // the count of files written is said instead.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "vemta-chart: could not write to standard output: %s; %d chart %s "
+                             "written to %s\n",
+                     std::strerror(errno), written, written == 1 ? "file was" : "files were",
+                     shown_directory.c_str());
         return 1;
     }
     std::fprintf(stderr, "vemta-chart: %d of %d births written to %s, %d failed\n", written, total,

@@ -51,6 +51,26 @@ bool choose_town(const Birth& birth, const Places& places, int& town, std::strin
     return false;
 }
 
+// "48:08N 11:34:56E": the coordinates as the file holds them, to the
+// second where they have seconds.
+std::string coordinates_text_seconds(int latitude, int longitude)
+{
+    if (latitude % 60 == 0 && longitude % 60 == 0)
+        return coordinates_text(latitude / 60, longitude / 60);
+    auto angle = [](int seconds, char plus, char minus) {
+        int value = seconds < 0 ? -seconds : seconds;
+        char text[24];
+        if (value % 60 == 0)
+            std::snprintf(text, sizeof text, "%d:%02d%c", value / 3600, value / 60 % 60,
+                          seconds < 0 ? minus : plus);
+        else
+            std::snprintf(text, sizeof text, "%d:%02d:%02d%c", value / 3600, value / 60 % 60,
+                          value % 60, seconds < 0 ? minus : plus);
+        return std::string(text);
+    };
+    return angle(latitude, 'N', 'S') + " " + angle(longitude, 'E', 'W');
+}
+
 std::string town_text(const Town& town)
 {
     std::string text(town.name);
@@ -127,8 +147,8 @@ bool make_birth(const Birth& birth, const Settings& settings, Atlas& atlas,
     moment.local_seconds = time.seconds;
     std::string place_text;
     std::string place_field;
-    int latitude_minutes = 0;
-    int longitude_minutes = 0;
+    int latitude = 0;   // arc seconds
+    int longitude = 0;
     if (by_town) {
         const Places* places = atlas.places(error);
         if (places == nullptr)
@@ -143,8 +163,8 @@ bool make_birth(const Birth& birth, const Settings& settings, Atlas& atlas,
             zone.name = std::string(t.zone);
         if (!birth.place_name.empty())
             place_field = birth.place_name;
-        latitude_minutes = arc_minutes(t.latitude);
-        longitude_minutes = arc_minutes(t.longitude);
+        latitude = arc_minutes(t.latitude) * 60;
+        longitude = arc_minutes(t.longitude) * 60;
     } else {
         if (birth.lat.empty() || birth.lon.empty()) {
             error = birth.lat.empty() ? "the latitude is missing (--lat)"
@@ -156,19 +176,15 @@ bool make_birth(const Birth& birth, const Settings& settings, Atlas& atlas,
                     "Europe/Berlin, UT or UT+1:00)";
             return false;
         }
-        int latitude = 0;
-        int longitude = 0;
-        if (!parse_latitude(birth.lat, latitude, error) ||
-            !parse_longitude(birth.lon, longitude, error))
+        // The seconds are kept: the file holds them in 5.40's decimal form.
+        if (!parse_latitude(birth.lat, latitude, error, settings.columns ? "lat" : "--lat") ||
+            !parse_longitude(birth.lon, longitude, error, settings.columns ? "lon" : "--lon"))
             return false;
-        // The file holds whole arc minutes; the chart is cast at them.
-        latitude_minutes = (latitude >= 0 ? latitude + 30 : latitude - 30) / 60;
-        longitude_minutes = (longitude >= 0 ? longitude + 30 : longitude - 30) / 60;
         place_field = birth.place_name;
         place_text = birth.place_name;
     }
-    moment.latitude_seconds = latitude_minutes * 60;
-    moment.longitude_seconds = longitude_minutes * 60;
+    moment.latitude_seconds = latitude;
+    moment.longitude_seconds = longitude;
 
     std::string kind;
     if (!zone.fixed)
@@ -192,7 +208,7 @@ bool make_birth(const Birth& birth, const Settings& settings, Atlas& atlas,
     if (universal.compare(0, date_length, local, 0, date_length) == 0)
         universal = time_part(universal);
     summary = (place_text.empty() ? "" : place_text + ": ") +
-              coordinates_text(latitude_minutes, longitude_minutes) + ", " +
+              coordinates_text_seconds(latitude, longitude) + ", " +
               (zone.fixed ? std::string(astrocalc::offset_name(zone.offset_east).text) : zone.name) +
               "; " + local + " local = " + universal + " UT (" +
               astrocalc::offset_name(offset).text + ", " + kind + ")";

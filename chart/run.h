@@ -27,6 +27,7 @@ private:
 struct Settings {
     bool ascii = false;  // names and places in ASCII only
     bool force = false;  // an existing file is replaced
+    bool columns = false;  // messages name a CSV file's columns (lat), not options (--lat)
 };
 
 // The chart info file of a birth and the line that says what it holds:
