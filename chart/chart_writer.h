@@ -32,7 +32,8 @@ private:
     std::set<std::pair<dev_t, ino_t>> files_;
 };
 
-// Adds the atlas's library and the translation catalogs.
+// Adds the atlas's library, the translation catalogs and the calculator's
+// ephemeris files.
 void add_atlas_files(FilesRead& files);
 
 // Writes `text` as the file `path`: complete or not at all.  An existing

@@ -197,8 +197,31 @@ bool make_birth(const Birth& birth, const Settings& settings, Atlas& atlas,
     if (!clean_text(birth.name, name_limit, settings.ascii, "the name", name, error) ||
         !clean_text(place_field, place_limit, settings.ascii, "the place", place, error))
         return false;
+    // The calculator's own casting decides: a date it cannot cast is
+    // refused, one it casts without its files is written with a note.
+    const std::string local_date = clock_text(moment, 0, false);
+    const std::string date_text = local_date.substr(0, local_date.find(' '));
+    Cast cast = cast_moment(moment);
+    const YearSpan castable = cast.cast ? YearSpan() : atlas.cast_years().castable();
+    if (!cast.cast) {
+        // A fault within the years it casts is no matter of the date.
+        bool inside = castable.any && moment.year >= castable.first && moment.year <= castable.last;
+        error = castable.any && !inside
+                    ? date_text + ": the calculator can cast charts from " + years_text(castable)
+                    : cast.fault;
+        return false;
+    }
     if (!chart_file_text(moment, name, place, file, error))
         return false;
+    if (cast.built_in || cast.chiron_missing) {
+        const YearSpan& files = atlas.cast_years().from_files();
+        std::fprintf(stderr, "vemta-chart: note: %s lies outside the installed ephemeris files (%s): %s\n",
+                     date_text.c_str(), files.any ? years_text(files).c_str() : "none cover 2000",
+                     cast.built_in && cast.chiron_missing
+                         ? "the positions come from the built-in formulas and Chiron will be left out"
+                     : cast.built_in ? "the positions come from the built-in formulas"
+                                     : "Chiron will be left out");
+    }
 
     int offset = offset_east(moment);
     std::string local = clock_text(moment, 0, time.with_seconds);

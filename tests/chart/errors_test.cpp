@@ -94,6 +94,13 @@ const std::vector<ErrorCase> errors = {
     {"LatitudesLetterInLongitude",
      {birth, "--time", "06:30", "--lat", "48N", "--lon", "48:08n", "--zone", "UT", "out.dat"},
      "vemta-chart: --lon: 48:08n has a latitude's letter\n"},
+    // What the calculator can cast, from the library's built-in formulas.
+    {"DateTheCalculatorCannotCast",
+     {"--date", "3003-04-30", "--time", "12:00", "--lat", "48N", "--lon", "11E", "--zone", "UT", "out.dat"},
+     "vemta-chart: 3003-04-30: the calculator can cast charts from -3000 to 3002\n"},
+    {"DateTheCalculatorCannotCastBefore",
+     {"--date", "Jan 1 -3001", "--time", "12:00", "--lat", "48N", "--lon", "11E", "--zone", "UT", "out.dat"},
+     "vemta-chart: -3001-01-01: the calculator can cast charts from -3000 to 3002\n"},
     {"EmptyFileName", {birth, "--time", "06:30", "--place", "Berlin, DE", ""},
      "vemta-chart: the file name is empty\n"},
     {"FindWithoutAPlace", {"--find", ""}, "vemta-chart: --find needs a place\n"},
