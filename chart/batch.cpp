@@ -2,6 +2,7 @@
 // two rows would share told apart, and the count at the end.
 #include "batch.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -43,6 +44,8 @@ bool read_births(const char* path, std::string& text, FilesRead& read, std::stri
         return false;
     }
     read.add(info.st_dev, info.st_ino);
+    // Room for the whole file at once, not grown by copying.
+    text.reserve(static_cast<std::size_t>(std::min<off_t>(info.st_size, off_t{1} << 28)));
     char buffer[65536];
     for (;;) {
         ssize_t got = ::read(fd, buffer, sizeof buffer);

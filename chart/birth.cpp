@@ -363,6 +363,16 @@ bool parse_dst(std::string_view text, Dst& dst, std::string& error)
 bool clean_text(std::string_view text, std::size_t limit, bool ascii, const char* what,
                 std::string& out, std::string& error)
 {
+    const std::string too_long = std::string(what) + " " + quoted(text) + " is longer than the " +
+                                 std::to_string(limit) + " bytes that Astrolog 5.40 keeps";
+    // A longer text cannot become one that the file holds: its bytes are
+    // kept, or with --ascii each character becomes a letter or two, from at
+    // most 64 bytes (a letter and the 30 marks that Unicode's stream-safe
+    // text allows it at most).
+    if (text.size() > (ascii ? 64 * limit : limit)) {
+        error = too_long;
+        return false;
+    }
     for (char c : text) {
         unsigned char u = static_cast<unsigned char>(c);
         if (c == '"' || c == '@' || u < 0x20 || u == 0x7f) {
@@ -380,8 +390,7 @@ bool clean_text(std::string_view text, std::size_t limit, bool ascii, const char
         return false;
     }
     if (out.size() > limit) {
-        error = std::string(what) + " " + quoted(text) + " is longer than the " +
-                std::to_string(limit) + " bytes that Astrolog 5.40 keeps";
+        error = too_long;
         return false;
     }
     return true;

@@ -146,7 +146,7 @@ bool make_birth(const Birth& birth, const Settings& settings, Atlas& atlas,
     moment.day = date.day;
     moment.local_seconds = time.seconds;
     std::string place_text;
-    std::string place_field;
+    std::string_view place_field;  // the file's place, in the atlas or in the birth
     int latitude = 0;   // arc seconds
     int longitude = 0;
     if (by_town) {
@@ -158,7 +158,7 @@ bool make_birth(const Birth& birth, const Settings& settings, Atlas& atlas,
             return false;
         const Town& t = places->towns()[town];
         place_text = town_text(t);
-        place_field = std::string(t.name);
+        place_field = t.name;
         if (birth.zone.empty())
             zone.name = std::string(t.zone);
         if (!birth.place_name.empty())
@@ -181,7 +181,6 @@ bool make_birth(const Birth& birth, const Settings& settings, Atlas& atlas,
             !parse_longitude(birth.lon, longitude, error, settings.columns ? "lon" : "--lon"))
             return false;
         place_field = birth.place_name;
-        place_text = birth.place_name;
     }
     moment.latitude_seconds = latitude;
     moment.longitude_seconds = longitude;
@@ -223,6 +222,9 @@ bool make_birth(const Birth& birth, const Settings& settings, Atlas& atlas,
                                      : "Chiron will be left out");
     }
 
+    // Given by the birth, the place is said as it was written.
+    if (!by_town)
+        place_text = birth.place_name;
     int offset = offset_east(moment);
     std::string local = clock_text(moment, 0, time.with_seconds);
     std::string universal = clock_text(moment, -offset, time.with_seconds);
