@@ -245,3 +245,27 @@ TEST(Replacing, NeverAFileTheRunReads)
         EXPECT_TRUE(std::filesystem::equivalent(target, scratch.path(name)));
     }
 }
+
+// In a CSV file a row's message names the column, not the option; a note
+// of a date beyond the ephemeris files goes with the row's file, which is
+// written.
+TEST(Refusals, InACsvRowNameTheColumn)
+{
+    Scratch scratch;
+    std::filesystem::create_directory(scratch.path("out"));
+    scratch.write("births.csv", "name,date,time,place,lat,lon,zone\n"
+                                "a,1992-10-05,06:30,,12:30E,11E,UT\n"
+                                "b,1992-10-05,06:30,,48N,48:08S,UT\n"
+                                "c,1700-06-01,12:00,,48N,11E,UT\n");
+    RunResult run = run_chart({"--csv", "births.csv", "--dir", "out"}, scratch.dir());
+    EXPECT_EQ(run.err, "vemta-chart: births.csv row 2: lat: 12:30E has a longitude's letter\n"
+                       "vemta-chart: births.csv row 3: lon: 48:08S has a latitude's letter\n"
+                       "vemta-chart: note: 1700-06-01 lies outside the installed ephemeris files "
+                       "(1800 to 2399): the positions come from the built-in formulas and Chiron "
+                       "will be left out\n"
+                       "vemta-chart: 1 of 3 births written to out, 2 failed\n");
+    EXPECT_EQ(run.out, "c.dat: 48:00N 11:00E, UT+0:00; 1700-06-01 12:00 local = 12:00 UT "
+                       "(UT+0:00, standard time)\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(files_in(scratch.path("out")), std::vector<std::string>{"c.dat"});
+}
