@@ -129,7 +129,7 @@ int run_batch(const char* births, const char* directory, const Settings& run_set
     int failed = 0;
     astrocalc::ChartFile file;
     for (std::size_t r = 1; r < records.size(); ++r) {
-        const Record& record = records[r];
+        Record& record = records[r];
         auto report = [&](const std::string& reason) {
             std::fprintf(stderr, "vemta-chart: %s row %d: %s\n", shown_births.c_str(),
                          record.row, reason.c_str());
@@ -144,7 +144,10 @@ int run_batch(const char* births, const char* directory, const Settings& run_set
                    std::to_string(header.size()));
             continue;
         }
-        auto field = [&](int i) { return column[i] < 0 ? std::string() : record.fields[column[i]]; };
+        // Each field taken out of the record, which is not read again.
+        auto field = [&](int i) {
+            return column[i] < 0 ? std::string() : std::move(record.fields[column[i]]);
+        };
         Birth birth{field(0), field(1), field(2), field(3), field(9),
                     field(4), field(5), field(6), field(7), field(8)};
         std::string summary;
