@@ -118,8 +118,8 @@ bool decimal(std::string_view text, double& value)
 }
 
 // The group of minutes or of seconds of 5.40's lettered forms that reaches
-// 60 ("minutes" or "seconds"), or nullptr; `text` is read already.  The
-// groups follow the degrees, split by ':', '.' or the letter; a group is
+// 60 ("minutes" or "seconds"), or nullptr; `text` holds only digits,
+// separators and the letter.  The groups follow the degrees, split by ':', '.' or the letter; a group is
 // read by its first two digits, one digit counting tens (48:6N is 48:60).
 const char* sixtieths_over(std::string_view text)
 {
@@ -208,18 +208,24 @@ bool parse_angle(std::string_view text, const char* what, const char* field, cha
                 std::string(1, minus) + ", or +" + shown + " or -" + shown + ", for degrees";
         return false;
     }
-    // 5.40's own forms with a letter: 48:08N, 48N08, 11:30:15E.
+    // 5.40's own forms with a letter: 48:08N, 48N08, 11:30:15E.  5.40
+    // carries 48:99N over into 49:39N; here it is a slip, said before the
+    // degrees it would make (89:99N) are found beyond the pole.
+    bool plain = true;
+    for (char c : text) {
+        char u = astrocalc::upper(c);
+        plain = plain && ((c >= '0' && c <= '9') || c == ':' || c == '.' || u == plus || u == minus);
+    }
+    if (const char* over = plain ? sixtieths_over(text) : nullptr) {
+        error = std::string(what) + " " + word + ": " + over + " must be below 60";
+        return false;
+    }
     astrocalc::Failure failure;
     bool letter_seen = false;
     bool good = plus == 'N' ? astrocalc::parse_latitude(text, seconds, letter_seen, failure)
                             : astrocalc::parse_longitude(text, seconds, letter_seen, failure);
     if (!good) {
         error = failure.text;
-        return false;
-    }
-    // 5.40 carries 48:99N over into 49:39N; here it is a slip.
-    if (const char* over = sixtieths_over(text)) {
-        error = std::string(what) + " " + word + ": " + over + " must be below 60";
         return false;
     }
     return true;

@@ -137,6 +137,9 @@ TEST(Fields, CoordinatesWithLetterOrSignAndTheAmbiguousOnesRefused)
         {"130:59W", false, -(130 * 3600 + 59 * 60), ""},
         {"130:60W", false, 0, "minutes must be below 60"},
         {"170W99", false, 0, "minutes must be below 60"},
+        {"179W99", false, 0, "minutes must be below 60"},
+        {"89:99N", true, 0, "minutes must be below 60"},
+        {"4x8N", true, 0, "a letter other than N or S"},
         // A letter of the other axis.
         {"12:30E", true, 0, "--lat: 12:30E has a longitude's letter"},
         {"-12.5w", true, 0, "--lat: -12.5w has a longitude's letter"},
