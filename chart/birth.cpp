@@ -119,8 +119,9 @@ bool decimal(std::string_view text, double& value)
 
 // The group of minutes or of seconds of 5.40's lettered forms that reaches
 // 60 ("minutes" or "seconds"), or nullptr; `text` holds only digits,
-// separators and the letter.  The groups follow the degrees, split by ':', '.' or the letter; a group is
-// read by its first two digits, one digit counting tens (48:6N is 48:60).
+// separators and the letter.  The groups follow the degrees, split by ':',
+// '.' or the letter; a group is read by its first two digits, one digit
+// counting tens (48:6N is 48:60).
 const char* sixtieths_over(std::string_view text)
 {
     int group = 0;
@@ -214,7 +215,8 @@ bool parse_angle(std::string_view text, const char* what, const char* field, cha
     bool plain = true;
     for (char c : text) {
         char u = astrocalc::upper(c);
-        plain = plain && ((c >= '0' && c <= '9') || c == ':' || c == '.' || u == plus || u == minus);
+        bool allowed = (c >= '0' && c <= '9') || c == ':' || c == '.' || u == plus || u == minus;
+        plain = plain && allowed;
     }
     if (const char* over = plain ? sixtieths_over(text) : nullptr) {
         error = std::string(what) + " " + word + ": " + over + " must be below 60";

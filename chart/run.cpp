@@ -214,12 +214,15 @@ bool make_birth(const Birth& birth, const Settings& settings, Atlas& atlas,
         return false;
     if (cast.built_in || cast.chiron_missing) {
         const YearSpan& files = atlas.cast_years().from_files();
-        std::fprintf(stderr, "vemta-chart: note: %s lies outside the installed ephemeris files (%s): %s\n",
+        const char* built_in = "the positions come from the built-in formulas";
+        const char* no_chiron = "Chiron will be left out";
+        std::fprintf(stderr,
+                     "vemta-chart: note: %s lies outside the installed ephemeris files (%s): "
+                     "%s%s%s\n",
                      date_text.c_str(), files.any ? years_text(files).c_str() : "none cover 2000",
-                     cast.built_in && cast.chiron_missing
-                         ? "the positions come from the built-in formulas and Chiron will be left out"
-                     : cast.built_in ? "the positions come from the built-in formulas"
-                                     : "Chiron will be left out");
+                     cast.built_in ? built_in : "",
+                     cast.built_in && cast.chiron_missing ? " and " : "",
+                     cast.chiron_missing ? no_chiron : "");
     }
 
     // Given by the birth, the place is said as it was written.

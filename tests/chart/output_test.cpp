@@ -27,7 +27,8 @@ TEST(StandardOutput, VersionIsTheProjectsOwn)
 
 TEST(StandardOutput, AFailedWriteFailsTheRunAndSaysWhatWasWritten)
 {
-    const std::string full = "vemta-chart: could not write to standard output: No space left on device";
+    const std::string full =
+        "vemta-chart: could not write to standard output: No space left on device";
     struct {
         const char* name;
         std::vector<std::string> args;
