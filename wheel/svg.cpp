@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "data.h"
+
 namespace {
 
 // Okabe and Ito's colours, told apart with every kind of colour blindness
@@ -14,10 +16,6 @@ constexpr const char* marker_colour = "#d55e00";  // vermillion
 constexpr const char* timing_colour = "#0072b2";  // blue
 constexpr const char* warning_colour = "#8f2d00";
 constexpr const char* sign_shade = "#eef2f5";
-
-constexpr const char* body_names[12] = {"",        "Sun",    "Moon",   "Mercury",
-                                        "Venus",   "Mars",   "Jupiter", "Saturn",
-                                        "Uranus",  "Neptune", "Pluto", "Chiron"};
 
 // The picture is written piece by piece into one buffer, reserved once:
 // append(out, ...) takes text, numbers wrapped as Fixed or Whole, and text
@@ -83,21 +81,22 @@ void append_fixed(std::string& out, double value, int decimals)
     out.append(start, static_cast<std::size_t>(text + sizeof text - start));
 }
 
-// Text for XML and HTML, appended to `out` (see xml_text).
-void append_xml_text(std::string& out, std::string_view text)
+// Text for XML and HTML, appended to `out` (see xml_text); without
+// `markup`, the text as the picture shows it, nothing escaped.
+void append_shown_text(std::string& out, std::string_view text, bool markup)
 {
     for (std::size_t i = 0; i < text.size();) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
-            if (c == '&')
+            if (markup && c == '&')
                 out += "&amp;";
-            else if (c == '<')
+            else if (markup && c == '<')
                 out += "&lt;";
-            else if (c == '>')
+            else if (markup && c == '>')
                 out += "&gt;";
-            else if (c == '"')
+            else if (markup && c == '"')
                 out += "&quot;";
-            else if (c == '\'')
+            else if (markup && c == '\'')
                 out += "&#39;";
             else if (c == '\t')
                 out += ' ';
@@ -106,22 +105,8 @@ void append_xml_text(std::string& out, std::string_view text)
             ++i;
             continue;
         }
-        // The length of a well-formed sequence starting here, or 0.
-        std::size_t length = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3
-                                                  : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
-        bool ok = length != 0 && i + length <= text.size();
-        for (std::size_t j = 1; ok && j < length; ++j)
-            ok = (static_cast<unsigned char>(text[i + j]) & 0xc0) == 0x80;
-        if (ok && length >= 3) {
-            unsigned char c1 = static_cast<unsigned char>(text[i + 1]);
-            ok = !(c == 0xe0 && c1 < 0xa0) && !(c == 0xed && c1 >= 0xa0) &&
-                 !(c == 0xf0 && c1 < 0x90) && !(c == 0xf4 && c1 >= 0x90);
-            // U+FFFE and U+FFFF are not characters of XML.
-            if (ok && c == 0xef && c1 == 0xbf &&
-                static_cast<unsigned char>(text[i + 2]) >= 0xbe)
-                ok = false;
-        }
-        if (ok) {
+        std::size_t length = well_formed_length(text, i);
+        if (length != 0) {
             out.append(text.substr(i, length));
             i += length;
         } else {
@@ -129,6 +114,11 @@ void append_xml_text(std::string& out, std::string_view text)
             ++i;
         }
     }
+}
+
+void append_xml_text(std::string& out, std::string_view text)
+{
+    append_shown_text(out, text, true);
 }
 
 void put(std::string& out, std::string_view text)
@@ -378,6 +368,34 @@ void append_svg(std::string& svg, const WheelLayout& layout, const PictureText& 
 constexpr std::size_t picture_reserve = 112 * 1024;
 
 }  // namespace
+
+std::size_t well_formed_length(std::string_view text, std::size_t i)
+{
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80)
+        return 1;
+    std::size_t length = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3
+                                              : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+    bool ok = length != 0 && i + length <= text.size();
+    for (std::size_t j = 1; ok && j < length; ++j)
+        ok = (static_cast<unsigned char>(text[i + j]) & 0xc0) == 0x80;
+    if (ok && length >= 3) {
+        unsigned char c1 = static_cast<unsigned char>(text[i + 1]);
+        ok = !(c == 0xe0 && c1 < 0xa0) && !(c == 0xed && c1 >= 0xa0) &&
+             !(c == 0xf0 && c1 < 0x90) && !(c == 0xf4 && c1 >= 0x90);
+        // U+FFFE and U+FFFF are not characters of XML.
+        if (ok && c == 0xef && c1 == 0xbf && static_cast<unsigned char>(text[i + 2]) >= 0xbe)
+            ok = false;
+    }
+    return ok ? length : 0;
+}
+
+std::string shown_text(std::string_view text)
+{
+    std::string out;
+    append_shown_text(out, text, false);
+    return out;
+}
 
 PictureText picture_text(const ListingNotes& notes, int chiron_missing)
 {
