@@ -213,6 +213,9 @@ struct Extent {
 constexpr double text_margin = 1.5;
 // Room kept between a label and a cusp line.
 constexpr double cusp_margin = 2.0;
+// The timing arcs of one house lie this far apart, at most, their strokes
+// 3 units wide.
+constexpr double arc_pitch = 7.0;
 
 // The directions of a house, sampled from its start to its end at most 3
 // degrees apart: the extents of boxes over the house are their largest at
@@ -673,6 +676,15 @@ double year_tick_longitude(double end_longitude, std::int64_t size, int rhythm, 
     return normalised(end_longitude - arc);
 }
 
+const char* const legend_arc_words =
+    "Blue arc: the body's time, from the body (its glyph) to the cusp that ends its house";
+
+std::string legend_scale_words(int rhythm)
+{
+    return "Year scale: " + std::to_string(rhythm) +
+           " years at a house's own cusp down to 0 at the cusp that ends it";
+}
+
 std::string time_text(const BodyTiming& timing)
 {
     return std::to_string(timing.years) + "Y " + std::to_string(timing.months) + "M";
@@ -850,9 +862,8 @@ void lay_out_labels(WheelLayout& layout)
     const double fs = layout.fonts.label;
     const double line_step = 1.15 * fs;
     auto extent_of = [&](const WheelBody& body, bool compact) {
-        double width = text_width(body.label.position, fs);
-        if (!compact)
-            width = std::max(width, text_width(body.time, fs));
+        double width = compact ? text_width(body.label.glyph + " " + body.time, fs)
+                               : std::max(text_width(body.label.position, fs), text_width(body.time, fs));
         double height = compact ? line_height * fs : line_step + line_height * fs;
         return Extent{width / 2.0, height / 2.0};
     };
@@ -990,28 +1001,132 @@ void lay_out_labels(WheelLayout& layout)
     }
 }
 
-void lay_out_legend(WheelLayout& layout, double top)
+void lay_out_legend(WheelLayout& layout, double top, bool list_positions)
 {
     Legend& legend = layout.legend;
     const double fs = layout.fonts.legend;
     double room = layout.frame.width - 24.0 - 96.0;
     double y = top + 22;
-    // A short piece of a timing arc, as drawn in the wheel.
+    // A short piece of a timing arc, as drawn in the wheel, with a glyph.
     legend.arc_radius = 60;
     Point c{24 + 40, y - 5 + 60};
     legend.arc_from = point_at(c, 60, 70);
     legend.arc_to = point_at(c, 60, 110);
-    legend.arc_text = left_text(
-        "Blue arc: from the body to the cusp that ends its house, the body's time in the house", 96,
-        y, fs, room);
+    legend.arc_glyph = centred_text("☉", point_at(c, 60, 70), layout.fonts.arc_glyph);
+    legend.arc_text = left_text(legend_arc_words, 96, y, fs, room);
     y += 26;
     legend.scale_line = {{24, y - 5}, {64, y - 5}};
     for (int k = 0; k <= 4; ++k)
         legend.scale_ticks.push_back({{24.0 + 10.0 * k, y - 5}, {24.0 + 10.0 * k, y + 3}});
-    legend.scale_text = left_text("Year scale: " + std::to_string(layout.rhythm) +
-                                      " years at a house's own cusp down to 0 at the cusp that ends it",
-                                  96, y, fs, room);
+    legend.scale_text = left_text(legend_scale_words(layout.rhythm), 96, y, fs, room);
+    if (list_positions) {
+        // The positions that compact labels leave out, as many to a line as
+        // the width takes.
+        std::string line = "Positions:";
+        double full_room = layout.frame.width - 48.0;
+        for (const WheelBody& body : layout.bodies) {
+            if (!body.label.compact)
+                continue;
+            std::string item = "  " + body.label.position;
+            if (text_width(line + item, fs) > full_room) {
+                y += 22;
+                legend.positions.push_back(left_text(line, 24, y, fs, full_room));
+                line = item.substr(2);
+            } else {
+                line += item;
+            }
+        }
+        if (line != "Positions:") {
+            y += 22;
+            legend.positions.push_back(left_text(line, 24, y, fs, full_room));
+        }
+    }
     layout.height = y + 16;
+}
+
+bool boxes_overlap(const Box& p, const Box& q, double margin)
+{
+    return !(p.left + p.width + margin <= q.left || q.left + q.width + margin <= p.left ||
+             p.top + p.height + margin <= q.top || q.top + q.height + margin <= p.top);
+}
+
+// Each timing arc's glyph on the arc, as near to the body's end as the
+// glyphs of the other arcs, the year numbers and the labels leave room,
+// else before the arc's start in its lane; clear of the house's cusps.
+void lay_out_arc_glyphs(WheelLayout& layout)
+{
+    std::vector<Box> taken;
+    for (const YearScale& scale : layout.scales) {
+        for (const PlacedText& n : scale.numbers)
+            taken.push_back(n.box);
+    }
+    for (int h = 1; h <= house_count; ++h)
+        taken.push_back(layout.house_numbers[h].box);
+    for (const WheelBody& body : layout.bodies)
+        taken.push_back(body.label.box);
+    for (WheelBody& body : layout.bodies) {
+        if (!body.has_arc)
+            continue;
+        const std::string& glyph = body.label.glyph;
+        double r = body.arc_radius;
+        int end_cusp = body.house == house_count ? 1 : static_cast<int>(body.house) + 1;
+        double start = wheel_angle(layout.cusps[body.house].longitude, layout.ascendant);
+        double span = normalised(wheel_angle(layout.cusps[end_cusp].longitude, layout.ascendant) - start);
+        double from = std::min(normalised(body.angle - start), span);
+        // In a crowded house the glyphs get smaller before they give up
+        // their place at the arc.
+        bool found = false;
+        PlacedText placed;
+        for (double fs = layout.fonts.arc_glyph; !found && fs >= 9.0; fs -= 2.0) {
+            Extent e{text_width(glyph, fs) / 2.0 + 0.5, line_height * fs / 2.0 + 0.5};
+            double lower = angle_from_line(e, start, r, 1.0);
+            double upper = span - angle_from_line(e, start + span, r, 1.0);
+            double half = chord_angle(2.0 * e.half_width, r) / 2.0;
+            // Along the body's lane in the house: first on the arc from
+            // the body's end on, then before it.
+            std::vector<double> candidates;
+            for (double a = std::max(from + half, lower); a <= upper; a += 0.5)
+                candidates.push_back(a);
+            for (double a = std::min(from + half, upper) - 0.5; a >= lower; a -= 0.5)
+                candidates.push_back(a);
+            for (double a : candidates) {
+                placed = centred_text(glyph, point_at(layout.centre, r, start + a), fs);
+                found = true;
+                for (const Box& b : taken)
+                    found = found && !boxes_overlap(placed.box, b, 1.0);
+                if (found)
+                    break;
+            }
+        }
+        // A lane without room for it, in a house of a few degrees, leaves
+        // the glyph to the arc's tooltip.
+        if (!found)
+            continue;
+        taken.push_back(placed.box);
+        body.arc_glyph = std::move(placed);
+    }
+}
+
+// The box of the sign ring and of every text at its rim, with a margin.
+Box wheel_box_of(const WheelLayout& layout)
+{
+    const double r = layout.frame.outer + 2.0;
+    double left = layout.centre.x - r, top = layout.centre.y - r;
+    double right = layout.centre.x + r, bottom = layout.centre.y + r;
+    auto take = [&](const Box& b) {
+        left = std::min(left, b.left);
+        top = std::min(top, b.top);
+        right = std::max(right, b.left + b.width);
+        bottom = std::max(bottom, b.top + b.height);
+    };
+    for (int c = 1; c <= house_count; ++c)
+        take(layout.cusp_degrees[c].box);
+    for (const WheelBody& body : layout.bodies) {
+        if (body.label.outside)
+            take(body.label.box);
+    }
+    const double margin = 4.0;
+    return {left - margin, top - margin, right - left + 2 * margin, bottom - top + 2 * margin};
 }
 
 }  // namespace
@@ -1061,10 +1176,12 @@ WheelLayout lay_out_wheel(const ChartTables& tables, const std::vector<BodyTimin
         body.longitude = longitude_of(sign, minutes);
         body.angle = wheel_angle(body.longitude, layout.ascendant);
         body.marker = point_at(layout.centre, frame.ecliptic, body.angle);
-        body.label.position = std::string(body_glyphs[t.body]) + " " + position_text(sign, minutes);
+        body.label.glyph = body_glyphs[t.body];
+        body.label.position = body.label.glyph + " " + position_text(sign, minutes);
         if (t.to_next > 0 && t.house >= 1 && t.house <= house_count) {
-            // Each body of a house has an arc of its own, the first outermost.
-            double step = std::min(4.5, 18.0 / std::max(1, in_house[t.house] - 1));
+            // Each body of a house has an arc of its own, the first
+            // outermost, the strokes further apart than they are wide.
+            double step = std::min(arc_pitch, 69.0 / std::max(1, in_house[t.house] - 1));
             double span = static_cast<double>(t.to_next) / 60.0;
             body.has_arc = true;
             body.arc_radius = frame.houses_outer - 3 - step * lanes_taken[t.house]++;
@@ -1075,6 +1192,8 @@ WheelLayout lay_out_wheel(const ChartTables& tables, const std::vector<BodyTimin
         layout.bodies.push_back(body);
     }
     lay_out_labels(layout);
-    lay_out_legend(layout, layout.centre.y + frame.reach);
+    lay_out_arc_glyphs(layout);
+    lay_out_legend(layout, layout.centre.y + frame.reach, text.list_compact_positions);
+    layout.wheel_box = wheel_box_of(layout);
     return layout;
 }

@@ -139,6 +139,9 @@ int main(int argc, char** argv)
         return finish(1);
 
     PictureText text = picture_text(run.notes, run.chiron_missing);
+    // A picture without the page's table lists the positions that its
+    // compact labels leave out.
+    text.list_compact_positions = *kind == PictureKind::svg;
     std::string content;
     if (is_picture(*kind)) {
         WheelLayout layout = lay_out_wheel(run.tables, run.timings, run.rhythm, text);

@@ -167,12 +167,23 @@ protected:
     std::string svg, html;
 };
 
+// The four numbers of the picture's viewBox: left, top, width, height.
+std::vector<double> view_box(const std::string& svg)
+{
+    std::istringstream numbers(attribute(svg.substr(svg.find("<svg ")), "viewBox"));
+    std::vector<double> box(4);
+    numbers >> box[0] >> box[1] >> box[2] >> box[3];
+    return box;
+}
+
 TEST_F(DemoChartInABrowser, SvgMarkersAtTheirPixels)
 {
     Picture picture = read_picture(svg);
-    // The viewBox is 1000 by 1140: a window of that size shows it at one
-    // pixel per unit.
-    Image image = screenshot(dir, "natal.svg", 1000, 1140);
+    // A window of the viewBox's size shows it at one pixel per unit.
+    std::vector<double> box = view_box(svg);
+    ASSERT_EQ(box[0], 0);
+    ASSERT_EQ(box[1], 0);
+    Image image = screenshot(dir, "natal.svg", static_cast<int>(box[2]), static_cast<int>(std::ceil(box[3])));
     ASSERT_EQ(image.width, 1000);
     expect_markers_in_place(picture, image, 0, 0, 1.0);
 }
@@ -180,15 +191,15 @@ TEST_F(DemoChartInABrowser, SvgMarkersAtTheirPixels)
 TEST_F(DemoChartInABrowser, HtmlMarkersAtTheirPixels)
 {
     Picture picture = read_picture(html.substr(html.find("<svg ")));
-    // In a window narrower than 1200 pixels the page puts the picture 8
+    // In a window narrower than 1200 pixels the page puts the wheel 8
     // pixels in from the top left, as wide as the window less 16 pixels,
-    // when the window is tall enough for all of it.
-    std::string view_box = attribute(html.substr(html.find("<svg ")), "viewBox");
-    double height = std::stod(view_box.substr(view_box.rfind(' ')));
-    const double scale = (1000 - 16) / 1000.0;
-    Image image = screenshot(dir, "natal.html", 1000, static_cast<int>(height * scale) + 20);
+    // when the window is tall enough for all of it; its view is the box of
+    // the wheel alone.
+    std::vector<double> box = view_box(html);
+    const double scale = (1000 - 16) / box[2];
+    Image image = screenshot(dir, "natal.html", 1000, static_cast<int>(box[3] * scale) + 20);
     ASSERT_EQ(image.width, 1000);
-    expect_markers_in_place(picture, image, 8, 8, scale);
+    expect_markers_in_place(picture, image, 8 - box[0] * scale, 8 - box[1] * scale, scale);
 }
 
 TEST_F(DemoChartInABrowser, EveryGlyphIsInDejaVuSans)
@@ -297,7 +308,7 @@ TEST(WheelRules, LabelsHousesAndSizesOnManyCharts)
     std::string calculator = std::string(ASTROLOG_DIR) + "/";
     dir.write("vemta.sys", "astrolog_path " + calculator + "\nastrolog_dat_path " + calculator + "\ntempdir ./\n");
     std::string page = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>wheels</title></head><body>\n";
-    int pictures = 0;
+    int pictures = 0, reported_times = 0;
     for (const auto& [file, what] : rule_charts(dir)) {
         std::string output = file + ".html";
         RunResult run = run_program({WHEEL_BINARY, file, output}, dir.dir());
@@ -308,9 +319,26 @@ TEST(WheelRules, LabelsHousesAndSizesOnManyCharts)
             continue;
         }
         std::string html = attribute_text(*dir.read(output));
-        page += "<iframe class=\"big\" data-chart=\"" + file + "\" width=\"1400\" height=\"1100\" srcdoc=\"" +
-                html + "\"></iframe>\n<iframe class=\"small\" data-chart=\"" + file +
-                "\" width=\"800\" height=\"600\" srcdoc=\"" + html + "\"></iframe>\n";
+        // The report's times, Sun first.
+        std::string times;
+        int bodies = 0;
+        for (std::size_t at = run.out.find("years)\n"); at != std::string::npos; at = run.out.find('\n', at + 1)) {
+            int years = 0, months = 0;
+            if (run.out.size() > at + 6 && run.out[at + 5] == ':' &&
+                std::sscanf(run.out.c_str() + at + 6, "%dY%dM", &years, &months) == 2) {
+                times += (times.empty() ? "" : "|") + std::to_string(years) + "Y " + std::to_string(months) + "M";
+                ++bodies;
+            }
+        }
+        EXPECT_GE(bodies, 10) << run.out;
+        reported_times += bodies;
+        const std::pair<const char*, const char*> frames[] = {
+            {"big", "width=\"1400\" height=\"1100\""},
+            {"small", "width=\"800\" height=\"600\""},
+            {"wide", "width=\"1920\" height=\"1080\""}};
+        for (const auto& [name, size] : frames)
+            page += std::string("<iframe class=\"") + name + "\" data-chart=\"" + file + "\" data-times=\"" + times +
+                    "\" " + size + " srcdoc=\"" + html + "\"></iframe>\n";
         ++pictures;
     }
     ASSERT_GE(pictures, 50 + 9);
@@ -322,7 +350,7 @@ TEST(WheelRules, LabelsHousesAndSizesOnManyCharts)
     std::size_t from = run.out.find("<pre id=\"results\">");
     ASSERT_NE(from, std::string::npos) << run.out.substr(0, 2000);
     std::istringstream results(run.out.substr(from + 18, run.out.find("</pre>", from) - from - 18));
-    int measured = -1, sizes = 0;
+    int measured = -1, sizes = 0, rings = 0, times_shown = 0;
     for (std::string line; std::getline(results, line);) {
         if (line.rfind("FAIL ", 0) == 0)
             ADD_FAILURE() << line;
@@ -333,13 +361,28 @@ TEST(WheelRules, LabelsHousesAndSizesOnManyCharts)
             std::string chart, window;
             double pixels = 0;
             words >> chart >> window >> pixels;
-            EXPECT_GE(pixels, window == "big" ? 12.0 : 9.0) << chart << " at " << window;
+            EXPECT_GE(pixels, window == "small" ? 9.0 : 12.0) << chart << " at " << window;
             ++sizes;
+        } else if (line.rfind("RING ", 0) == 0) {
+            std::istringstream words(line.substr(5));
+            std::string chart, window;
+            double share = 0;
+            words >> chart >> window >> share;
+            EXPECT_GE(share, 0.85) << chart << " at " << window;
+            ++rings;
+        } else if (line.rfind("TIMES ", 0) == 0) {
+            std::istringstream words(line.substr(6));
+            std::string chart, window;
+            int shown = 0;
+            words >> chart >> window >> shown;
+            times_shown += shown;
         } else
             ADD_FAILURE() << "the script says: " << line;
     }
-    EXPECT_EQ(measured, 2 * pictures) << "every picture measured at both sizes";
-    EXPECT_EQ(sizes, 2 * pictures);
+    EXPECT_EQ(measured, 3 * pictures) << "every picture measured at every size";
+    EXPECT_EQ(sizes, 3 * pictures);
+    EXPECT_EQ(rings, 2 * pictures) << "the big and the wide window";
+    EXPECT_EQ(times_shown, 3 * reported_times) << "every time of every report visible at every size";
 }
 
 // Printed, the page of the crowded chart and that of the demo chart are

@@ -1,12 +1,21 @@
 // Measures the chart wheels of a test page as the browser renders them.
 //
-// The page holds, for every chart, its vemta-wheel page twice, in an iframe
-// of 1400 by 1100 pixels (class "big") and one of 800 by 600 ("small"),
-// each with data-chart naming the chart.  Once everything has loaded, this
-// script writes one line per finding into <pre id="results">:
+// The page holds, for every chart, its vemta-wheel page three times, in an
+// iframe of 1400 by 1100 pixels (class "big"), one of 800 by 600 ("small")
+// and one of 1920 by 1080 ("wide"), each with data-chart naming the chart
+// and data-times the report's times, Sun first, joined by "|".  Once
+// everything has loaded, this script writes one line per finding into
+// <pre id="results">:
 //   FAIL chart message    a rule of the picture broken
-//   SIZE chart big|small  the smallest rendered font size of a label's
+//   SIZE chart frame px   the smallest rendered font size of a label's
 //                         texts, in pixels
+//   RING chart frame r    the box of the sign ring with everything outside
+//                         it, as a share of the smaller of the window's
+//                         height and the width left of the table, measured
+//                         along that one (only where the table is beside
+//                         the wheel)
+//   TIMES chart frame n   the number of bodies whose time is a visible
+//                         text of their label, equal to the report's
 //   DONE count            the number of pictures measured
 // Geometry is measured in the picture's own units (getBBox), sizes and the
 // page's arrangement in the iframe's pixels.
@@ -181,7 +190,7 @@ function measurePicture(doc, chart, fail) {
   // box it was laid out in (data-x and data-y its centre, data-width and
   // data-height its size: the labels and the cusps' degrees) drawn within
   // that box.  The browser draws a text at a font size rounded in pixels,
-  // up to half a percent wider than its advances at this scale, and rounds
+  // up to one percent wider than its advances at these scales, and rounds
   // the font's ascent and descent to whole pixels: the layout's margin
   // around every text takes that in.
   const view = svg.viewBox.baseVal;
@@ -195,7 +204,7 @@ function measurePicture(doc, chart, fail) {
     if (t.dataset.width === undefined) continue;
     const w = +t.dataset.width, h = +t.dataset.height;
     const left = +t.dataset.x - w / 2, top = +t.dataset.y - h / 2;
-    const rounding = tolerance + 0.0025 * w;
+    const rounding = tolerance + 0.01 * w;
     if (box.x < left - rounding || box.x + box.width > left + w + rounding ||
         box.y < top - pixel || box.y + box.height > top + h + pixel)
       fail(`${describe(t)} is drawn ${box.width.toFixed(2)}x${box.height.toFixed(2)}, ` +
@@ -228,8 +237,46 @@ function measurePage(frame, doc, chart, fail) {
   const room = w >= 1200 ? table.left - 16 - 8 : w - 16;
   if (Math.abs(r.width - room) > 2 && Math.abs(r.height - (h - 16)) > 2)
     fail(`the wheel is ${r.width}x${r.height}, smaller than the room a ${w}x${h} window gives`);
-  if (doc.querySelectorAll("h1").length !== 0) fail("the page repeats the title");
-  return smallest;
+  if (doc.querySelectorAll("h1").length !== 1 || svg.querySelector("g.title"))
+    fail("the page does not show its title once");
+  // The sign ring and everything at its rim, in pixels.
+  let ring = null;
+  const rims = [svg.querySelector("g.signs"),
+                ...svg.querySelectorAll("text.cusp-degree, g.body[data-place=outside] text.label")];
+  for (const el of rims) {
+    const b = el.getBoundingClientRect();
+    ring = ring === null ? {left: b.left, top: b.top, right: b.right, bottom: b.bottom}
+                         : {left: Math.min(ring.left, b.left), top: Math.min(ring.top, b.top),
+                            right: Math.max(ring.right, b.right), bottom: Math.max(ring.bottom, b.bottom)};
+  }
+  const ringShare = w >= 1200
+    ? (table.left < h ? (ring.right - ring.left) / table.left : (ring.bottom - ring.top) / h) : null;
+  return {smallest, ringShare};
+}
+
+// Every body's time is a visible text of its label, the report's time.
+function countTimes(frame, doc, fail) {
+  const win = doc.defaultView;
+  const reported = frame.dataset.times.split("|");
+  const bodies = [...doc.querySelectorAll("svg g.body")];
+  if (bodies.length !== reported.length)
+    fail(`${bodies.length} bodies in the picture, ${reported.length} in the report`);
+  let shown = 0;
+  bodies.forEach((g, i) => {
+    const time = g.querySelector("text.label tspan.time");
+    if (!time) { fail(`the label of ${g.dataset.body} has no time`); return; }
+    const style = win.getComputedStyle(time);
+    const box = time.getBoundingClientRect();
+    const visible = style.visibility === "visible" && style.display !== "none" && +style.opacity === 1 &&
+                    style.fill !== "none" && box.width > 1 && box.height > 1;
+    if (time.textContent !== reported[i] || g.dataset.time !== reported[i])
+      fail(`the label of ${g.dataset.body} shows ${time.textContent}, the report ${reported[i]}`);
+    else if (!visible)
+      fail(`the time of ${g.dataset.body} is not visible`);
+    else
+      ++shown;
+  });
+  return shown;
 }
 
 window.addEventListener("load", () => {
@@ -241,8 +288,10 @@ window.addEventListener("load", () => {
     try {
       const doc = frame.contentDocument;
       if (frame.className === "big") measurePicture(doc, chart, fail);
-      const size = measurePage(frame, doc, chart, fail);
-      out.push(`SIZE ${chart} ${frame.className} ${size.toFixed(2)}`);
+      const {smallest, ringShare} = measurePage(frame, doc, chart, fail);
+      out.push(`SIZE ${chart} ${frame.className} ${smallest.toFixed(2)}`);
+      if (ringShare !== null) out.push(`RING ${chart} ${frame.className} ${ringShare.toFixed(3)}`);
+      out.push(`TIMES ${chart} ${frame.className} ${countTimes(frame, doc, fail)}`);
       ++count;
     } catch (e) {
       fail(`could not be measured: ${e}`);

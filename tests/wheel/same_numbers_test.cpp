@@ -133,9 +133,15 @@ void expect_picture_as_reported(const std::string& report, const std::string& fi
         const ListingPosition& p = positions[labels[k]];
         char minutes[4];
         std::snprintf(minutes, sizeof minutes, "%02d", p.minutes);
-        // A compact label leaves the time to the tooltip and the table.
-        EXPECT_EQ(body.label, std::string(glyphs[k]) + " " + std::to_string(p.degree) + sign_glyphs[p.sign] +
-                                  minutes + (body.compact ? "" : body.time));
+        // Every label shows the time; a compact one leaves the position
+        // to the tooltip, the table of the page and the list below a
+        // picture's legend.
+        std::string position = std::to_string(p.degree) + sign_glyphs[p.sign] + minutes;
+        EXPECT_EQ(body.label, std::string(glyphs[k]) + " " + (body.compact ? "" : position) + body.time);
+        EXPECT_EQ(body.time, std::to_string(years) + "Y " + std::to_string(months) + "M");
+        if (body.compact && !html) {
+            EXPECT_NE(picture.text.find(std::string(glyphs[k]) + " " + position), std::string::npos);
+        }
         EXPECT_EQ(body.longitude, degrees3(p));
         // The marker is where its longitude says, and its leader runs
         // from it to the edge of its own label's box.
@@ -169,7 +175,7 @@ void expect_picture_as_reported(const std::string& report, const std::string& fi
     if (html) {
         for (const PictureBody& body : picture.bodies)
             EXPECT_NE(file.find("<tr><td>" + body.name + "</td><td>" + body.time + "</td><td>" +
-                                 std::to_string(body.house) + "</td>"),
+                                std::to_string(positions[labels[&body - &picture.bodies[0] + 1]].degree)),
                       std::string::npos);
     }
 }
