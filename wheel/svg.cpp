@@ -300,7 +300,7 @@ void append_body(std::string& svg, const WheelBody& body, const WheelLayout& lay
         svg += "<path class=\"timing\" d=\"";
         append_arc(svg, body.arc_from, body.arc_to, body.arc_radius, body.arc_large);
         append(svg, "\" fill=\"none\" stroke=\"", timing_colour, "\" stroke-width=\"3\"><title>",
-               body_names[body.number], ": ", body.time, "</title></path>\n");
+               body_names[body.number], ": ", body.time, "</title>\n</path>\n");
         if (!body.arc_glyph.text.empty())
             append_text(svg, "arc-glyph", body.arc_glyph, arc_glyph_paint);
     }
