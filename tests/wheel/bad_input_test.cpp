@@ -385,6 +385,23 @@ TEST(WheelHelp, UsageWithoutAnyFile)
     }
 }
 
+// vemta-wheel does its own trigonometry and square roots and so does not
+// load the maths library, which vemta does not load either.
+TEST(WheelProgram, LoadsNoMathsLibrary)
+{
+#ifdef VEMTA_SANITIZE_BUILD
+    GTEST_SKIP() << "the sanitizers' runtime brings libraries of its own";
+#else
+    Scratch dir;
+    for (const char* program : {WHEEL_BINARY, VEMTA_BINARY}) {
+        RunResult r = run_program({tool("readelf"), "-d", program}, dir.dir());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("(NEEDED)"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("libm.so"), std::string::npos) << program << "\n" << r.out;
+    }
+#endif
+}
+
 // The version on standard output, nothing else read or written.
 TEST(WheelHelp, Version)
 {
