@@ -73,7 +73,7 @@ struct WheelFonts {
     double name = 24;
     double details = 15;
     double legend = 15;
-    double arc_glyph = 13;
+    double arc_glyph = 16;
 };
 
 // The longitude in degrees (0 to 360, 0 at 0 Aries) of a position given as

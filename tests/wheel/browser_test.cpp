@@ -350,7 +350,7 @@ TEST(WheelRules, LabelsHousesAndSizesOnManyCharts)
     std::size_t from = run.out.find("<pre id=\"results\">");
     ASSERT_NE(from, std::string::npos) << run.out.substr(0, 2000);
     std::istringstream results(run.out.substr(from + 18, run.out.find("</pre>", from) - from - 18));
-    int measured = -1, sizes = 0, rings = 0, times_shown = 0;
+    int measured = -1, sizes = 0, rings = 0, times_shown = 0, arcs = 0, arc_glyphs = 0;
     for (std::string line; std::getline(results, line);) {
         if (line.rfind("FAIL ", 0) == 0)
             ADD_FAILURE() << line;
@@ -370,6 +370,13 @@ TEST(WheelRules, LabelsHousesAndSizesOnManyCharts)
             words >> chart >> window >> share;
             EXPECT_GE(share, 0.85) << chart << " at " << window;
             ++rings;
+        } else if (line.rfind("ARCS ", 0) == 0) {
+            std::istringstream words(line.substr(5));
+            std::string chart, window;
+            int count = 0, with_glyph = 0;
+            words >> chart >> window >> count >> with_glyph;
+            arcs += count;
+            arc_glyphs += with_glyph;
         } else if (line.rfind("TIMES ", 0) == 0) {
             std::istringstream words(line.substr(6));
             std::string chart, window;
@@ -383,6 +390,10 @@ TEST(WheelRules, LabelsHousesAndSizesOnManyCharts)
     EXPECT_EQ(sizes, 3 * pictures);
     EXPECT_EQ(rings, 2 * pictures) << "the big and the wide window";
     EXPECT_EQ(times_shown, 3 * reported_times) << "every time of every report visible at every size";
+    // Only arcs in houses of a few degrees, beyond the polar circles or in
+    // the crowded fixtures, may lack their glyph.
+    EXPECT_GE(arc_glyphs, arcs * 97 / 100) << arc_glyphs << " of " << arcs << " arcs carry their glyph";
+    std::printf("%d of %d timing arcs carry their glyph\n", arc_glyphs / 3, arcs / 3);
 }
 
 // Printed, the page of the crowded chart and that of the demo chart are
@@ -400,6 +411,48 @@ TEST_F(DemoChartInABrowser, PrintedOnOneA4Page)
         EXPECT_NE(info.out.find("\nPages:           1\n"), std::string::npos) << page << "\n" << info.out;
         // A4 portrait: 595 by 842 points.
         EXPECT_NE(info.out.find("Page size:       594.96 x 841.92 pts (A4)"), std::string::npos) << info.out;
+
+        // Every time on paper twice, on its label and in the table, as
+        // text of 7 points or more: a word's box is the font's ascent and
+        // descent high, 1.17 of its size.
+        std::string words_file = dir.path(std::string(page) + ".words").string();
+        RunResult words = run_program({tool("pdftotext"), "-bbox", pdf, words_file}, dir.dir());
+        ASSERT_EQ(words.status, 0) << words.err;
+        std::multiset<std::string> printed;
+        double smallest = 1e9;
+        std::string text = read_file(words_file), previous;
+        double previous_height = 0;
+        for (std::size_t at = text.find("<word "); at != std::string::npos; at = text.find("<word ", at + 1)) {
+            std::size_t close = text.find('>', at);
+            std::string element = text.substr(at, close - at + 1);
+            std::string word = text.substr(close + 1, text.find('<', close) - close - 1);
+            double height = std::stod(attribute(element, "yMax")) - std::stod(attribute(element, "yMin"));
+            auto is_count = [](const std::string& w, char unit) {
+                return w.size() >= 2 && w.back() == unit &&
+                       w.find_first_not_of("0123456789") == w.size() - 1;
+            };
+            if (is_count(previous, 'Y') && is_count(word, 'M')) {
+                printed.insert(previous + " " + word);
+                smallest = std::min({smallest, previous_height, height});
+            }
+            previous = word;
+            previous_height = height;
+        }
+        std::multiset<std::string> expected;
+        RunResult report = run_program({WHEEL_BINARY, page == std::string("natal.html") ? "natal.dat" : "crowded.txt",
+                                        "again.json"},
+                                       dir.dir());
+        for (std::size_t at = report.out.find("years)\n"); at != std::string::npos; at = report.out.find('\n', at + 1)) {
+            int years = 0, months = 0;
+            if (report.out.size() > at + 6 && report.out[at + 5] == ':' &&
+                std::sscanf(report.out.c_str() + at + 6, "%dY%dM", &years, &months) == 2) {
+                for (int twice = 0; twice < 2; ++twice)
+                    expected.insert(std::to_string(years) + "Y " + std::to_string(months) + "M");
+            }
+        }
+        EXPECT_EQ(expected.size(), 22u);
+        EXPECT_EQ(printed, expected) << page;
+        EXPECT_GE(smallest / 1.17, 7.0) << page;
     }
 }
 }  // namespace

@@ -16,6 +16,8 @@
 //                         the wheel)
 //   TIMES chart frame n   the number of bodies whose time is a visible
 //                         text of their label, equal to the report's
+//   ARCS chart frame n g  the number of timing arcs, and of those with
+//                         their glyph
 //   DONE count            the number of pictures measured
 // Geometry is measured in the picture's own units (getBBox), sizes and the
 // page's arrangement in the iframe's pixels.
@@ -254,6 +256,46 @@ function measurePage(frame, doc, chart, fail) {
   return {smallest, ringShare};
 }
 
+// The timing arcs of one house: every two of them, which overlap in angle
+// as they all end at the house's end, lie apart by at least the stroke's
+// width, and by 2 pixels or more; each carries its body's glyph, unless
+// its house is too narrow for it (counted).
+function measureArcs(doc, fail) {
+  const svg = doc.querySelector("svg");
+  const wheel = svg.querySelector("g.wheel");
+  const cx = +wheel.dataset.cx, cy = +wheel.dataset.cy;
+  const scale = svg.getScreenCTM().a;
+  const byHouse = {};
+  let glyphs = 0, arcs = 0;
+  for (const g of svg.querySelectorAll("g.body")) {
+    const arc = g.querySelector("path.timing");
+    if (!arc) continue;
+    ++arcs;
+    const start = arc.getPointAtLength(0);
+    const r = Math.hypot(start.x - cx, start.y - cy);
+    const width = +arc.getAttribute("stroke-width");
+    (byHouse[g.dataset.house] = byHouse[g.dataset.house] || []).push({r, width, name: g.dataset.body});
+    const glyph = g.querySelector("text.arc-glyph");
+    if (glyph) {
+      ++glyphs;
+      const b = glyph.getBBox();
+      const mid = Math.hypot(b.x + b.width / 2 - cx, b.y + b.height / 2 - cy);
+      if (Math.abs(mid - r) > 2 || glyph.textContent !== g.querySelector("text.label").textContent.split(" ")[0])
+        fail(`the glyph of ${g.dataset.body} is not its own on its arc`);
+    }
+  }
+  for (const [house, list] of Object.entries(byHouse)) {
+    list.sort((a, b) => b.r - a.r);
+    for (let i = 1; i < list.length; ++i) {
+      const gap = list[i - 1].r - list[i].r - (list[i - 1].width + list[i].width) / 2;
+      if (gap < Math.max(list[i].width, list[i - 1].width) - 1e-6 || gap * scale < 2 - 1e-6)
+        fail(`the arcs of ${list[i - 1].name} and ${list[i].name} in house ${house} are ` +
+             `${gap.toFixed(2)} apart (${(gap * scale).toFixed(2)} px)`);
+    }
+  }
+  return {arcs, glyphs};
+}
+
 // Every body's time is a visible text of its label, the report's time.
 function countTimes(frame, doc, fail) {
   const win = doc.defaultView;
@@ -292,6 +334,8 @@ window.addEventListener("load", () => {
       out.push(`SIZE ${chart} ${frame.className} ${smallest.toFixed(2)}`);
       if (ringShare !== null) out.push(`RING ${chart} ${frame.className} ${ringShare.toFixed(3)}`);
       out.push(`TIMES ${chart} ${frame.className} ${countTimes(frame, doc, fail)}`);
+      const {arcs, glyphs} = measureArcs(doc, fail);
+      out.push(`ARCS ${chart} ${frame.className} ${arcs} ${glyphs}`);
       ++count;
     } catch (e) {
       fail(`could not be measured: ${e}`);
