@@ -127,7 +127,7 @@ int run_csv(const char* births, const char* directory, const Settings& settings,
     batch.expect(static_cast<int>(records.size()) - 1);
     astrocalc::ChartFile file;
     for (std::size_t r = 1; r < records.size(); ++r) {
-        const Record& record = records[r];
+        Record& record = records[r];
         if (!record.fault.empty()) {
             batch.refuse(record.row, record.fault);
             continue;
@@ -137,7 +137,10 @@ int run_csv(const char* births, const char* directory, const Settings& settings,
                                          " fields, the header " + std::to_string(header.size()));
             continue;
         }
-        auto field = [&](int i) { return column[i] < 0 ? std::string() : record.fields[column[i]]; };
+        // Each field taken out of the record, which is not read again.
+        auto field = [&](int i) {
+            return column[i] < 0 ? std::string() : std::move(record.fields[column[i]]);
+        };
         Birth birth{field(0), field(1), field(2), field(3), field(9),
                     field(4), field(5), field(6), field(7), field(8)};
         std::string summary;
