@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "failure.h"
 #include "replace_file.h"
@@ -74,7 +75,7 @@ struct Request {
 
     // -o FILE [WORDS...]: the chart info file to write after the listing.
     bool write_chart = false;
-    char chart_path[path_limit] = {};
+    std::string chart_path;
     int comment_count = 0;
     char comments[comment_limit][text_limit + 1] = {};
 

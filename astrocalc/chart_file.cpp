@@ -138,17 +138,18 @@ bool make_chart_file(const Request& request, ChartFile& file, Failure& failure)
 
 bool write_chart_file(const Request& request, const ChartFile& file, Failure& failure)
 {
-    const Shown name = shown(request.chart_path);
+    const char* path = request.chart_path.c_str();
+    const Shown name = shown(path);
     // The listing would go into the file, or the file over the listing.
     struct stat there {};
     struct stat output {};
-    if (::stat(request.chart_path, &there) == 0 && ::fstat(STDOUT_FILENO, &output) == 0 &&
+    if (::stat(path, &there) == 0 && ::fstat(STDOUT_FILENO, &output) == 0 &&
         there.st_dev == output.st_dev && there.st_ino == output.st_ino)
         return fail(failure, "-o: standard output is %s; nothing was written", name.text);
     // A hidden new file beside the old one, on disk before the rename puts
     // it in place whole.
     int error = 0;
-    switch (write_checked(AT_FDCWD, request.chart_path, std::string_view(file.text, file.length),
+    switch (write_checked(AT_FDCWD, path, std::string_view(file.text, file.length),
                           IfExists::replace, SyncData::yes, request.files, error)) {
     case Refusal::none:
         return true;

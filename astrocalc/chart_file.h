@@ -24,8 +24,9 @@
 
 namespace astrocalc {
 
+// Only text[0, length) is ever written or read.
 struct ChartFile {
-    char text[1024 + comment_limit * (text_limit + 4)] = {};
+    char text[1024 + comment_limit * (text_limit + 4)];
     std::size_t length = 0;
 };
 

@@ -654,13 +654,12 @@ bool set_output(Call& call)
 {
     Request& request = call.run.request;
     std::string_view path = call.args[0];
-    if (path.empty() || path.size() >= sizeof request.chart_path ||
+    if (path.empty() || path.size() >= path_limit ||
         path.find('\0') != std::string_view::npos)
         return fail(call.run.failure, "'%s' is no usable file name", shown(path).text);
     if (call.count - 1 > static_cast<std::size_t>(comment_limit))
         return fail(call.run.failure, "more than %d words after the file name", comment_limit);
-    std::memcpy(request.chart_path, path.data(), path.size());
-    request.chart_path[path.size()] = '\0';
+    request.chart_path.assign(path);
     request.write_chart = true;
     request.comment_count = static_cast<int>(call.count - 1);
     for (std::size_t i = 1; i < call.count; ++i)

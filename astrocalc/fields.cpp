@@ -158,6 +158,8 @@ bool parse_place_angle(std::string_view text, const char* what, char plus, char 
     while (at < text.size() && !is_letter(text[at]))
         ++at;
     int value = 0;
+    // Minutes of 60 and more are carried in a place (179W60 is 180W): the
+    // readers' word on them is not asked for here.
     bool over = false;
     int direction = 1;
     lettered = at < text.size();
@@ -182,7 +184,6 @@ bool parse_place_angle(std::string_view text, const char* what, char plus, char 
             if (good && take_separator(right))
                 good = take_sixtieths(right, secs);
             good = good && right.empty();
-            over = over || whole >= 60 || secs >= 60;
             minutes = whole * 60 + secs;
         }
         if (!good)
@@ -319,8 +320,8 @@ bool parse_time(std::string_view text, int& seconds, Failure& failure)
         good = meridiem == 'A' || meridiem == 'P';
         rest.remove_prefix(1);
         take_char(rest, '.');
-        if (!rest.empty() && upper(rest.front()) == 'M')
-            rest.remove_prefix(1);
+        if (!take_char(rest, 'M'))
+            take_char(rest, 'm');
         take_char(rest, '.');
         good = good && rest.empty();
     }

@@ -55,12 +55,12 @@ void say_notes(const astrocalc::Notes& notes)
         std::fprintf(stderr, "astrolog: note: %s\n", rest);
 }
 
-// Everything a run holds, off the stack.
+// Everything a run holds, off the stack.  Default-initialised: the
+// listing's buffer is filled as it is written, not zeroed first.
 struct Work {
     astrocalc::Request request;
     astrocalc::Chart chart;
     astrocalc::Listing listing;
-    astrocalc::ChartFile chart_file;
 };
 
 }  // namespace
@@ -89,7 +89,7 @@ int main(int argc, char** argv)
         return refuse(failure);
     }
 
-    auto work = std::make_unique<Work>();
+    auto work = std::make_unique_for_overwrite<Work>();
     astrocalc::Request& request = work->request;
     astrocalc::Chart& chart = work->chart;
     if (!astrocalc::read_command_line(argc - 1, argv + 1, request, failure))
@@ -107,10 +107,12 @@ int main(int argc, char** argv)
         return refuse(failure);
     if (!astrocalc::make_listing(request, chart, work->listing, failure))
         return refuse(failure);
-    if (request.write_chart &&
-        (!astrocalc::make_chart_file(request, work->chart_file, failure) ||
-         !astrocalc::write_chart_file(request, work->chart_file, failure)))
-        return refuse(failure);
+    if (request.write_chart) {
+        auto chart_file = std::make_unique_for_overwrite<astrocalc::ChartFile>();
+        if (!astrocalc::make_chart_file(request, *chart_file, failure) ||
+            !astrocalc::write_chart_file(request, *chart_file, failure))
+            return refuse(failure);
+    }
 
     if (chart.built_in_positions)
         astrocalc::note(request.notes, "the ephemeris files do not cover this date; the "

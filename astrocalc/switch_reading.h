@@ -69,10 +69,11 @@ constexpr int macro_count = 48;
 
 constexpr std::size_t macro_limit = 255;  // bytes of text: a line of 5.40
 constexpr int macro_nesting_limit = 4;
+// A macro holds only what it was given: most runs define none.
 struct Macro {
     bool defined = false;
-    char text[macro_limit + 1] = {};
-    char where[path_limit] = {};  // "command line" or the file's name
+    std::string text;
+    std::string where;  // "command line" or the file's name
     bool settings = false;
     int depth = 0;
     bool later = false;

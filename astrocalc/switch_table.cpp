@@ -156,141 +156,174 @@ namespace {
 
 constexpr const char* other_chart = "it asks for another chart or action than the listing";
 
+// The rows of the table: a switch that takes words of the kind `take`, no
+// words, a fixed number of them, or a range of objects between `low` and
+// `high` with a value for each.
+constexpr Entry takes(const char* name, Take take, Handler handler, const char* reason = nullptr)
+{
+    Entry entry{};
+    entry.name = name;
+    entry.take = take;
+    entry.handler = handler;
+    entry.reason = reason;
+    return entry;
+}
+
+constexpr Entry none(const char* name, Handler handler, const char* reason = nullptr)
+{
+    return takes(name, Take::none, handler, reason);
+}
+
+constexpr Entry fixed(const char* name, int count, Handler handler)
+{
+    Entry entry = takes(name, Take::fixed, handler);
+    entry.count = count;
+    return entry;
+}
+
+constexpr Entry range(const char* name, int low, int high, Handler handler)
+{
+    Entry entry = takes(name, Take::range, handler);
+    entry.low = low;
+    entry.high = high;
+    return entry;
+}
+
 // Every switch, with the words it takes and its handler.
 constexpr Entry switches[] = {
     // The chart.
-    {"q", Take::fixed, 4, 0, 0, chart_q, nullptr},
-    {"qd", Take::fixed, 3, 0, 0, chart_q, nullptr},
-    {"qm", Take::fixed, 2, 0, 0, chart_q, nullptr},
-    {"qy", Take::fixed, 1, 0, 0, chart_q, nullptr},
-    {"qa", Take::fixed, 7, 0, 0, chart_full, nullptr},
-    {"qb", Take::fixed, 8, 0, 0, chart_full, nullptr},
-    {"qj", Take::fixed, 1, 0, 0, chart_julian, nullptr},
-    {"z", Take::zone, 0, 0, 0, set_zone, nullptr},
-    {"z0", Take::number, 0, 0, 0, set_dst, nullptr},
-    {"zl", Take::fixed, 2, 0, 0, set_place, nullptr},
-    {"zi", Take::fixed, 2, 0, 0, set_names, nullptr},
-    {"zt", Take::fixed, 1, 0, 0, set_field, nullptr},
-    {"zd", Take::fixed, 1, 0, 0, set_field, nullptr},
-    {"zm", Take::fixed, 1, 0, 0, set_field, nullptr},
-    {"zy", Take::fixed, 1, 0, 0, set_field, nullptr},
-    {"n", Take::none, 0, 0, 0, chart_now, nullptr},
-    {"nd", Take::none, 0, 0, 0, chart_now, nullptr},
-    {"nm", Take::none, 0, 0, 0, chart_now, nullptr},
-    {"ny", Take::none, 0, 0, 0, chart_now, nullptr},
-    {"Yz", Take::fixed, 1, 0, 0, set_clock_offset, nullptr},
+    fixed("q", 4, chart_q),
+    fixed("qd", 3, chart_q),
+    fixed("qm", 2, chart_q),
+    fixed("qy", 1, chart_q),
+    fixed("qa", 7, chart_full),
+    fixed("qb", 8, chart_full),
+    fixed("qj", 1, chart_julian),
+    takes("z", Take::zone, set_zone),
+    takes("z0", Take::number, set_dst),
+    fixed("zl", 2, set_place),
+    fixed("zi", 2, set_names),
+    fixed("zt", 1, set_field),
+    fixed("zd", 1, set_field),
+    fixed("zm", 1, set_field),
+    fixed("zy", 1, set_field),
+    none("n", chart_now),
+    none("nd", chart_now),
+    none("nm", chart_now),
+    none("ny", chart_now),
+    fixed("Yz", 1, set_clock_offset),
     // The listing.
-    {"c", Take::fixed, 1, 0, 0, set_house_system, nullptr},
-    {"s", Take::sidereal, 0, 0, 0, set_zodiac, nullptr},
-    {"sr", Take::sidereal, 0, 0, 0, set_position_form, nullptr},
-    {"sh", Take::sidereal, 0, 0, 0, set_position_form, nullptr},
-    {"sd", Take::sidereal, 0, 0, 0, set_position_form, nullptr},
-    {"sz", Take::sidereal, 0, 0, 0, set_position_form, nullptr},
-    {"b0", Take::none, 0, 0, 0, set_seconds, nullptr},
-    {"b", Take::none, 0, 0, 0, accept, nullptr},
-    {"ba", Take::none, 0, 0, 0, accept, nullptr},
-    {"k", Take::none, 0, 0, 0, accept, nullptr},
-    {"k0", Take::none, 0, 0, 0, accept, nullptr},
-    {"k1", Take::none, 0, 0, 0, accept, nullptr},
-    {"R", Take::objects, 0, 0, 0, restrict_objects, nullptr},
-    {"R0", Take::objects, 0, 0, 0, restrict_objects, nullptr},
-    {"R1", Take::objects, 0, 0, 0, restrict_objects, nullptr},
-    {"RC", Take::objects, 0, 0, 0, accept, nullptr},
-    {"Ru", Take::objects, 0, 0, 0, accept, nullptr},
-    {"RU", Take::objects, 0, 0, 0, accept, nullptr},
-    {"RA", Take::objects, 0, 0, 0, accept, nullptr},
-    {"RT", Take::objects, 0, 0, 0, accept, nullptr},
-    {"YR", Take::range, 0, 0, 87, restriction_flags, nullptr},
-    {"YRT", Take::range, 0, 0, 87, accept, nullptr},
-    {"YR0", Take::fixed, 2, 0, 0, accept, nullptr},
-    {"YRZ", Take::fixed, 4, 0, 0, accept, nullptr},
-    {"YJ", Take::fixed, 3, 0, 0, set_dignity, nullptr},
-    {"YJ0", Take::fixed, 2, 0, 0, set_dignity, nullptr},
-    {"Yd", Take::none, 0, 0, 0, set_date_format, nullptr},
-    {"Yt", Take::none, 0, 0, 0, set_clock_format, nullptr},
+    fixed("c", 1, set_house_system),
+    takes("s", Take::sidereal, set_zodiac),
+    takes("sr", Take::sidereal, set_position_form),
+    takes("sh", Take::sidereal, set_position_form),
+    takes("sd", Take::sidereal, set_position_form),
+    takes("sz", Take::sidereal, set_position_form),
+    none("b0", set_seconds),
+    none("b", accept),
+    none("ba", accept),
+    none("k", accept),
+    none("k0", accept),
+    none("k1", accept),
+    takes("R", Take::objects, restrict_objects),
+    takes("R0", Take::objects, restrict_objects),
+    takes("R1", Take::objects, restrict_objects),
+    takes("RC", Take::objects, accept),
+    takes("Ru", Take::objects, accept),
+    takes("RU", Take::objects, accept),
+    takes("RA", Take::objects, accept),
+    takes("RT", Take::objects, accept),
+    range("YR", 0, 87, restriction_flags),
+    range("YRT", 0, 87, accept),
+    fixed("YR0", 2, accept),
+    fixed("YRZ", 4, accept),
+    fixed("YJ", 3, set_dignity),
+    fixed("YJ0", 2, set_dignity),
+    none("Yd", set_date_format),
+    none("Yt", set_clock_format),
     // Read, without effect on the listing.
-    {"YA", Take::range, 0, 1, 18, accept, nullptr},
-    {"YAo", Take::range, 0, 1, 18, accept, nullptr},
-    {"YAa", Take::range, 0, 1, 18, accept, nullptr},
-    {"YAm", Take::range, 0, 1, 87, accept, nullptr},
-    {"YAd", Take::range, 0, 1, 87, accept, nullptr},
-    {"Yj", Take::range, 0, 1, 87, accept, nullptr},
-    {"YjT", Take::range, 0, 1, 87, accept, nullptr},
-    {"YjC", Take::range, 0, 1, 12, accept, nullptr},
-    {"YjA", Take::range, 0, 1, 18, accept, nullptr},
-    {"Yj0", Take::fixed, 4, 0, 0, accept, nullptr},
-    {"YkC", Take::fixed, 4, 0, 0, accept, nullptr},
-    {"YkA", Take::range, 0, 1, 18, accept, nullptr},
-    {"Yk0", Take::range, 0, 1, 7, accept, nullptr},
-    {"Yk", Take::range, 0, 0, 8, accept, nullptr},
-    {"A", Take::fixed, 1, 0, 0, accept, nullptr},
-    {"Ao", Take::fixed, 2, 0, 0, accept, nullptr},
-    {"Am", Take::fixed, 2, 0, 0, accept, nullptr},
-    {"Ad", Take::fixed, 2, 0, 0, accept, nullptr},
-    {"Aa", Take::fixed, 2, 0, 0, accept, nullptr},
-    {"YP", Take::fixed, 1, 0, 0, accept, nullptr},
-    {"Yl", Take::fixed, 1, 0, 0, accept, nullptr},
-    {"Yb", Take::fixed, 1, 0, 0, accept, nullptr},
-    {"YC", Take::none, 0, 0, 0, accept, nullptr},
-    {"Yn", Take::none, 0, 0, 0, accept, nullptr},
-    {"Yc", Take::none, 0, 0, 0, accept, nullptr},
-    {"C", Take::none, 0, 0, 0, accept, nullptr},
-    {"u", Take::none, 0, 0, 0, accept, nullptr},
-    {"YXG", Take::fixed, 1, 0, 0, accept, nullptr},
-    {"YXg", Take::fixed, 1, 0, 0, accept, nullptr},
-    {"YXf", Take::fixed, 1, 0, 0, accept, nullptr},
-    {"YXp", Take::fixed, 1, 0, 0, accept, nullptr},
-    {"YXp0", Take::fixed, 2, 0, 0, accept, nullptr},
-    {"YX", Take::fixed, 2, 0, 0, accept, nullptr},
-    {"d", Take::nonzero, 0, 0, 0, set_chart_kind, "a search through the day"},
-    {"w", Take::nonzero, 0, 0, 0, set_chart_kind, "a wheel chart"},
-    {"I", Take::nonzero, 0, 0, 0, set_chart_kind, "an interpretation"},
-    {"YQ", Take::fixed, 1, 0, 0, accept, nullptr},
-    {"Y8", Take::none, 0, 0, 0, accept, nullptr},
-    {"X", Take::none, 0, 0, 0, accept, nullptr},
-    {"Xw", Take::window, 0, 0, 0, accept, nullptr},
-    {"v", Take::none, 0, 0, 0, accept, nullptr},
-    {"@", Take::none, 0, 0, 0, accept, nullptr},
-    {"H", Take::none, 0, 0, 0, ask_usage, other_chart},
+    range("YA", 1, 18, accept),
+    range("YAo", 1, 18, accept),
+    range("YAa", 1, 18, accept),
+    range("YAm", 1, 87, accept),
+    range("YAd", 1, 87, accept),
+    range("Yj", 1, 87, accept),
+    range("YjT", 1, 87, accept),
+    range("YjC", 1, 12, accept),
+    range("YjA", 1, 18, accept),
+    fixed("Yj0", 4, accept),
+    fixed("YkC", 4, accept),
+    range("YkA", 1, 18, accept),
+    range("Yk0", 1, 7, accept),
+    range("Yk", 0, 8, accept),
+    fixed("A", 1, accept),
+    fixed("Ao", 2, accept),
+    fixed("Am", 2, accept),
+    fixed("Ad", 2, accept),
+    fixed("Aa", 2, accept),
+    fixed("YP", 1, accept),
+    fixed("Yl", 1, accept),
+    fixed("Yb", 1, accept),
+    none("YC", accept),
+    none("Yn", accept),
+    none("Yc", accept),
+    none("C", accept),
+    none("u", accept),
+    fixed("YXG", 1, accept),
+    fixed("YXg", 1, accept),
+    fixed("YXf", 1, accept),
+    fixed("YXp", 1, accept),
+    fixed("YXp0", 2, accept),
+    fixed("YX", 2, accept),
+    takes("d", Take::nonzero, set_chart_kind, "a search through the day"),
+    takes("w", Take::nonzero, set_chart_kind, "a wheel chart"),
+    takes("I", Take::nonzero, set_chart_kind, "an interpretation"),
+    fixed("YQ", 1, accept),
+    none("Y8", accept),
+    none("X", accept),
+    takes("Xw", Take::window, accept),
+    none("v", accept),
+    none("@", accept),
+    none("H", ask_usage, other_chart),
     // Files.
-    {"i", Take::fixed, 1, 0, 0, read_file, nullptr},
-    {"o", Take::output, 0, 0, 0, set_output, nullptr},
-    {"o0", Take::none, 0, 0, 0, refuse, "position files"},
-    {"os", Take::none, 0, 0, 0, refuse, "a listing into a file; redirect standard output"},
-    {"i2", Take::none, 0, 0, 0, refuse, "charts in other slots"},
-    {"i3", Take::none, 0, 0, 0, refuse, "charts in other slots"},
-    {"i4", Take::none, 0, 0, 0, refuse, "charts in other slots"},
-    {"Yo", Take::none, 0, 0, 0, refuse, "chart info files of the old style"},
+    fixed("i", 1, read_file),
+    takes("o", Take::output, set_output),
+    none("o0", refuse, "position files"),
+    none("os", refuse, "a listing into a file; redirect standard output"),
+    none("i2", refuse, "charts in other slots"),
+    none("i3", refuse, "charts in other slots"),
+    none("i4", refuse, "charts in other slots"),
+    none("Yo", refuse, "chart info files of the old style"),
     // Asked for in place of the listing.
-    {"v0", Take::none, 0, 0, 0, set_relative_speed, nullptr},
-    {"YF", Take::none, 0, 0, 0, refuse, "positions set by hand"},
-    {"YE", Take::none, 0, 0, 0, refuse, "orbital elements of a body"},
-    {"M0", Take::fixed, 2, 0, 0, define_macro, nullptr},
-    {"M", Take::fixed, 1, 0, 0, run_macro, nullptr},
-    {"B", Take::none, 0, 0, 0, refuse, other_chart},
-    {".", Take::none, 0, 0, 0, refuse, other_chart},
-    {"Q", Take::none, 0, 0, 0, refuse, other_chart},
-    {"Q0", Take::none, 0, 0, 0, refuse, other_chart},
-    {"0i", Take::none, 0, 0, 0, refuse, other_chart},
-    {"0o", Take::none, 0, 0, 0, refuse, other_chart},
-    {"0q", Take::none, 0, 0, 0, refuse, other_chart},
-    {"0X", Take::none, 0, 0, 0, refuse, other_chart},
+    none("v0", set_relative_speed),
+    none("YF", refuse, "positions set by hand"),
+    none("YE", refuse, "orbital elements of a body"),
+    fixed("M0", 2, define_macro),
+    fixed("M", 1, run_macro),
+    none("B", refuse, other_chart),
+    none(".", refuse, other_chart),
+    none("Q", refuse, other_chart),
+    none("Q0", refuse, other_chart),
+    none("0i", refuse, other_chart),
+    none("0o", refuse, other_chart),
+    none("0q", refuse, other_chart),
+    none("0X", refuse, other_chart),
 };
 
 // Families of switches named by their first letters: -YR with another
 // letter is -YR, -U... the stars, -YI... texts, :X... graphics settings,
 // -RT... transit restrictions; and the chart types.
-constexpr Entry yr_family = {"YR?", Take::range, 0, 0, 87, restriction_flags, nullptr};
+constexpr Entry yr_family = range("YR?", 0, 87, restriction_flags);
 
-constexpr Entry stars = {"U", Take::none, 0, 0, 0, accept, nullptr};
+constexpr Entry stars = none("U", accept);
 
-constexpr Entry texts = {"YI", Take::fixed, 2, 0, 0, accept, nullptr};
+constexpr Entry texts = fixed("YI", 2, accept);
 
-constexpr Entry graphics = {"X?", Take::none, 0, 0, 0, accept, nullptr};
+constexpr Entry graphics = none("X?", accept);
 
-constexpr Entry transits = {"RT?", Take::objects, 0, 0, 0, accept, nullptr};
+constexpr Entry transits = takes("RT?", Take::objects, accept);
 
-constexpr Entry chart_type = {"?", Take::none, 0, 0, 0, refuse, other_chart};
+constexpr Entry chart_type = none("?", refuse, other_chart);
 
 bool starts(std::string_view name, std::string_view start)
 {

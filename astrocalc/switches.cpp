@@ -9,9 +9,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "fields.h"
@@ -51,9 +53,8 @@ bool define_macro(Call& call)
                               macro_limit);
     Macro& macro = call.run.macros.macro[number];
     macro.defined = true;
-    std::memcpy(macro.text, text.data(), text.size());
-    macro.text[text.size()] = '\0';
-    std::snprintf(macro.where, sizeof macro.where, "%s", call.source.where);
+    macro.text.assign(text);
+    macro.where.assign(call.source.where);
     macro.settings = call.source.settings;
     macro.depth = call.source.depth;
     macro.later = call.source.later;
@@ -82,19 +83,17 @@ bool run_macro(Call& call)
                     macro_nesting_limit);
     // Macros that run each other over and over multiply their switches: what
     // they run counts toward the bound on the switch text of a run.
-    run.budget.bytes += std::strlen(macro.text);
+    run.budget.bytes += macro.text.size();
     if (run.budget.bytes > total_limit)
         return fail(run.failure,
                     "the switch files and macros of this run hold more than %zu bytes of "
                     "switches",
                     total_limit);
     // Copied: the macro may define itself anew while it runs.
-    char text[macro_limit + 1];
-    std::memcpy(text, macro.text, sizeof text);
-    char where[path_limit];
-    std::memcpy(where, macro.where, sizeof where);
+    const std::string text = macro.text;
+    const std::string where = macro.where;
     Source source;
-    source.where = where;
+    source.where = where.c_str();
     source.outer = macro.depth == 0;
     source.settings = macro.settings;
     source.depth = macro.depth;
@@ -159,10 +158,8 @@ bool read_switch_file(std::string_view name, const Source& outer, Run& run)
     if (name.empty() || name.size() >= path_limit || name.find('\0') != std::string_view::npos)
         return fail(failure, "%s: -i: '%s' is no usable file name", outer.where,
                     shown(name).text);
-    auto path = std::make_unique<char[]>(name.size() + 1);
-    std::memcpy(path.get(), name.data(), name.size());
-    path[name.size()] = '\0';
-    const char* where = path.get();
+    const std::string path(name);
+    const char* where = path.c_str();
     if (outer.depth >= nesting_limit)
         return fail(failure, "%s: switch files nested more than %d deep", shown(name).text,
                     nesting_limit);
@@ -181,10 +178,25 @@ bool read_switch_file(std::string_view name, const Source& outer, Run& run)
     }
     request.files.add(info.st_dev, info.st_ino);
 
-    auto text = std::make_unique<char[]>(file_limit + 1);
+    // Room for the file as its size says and one byte more, where the end
+    // of the file shows; a file that grows meanwhile, or that says no size,
+    // gets more room as it is read, up to one byte beyond the limit.
+    std::size_t room = static_cast<std::size_t>(info.st_size) < file_limit
+                           ? static_cast<std::size_t>(info.st_size) + 1
+                           : file_limit + 1;
+    auto text = std::make_unique_for_overwrite<char[]>(room);
     std::size_t length = 0;
-    while (length <= file_limit) {
-        ssize_t got = ::read(fd, text.get() + length, file_limit + 1 - length);
+    while (true) {
+        if (length == room) {
+            if (room > file_limit)
+                break;
+            std::size_t more = room * 2 < file_limit + 1 ? room * 2 : file_limit + 1;
+            auto larger = std::make_unique_for_overwrite<char[]>(more);
+            std::memcpy(larger.get(), text.get(), length);
+            text = std::move(larger);
+            room = more;
+        }
+        ssize_t got = ::read(fd, text.get() + length, room - length);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
@@ -390,8 +402,8 @@ bool read_command_line(int count, const char* const* args, Request& request, Fai
     for (int i = 0; i < count; ++i)
         words.emplace_back(args[i]);
     Budget budget;
-    auto macros = std::make_unique<Macros>();
-    Run run{request, budget, failure, *macros, false, 0, {}};
+    Macros macros;
+    Run run{request, budget, failure, macros, false, 0, {}};
     Source source;
     source.where = "command line";
     source.outer = true;

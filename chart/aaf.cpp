@@ -401,19 +401,16 @@ bool town_of(const std::string& place, Atlas& atlas, int& latitude, int& longitu
     const Places* places = atlas.places(error);
     if (places == nullptr)
         return false;
-    Found found = places->find(place);
-    if (found.towns.size() != 1) {
-        if (found.towns.empty()) {
-            error = "it has no coordinates, and " + no_such_town(*places, place);
-            return false;
-        }
-        error = "it has no coordinates, and " + std::to_string(found.towns.size()) +
-                " towns match " + astrocalc::shown(place).text + ":";
-        for (int candidate : found.towns)
-            error += "\n" + places->candidate_line(candidate);
+    int chosen = -1;
+    if (!town_for_place(*places, place, chosen, error)) {
+        // The way on for a town the atlas lacks is the record's own fields.
+        std::size_t way = error.find(smaller_town);
+        if (way != std::string::npos)
+            error.replace(way, std::string_view(smaller_town).size(), smaller_town_in_records);
+        error = "it has no coordinates, and " + error;
         return false;
     }
-    const Town& town = places->towns()[found.towns[0]];
+    const Town& town = places->towns()[chosen];
     latitude = arc_minutes(town.latitude) * 60;
     longitude = arc_minutes(town.longitude) * 60;
     return true;

@@ -3,6 +3,7 @@
 // the count at the end.
 #include "batch.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -98,6 +99,15 @@ int Batch::finish()
     if (written_ > 0 && !sync_batch(directory_fd_)) {
         std::fprintf(stderr, "vemta-chart: cannot sync the files in %s: %s\n", shown.c_str(),
                      std::strerror(errno));
+        return 1;
+    }
+    // The lines of standard output say what each file holds; without them
+    // the count of files written is said instead.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "vemta-chart: could not write to standard output: %s; %d chart %s "
+                             "written to %s\n",
+                     std::strerror(errno), written_, written_ == 1 ? "file was" : "files were",
+                     shown.c_str());
         return 1;
     }
     std::fprintf(stderr, "vemta-chart: %d of %d births written to %s, %d failed\n", written_,

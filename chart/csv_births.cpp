@@ -1,6 +1,7 @@
 // csv_births: the header's columns, then each row as a birth.
 #include "csv_births.h"
 
+#include <cctype>
 #include <cstdio>
 
 #include "batch.h"
@@ -17,6 +18,44 @@ namespace {
 constexpr int column_count = 10;
 constexpr const char* columns[column_count] = {"name", "date", "time", "place", "lat",
                                                "lon", "zone", "dst", "place_name", "place_id"};
+
+// A birth's message as a row's: each option named by its column (dst,
+// not --dst), and the way on for a smaller town in the columns' terms.
+std::string in_columns(const std::string& message)
+{
+    static constexpr std::pair<std::string_view, std::string_view> columns[] = {
+        {"--place-id", "place_id"}, {"--place-name", "place_name"}, {"--place", "place"},
+        {"--name", "name"},         {"--date", "date"},             {"--time", "time"},
+        {"--lat", "lat"},           {"--lon", "lon"},               {"--zone", "zone"},
+        {"--dst", "dst"},
+    };
+    std::string text = message;
+    std::size_t way = text.find(smaller_town);
+    if (way != std::string::npos)
+        text.replace(way, std::string_view(smaller_town).size(), smaller_town_in_rows);
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        bool replaced = false;
+        bool word_start = at == 0 || text[at - 1] == ' ' || text[at - 1] == '(';
+        for (const auto& [option, column] : columns) {
+            if (!word_start || std::string_view(text).substr(at, option.size()) != option)
+                continue;
+            // The option whole: --place, not the beginning of --place-id.
+            std::size_t end = at + option.size();
+            bool whole = end == text.size() || !(std::islower(static_cast<unsigned char>(text[end])) ||
+                                                 text[end] == '-');
+            if (whole) {
+                out += column;
+                at = end;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            out += text[at++];
+    }
+    return out;
+}
 
 // Where each column is in the header, -1 for one not given; false after
 // saying what is wrong with the header.
@@ -88,7 +127,7 @@ int run_csv(const char* births, const char* directory, const Settings& settings,
     batch.expect(static_cast<int>(records.size()) - 1);
     astrocalc::ChartFile file;
     for (std::size_t r = 1; r < records.size(); ++r) {
-        const Record& record = records[r];
+        Record& record = records[r];
         if (!record.fault.empty()) {
             batch.refuse(record.row, record.fault);
             continue;
@@ -98,13 +137,16 @@ int run_csv(const char* births, const char* directory, const Settings& settings,
                                          " fields, the header " + std::to_string(header.size()));
             continue;
         }
-        auto field = [&](int i) { return column[i] < 0 ? std::string() : record.fields[column[i]]; };
+        // Each field taken out of the record, which is not read again.
+        auto field = [&](int i) {
+            return column[i] < 0 ? std::string() : std::move(record.fields[column[i]]);
+        };
         Birth birth{field(0), field(1), field(2), field(3), field(9),
                     field(4), field(5), field(6), field(7), field(8)};
         std::string summary;
         std::string zone_file;
         if (!make_birth(birth, settings, atlas, file, summary, zone_file, error)) {
-            batch.refuse(record.row, error);
+            batch.refuse(record.row, in_columns(error));
             continue;
         }
         if (!zone_file.empty())

@@ -2,13 +2,18 @@
 # Installs the Debian packages that one of the project's tasks needs.
 # Packages already present are not fetched again.
 #
-#   scripts/install-deps.sh [build | package | test]
+#   scripts/install-deps.sh [build | package | test | full]
 #
-#   build     the compiler, CMake, Ninja, the Swiss Ephemeris and the
-#             GeoNames atlas: enough to build vemta, its chart calculator and
-#             vemta-chart and to run them (the demo, and building to install)
+#   build     the compiler, CMake, Ninja, the Swiss Ephemeris, the
+#             GeoNames atlas and iso-codes: enough to build vemta, its chart
+#             calculator, vemta-wheel and vemta-chart and to run them (the
+#             demo, and building to install)
 #   package   build, and what makes and checks the Debian package
-#   test      everything the test suite needs (the default)
+#   test      package, and what the test suite needs (the default; what
+#             scripts/test.sh uses)
+#   full      test, and what only scripts/test.sh --full uses: valgrind for
+#             the leak tests, make for the build with the other generator,
+#             clang and libFuzzer for the fuzz run
 #
 # Runs apt-get directly as root, and through sudo for any other user who
 # may use it without a password.  Anyone else is told the one command to
@@ -19,25 +24,30 @@ build=(
   g++ cmake ninja-build                           # the compiler and the build
   libswe-dev swe-basic-data tzdata                # the chart calculator, zone names
   libgeonames-dev pkg-config                      # vemta-chart's atlas (libgeonames0)
+  iso-codes                                       # vemta-chart's country names in other languages
 )
 package=(dpkg-dev file)                           # cpack's DEB generator
 test=(
   googletest libgtest-dev                         # unit tests
   swetest                                         # the calculator's reference
   libc-bin                                        # zdump, vemta-chart's tz reference
-  clang libclang-rt-dev valgrind                  # sanitizers, fuzzing, leak checks
-  hyperfine time                                  # the benchmark and its smoke test
-  make                                            # the release build with make
+  hyperfine time parallel                         # the benchmark and its smoke test
   mandoc man-db tidy lintian lynx                 # manuals and the Debian package
   chromium fonts-dejavu-core libxml2-utils libpng-dev  # the chart wheel in a browser
   poppler-utils                                   # pdfinfo: the wheel page printed
+)
+full=(
+  valgrind                                        # the leak tests
+  make                                            # the release build with make
+  clang libclang-rt-dev                           # the fuzz harnesses with libFuzzer
 )
 
 case "${1:-test}" in
   build) packages=("${build[@]}") ;;
   package) packages=("${build[@]}" "${package[@]}") ;;
   test) packages=("${build[@]}" "${package[@]}" "${test[@]}") ;;
-  *) echo "install-deps.sh: unknown task '$1': build, package or test" >&2; exit 2 ;;
+  full) packages=("${build[@]}" "${package[@]}" "${test[@]}" "${full[@]}") ;;
+  *) echo "install-deps.sh: unknown task '$1': build, package, test or full" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -51,7 +61,11 @@ apt=(env DEBIAN_FRONTEND=noninteractive apt-get)
 if [ "$(id -u)" -ne 0 ]; then
   if ! command -v sudo >/dev/null 2>&1 || ! sudo -n true >/dev/null 2>&1; then
     echo "install-deps.sh: missing packages: ${missing[*]}" >&2
-    echo "install-deps.sh: installing them needs root, and sudo cannot be used without a password here." >&2
+    if command -v sudo >/dev/null 2>&1; then
+      echo "install-deps.sh: installing them needs root, and sudo cannot be used without a password here." >&2
+    else
+      echo "install-deps.sh: installing them needs root, and sudo is not installed." >&2
+    fi
     echo "Run this as root, then run this script again:" >&2
     echo "    apt-get install -y --no-install-recommends ${missing[*]}" >&2
     exit 1

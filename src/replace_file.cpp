@@ -23,13 +23,14 @@ mode_t current_umask()
 {
     if (FILE* status = std::fopen("/proc/self/status", "re")) {
         char line[256];
-        unsigned int mask = 0;
-        bool found = false;
-        while (!found && std::fgets(line, sizeof line, status) != nullptr)
-            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        while (std::fgets(line, sizeof line, status) != nullptr) {
+            unsigned int mask;
+            if (std::sscanf(line, "Umask: %o", &mask) == 1) {
+                std::fclose(status);
+                return static_cast<mode_t>(mask & 0777);
+            }
+        }
         std::fclose(status);
-        if (found)
-            return static_cast<mode_t>(mask & 0777);
     }
     mode_t mask = ::umask(0);
     ::umask(mask);

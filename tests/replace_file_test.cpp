@@ -312,6 +312,33 @@ TEST_P(ReplaceFile, NothingLeftWithoutACommit)
     EXPECT_EQ(dir.read("out"), old_text);
 }
 
+// The hidden name of a file being written is the final name between a dot
+// and six letters or digits: ".out.Ab3xZ9", never a shorter or odder one,
+// whatever random bytes it is drawn from.
+TEST(ReplaceFileNamed, HiddenNamesAreTheNameAndSixLettersOrDigits)
+{
+    Scratch dir;
+    auto good = [](const std::string& name) {
+        const std::string start = ".out.";
+        if (name.size() != start.size() + 6 || name.compare(0, start.size(), start) != 0)
+            return false;
+        for (std::size_t i = start.size(); i < name.size(); ++i) {
+            const char c = name[i];
+            if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+                return false;
+        }
+        return true;
+    };
+    for (int i = 0; i < 400; ++i) {
+        ReplacementFile file;
+        ASSERT_TRUE(file.open(dir.path("out").c_str(), IfExists::replace, SyncData::no, HiddenFile::named));
+        const std::set<std::string> names = names_in(dir.dir());
+        ASSERT_EQ(names.size(), 1u);
+        ASSERT_TRUE(good(*names.begin())) << *names.begin();
+    }
+    EXPECT_TRUE(names_in(dir.dir()).empty());
+}
+
 TEST_P(ReplaceFile, OpenFailures)
 {
     Scratch dir;

@@ -51,6 +51,7 @@ const std::vector<FaultCase> chart_faults = {
     {"SixtyMinutes", "/qb 8 21 1978 2:60 ST -1:00 11E30 48N08\n", "time '2:60'"},
     {"TimeNotANumber", "/qb 8 21 1978 x2:40 ST -1:00 11E30 48N08\n", "time 'x2:40'"},
     {"DaylightTimeWord", "/qb 8 21 1978 2:40 Q -1:00 11E30 48N08\n", "daylight saving time 'Q'"},
+    {"LatitudeLetterZ", "/qb 8 21 1978 2:40 ST -1:00 11E30 48Z08\n", "latitude '48Z08' has a letter other than N or S"},
     {"DaylightTimeBeyondADay", "/qb 8 21 1978 2:40 25 -1:00 11E30 48N08\n", "more than 24 hours"},
     {"ZoneNeitherNameNorNumber", "/qb 8 21 1978 2:40 ST CEST 11E30 48N08\n", "zone 'CEST'"},
     {"ZoneNameAfterDaylightTime", "/qb 8 21 1978 2:40 ST Europe/Berlin 11E30 48N08\n", "goes with -qa"},
@@ -217,6 +218,8 @@ TEST(CommandLine, ChartFaultsSayWhatWasMeant)
          "-qa: zone 'america/new_york" + no_zone + "; did you mean America/New_York?"},
         {{"-qa", "8", "21", "1978", "2:40", "Asia/Tokio", "139E45", "35N41"},
          "-qa: zone 'Asia/Tokio" + no_zone + "; did you mean Asia/Tokyo?"},
+        {{"-qa", "8", "21", "1978", "2:40", "Etc/GMT+13", "13E24", "52N31"},
+         "-qa: zone 'Etc/GMT+13" + no_zone + "; did you mean Etc/GMT+1, Etc/GMT+10 or Etc/GMT+11?"},
         {{"-qa", "8", "21", "1978", "2:40", "Europe/Nowhere", "13E24", "52N31"},
          "-qa: zone 'Europe/Nowhere" + no_zone},
         // Not under posix/ and right/, which copy the others.
@@ -286,28 +289,47 @@ TEST(CommandLine, LaterSwitchesWinOverEarlierOnes)
 // in rows 1 to 12.
 TEST(Listing, RestrictedBodiesHaveNoRows)
 {
+    // All but the bodies named left out, or a flag for each body from the
+    // first to the last, 0 for the three listed.
+    const std::vector<std::string> restrictions[] = {
+        {"-R0", "1", "3", "11"},
+        {"-YR", "1", "11", "0", "1", "0", "1", "1", "1", "1", "1", "1", "1", "0"},
+    };
+    for (const std::vector<std::string>& restriction : restrictions) {
+        SCOPED_TRACE(restriction.front());
+        Scratch scratch;
+        scratch.write("chart.dat", chart_file(munich));
+        std::vector<std::string> args = restriction;
+        args.insert(args.end(), {"-i", "chart.dat"});
+        RunResult run = run_astrolog(args, scratch.dir());
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::vector<std::string> lines = lines_of(run.out);
+        ASSERT_EQ(lines.size(), 23u) << run.out;
+        const char* labels[] = {"Sun : ", "Merc: ", "Chir: "};
+        for (int row = 1; row <= 12; ++row) {
+            const std::string& line = lines[2 + row];
+            SCOPED_TRACE(line);
+            EXPECT_EQ(line.find("  -  House cusp "), 51u);
+            if (row <= 3) {
+                EXPECT_EQ(line.rfind(labels[row - 1], 0), 0u);
+            } else {
+                EXPECT_EQ(line.find_first_not_of(' '), 53u);
+            }
+        }
+        // The counts are over the three bodies alone.
+        EXPECT_EQ(lines[21].substr(51), "  TOT  0   3   0   3   D: 0");
+        VemtaView view = read_like_vemta(run.out);
+        for (int k = 1; k <= 11; ++k)
+            EXPECT_EQ(view.body_house[k] != 0, k == 1 || k == 3 || k == 11) << k;
+    }
+    // A flag of 1 leaves out the first object too, and only it.
     Scratch scratch;
     scratch.write("chart.dat", chart_file(munich));
-    RunResult run = run_astrolog({"-R0", "1", "3", "11", "-i", "chart.dat"}, scratch.dir());
+    RunResult run = run_astrolog({"-YR", "1", "1", "1", "-i", "chart.dat"}, scratch.dir());
     ASSERT_EQ(run.status, 0) << run.err;
-    std::vector<std::string> lines = lines_of(run.out);
-    ASSERT_EQ(lines.size(), 23u) << run.out;
-    const char* labels[] = {"Sun : ", "Merc: ", "Chir: "};
-    for (int row = 1; row <= 12; ++row) {
-        const std::string& line = lines[2 + row];
-        SCOPED_TRACE(line);
-        EXPECT_EQ(line.find("  -  House cusp "), 51u);
-        if (row <= 3) {
-            EXPECT_EQ(line.rfind(labels[row - 1], 0), 0u);
-        } else {
-            EXPECT_EQ(line.find_first_not_of(' '), 53u);
-        }
-    }
-    // The counts are over the three bodies alone.
-    EXPECT_EQ(lines[21].substr(51), "  TOT  0   3   0   3   D: 0");
     VemtaView view = read_like_vemta(run.out);
     for (int k = 1; k <= 11; ++k)
-        EXPECT_EQ(view.body_house[k] != 0, k == 1 || k == 3 || k == 11) << k;
+        EXPECT_EQ(view.body_house[k] != 0, k != 1) << k;
 }
 
 // The header in its four variants: with and without name and place.
@@ -469,6 +491,30 @@ TEST(Notes, BuiltInPositionsAndMissingChironAreSaid)
                                      scratch.dir());
     ASSERT_EQ(covered.status, 0) << covered.err;
     EXPECT_EQ(covered.err, "");
+}
+
+// A file that gives no size ahead (the files of /proc say 0) is read to its
+// end all the same, up to the same limit.  The calculator's own
+// environment, read as /proc/self/environ, is such a file, each variable a
+// line of it.
+TEST(SwitchFiles, AFileThatGivesNoSizeIsReadToItsEnd)
+{
+    Scratch scratch;
+    RunResult plain = run_astrolog({"-qb", "8", "21", "1978", "2:40", "ST", "-1:00", "11E30", "48N08"},
+                                   scratch.dir());
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    auto through_environment = [&](const std::string& first_line) {
+        return run_program({"/usr/bin/env", "-i", "--", first_line,
+                            "-qb 8 21 1978 2:40 ST -1:00 11E30 48N08 ;=", ASTROLOG_BINARY, "-i",
+                            "/proc/self/environ"},
+                           scratch.dir());
+    };
+    RunResult read = through_environment("@0102=");
+    EXPECT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(read.err, "");
+    EXPECT_EQ(read.out, plain.out);
+    expect_refused(through_environment("@0102=" + std::string(70000, 'x')),
+                   "astrolog: /proc/self/environ: longer than 65536 bytes");
 }
 
 }  // namespace

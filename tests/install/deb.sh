@@ -1,39 +1,38 @@
 #!/bin/bash
-# deb.sh SOURCEDIR VEMTA [CALCULATOR_DIR]: the recipe scripts/package.sh
-# builds the Debian package twice, in two build directories, and both are
-# the same bytes, with the commit's time stamps; its programs are hardened
-# (PIE, read-only relocations, bind-now); lintian finds no error and no
-# warning in it (its notes are shown in the log); dpkg installs it into a
-# scratch root with the dependencies checked against the packages of this
-# machine; the installed vemta runs from there and its help names the
-# installed manual; dpkg removes it again without a trace.
+# deb.sh SOURCEDIR VEMTA CALCULATOR_DIR BUILDDIR: the recipe
+# scripts/package.sh builds the Debian package, with the commit's time
+# stamps; its programs are hardened (PIE, read-only relocations, bind-now);
+# lintian finds no error and no warning in it (its notes are shown in the
+# log); dpkg installs it into a scratch root with the dependencies checked
+# against the packages of this machine; the installed vemta runs from there
+# and its help names the installed manual; dpkg removes it again without a
+# trace.  BUILDDIR is kept between runs, so that after a change the recipe
+# builds only what changed; the package stays there, for deb_again.sh to
+# compare a build from nothing with.
 # shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
 need cmake cpack dpkg dpkg-buildflags dpkg-deb dpkg-query lintian readelf tar
 src=$1
 vemta=$2
 calculator_dir=${3:-}
+build=$4
 
-for n in 1 2; do
-    if ! bash "$src/scripts/package.sh" "$scratch/build$n" >"$scratch/package$n.log" 2>&1; then
-        fail "scripts/package.sh failed:"
-        cat "$scratch/package$n.log"
-        finish
-    fi
-done
-deb=$(ls "$scratch"/build1/vemta_*.deb 2>/dev/null)
+if ! bash "$src/scripts/package.sh" "$build" >"$scratch/package.log" 2>&1; then
+    fail "scripts/package.sh failed:"
+    cat "$scratch/package.log"
+    finish
+fi
+deb=$(ls "$build"/vemta_*.deb 2>/dev/null)
 if [ -z "$deb" ] || [ "$(printf '%s\n' "$deb" | wc -l)" -ne 1 ]; then
     fail "the recipe made no single vemta_*.deb: $deb"
     finish
 fi
 arch=$(dpkg --print-architecture)
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$scratch/build1/CMakeCache.txt")
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ "$(basename "$deb")" = "vemta_${version}_${arch}.deb" ] || fail "package file named $(basename "$deb")"
 
-# Reproducible: the second build gives the same bytes, and every time
-# stamp in the package is the commit's (or SOURCE_DATE_EPOCH's, when set).
-cmp -s "$deb" "$scratch/build2/$(basename "$deb")" ||
-    fail "two builds of the same sources give different packages"
+# Every time stamp in the package is the commit's (or SOURCE_DATE_EPOCH's,
+# when set).
 epoch=${SOURCE_DATE_EPOCH:-$(git -C "$src" log -1 --format=%ct 2>/dev/null)}
 if [ -n "$epoch" ]; then
     stamp=$(TZ=UTC date -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
@@ -49,7 +48,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 depends=$(field Depends)
 echo "Depends: $depends"
 wanted="libc6"
-[ -n "$calculator_dir" ] && wanted="$wanted libswe2.0 swe-basic-data tzdata libgeonames0"
+[ -n "$calculator_dir" ] && wanted="$wanted libswe2.0 swe-basic-data tzdata libgeonames0 iso-codes"
 for dep in $wanted; do
     printf '%s\n' "$depends" | tr ',' '\n' | sed 's/^ *//; s/[ (:].*//' | grep -qx "$dep" ||
         fail "Depends lacks $dep"

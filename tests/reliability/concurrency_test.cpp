@@ -79,7 +79,7 @@ void put_slow_astrolog(const Scratch& dir)
               "# The listing of the chart info file named last, with a pause in it.\n"
               "for last in \"$@\"; do :; done\n"
               "head -c 900 \"$last.lst\"\n"
-              "sleep 0.05\n"
+              "sleep 0.02\n"
               "tail -c +901 \"$last.lst\"\n");
     make_executable(dir.path("astrolog"));
 }

@@ -358,8 +358,9 @@ TEST(Umask, TakesNothingFromTheTemporaryFile)
 }
 
 // Runs `run` on natal.txt in `dir` while another holder keeps the lock of
-// an empty temporary file for `held`, then lets it go.
-GuardedResult run_while_locked(Scratch& dir, const GuardedRun& run, std::chrono::seconds held)
+// an empty temporary file for `held`, or until the run ends if that is
+// sooner, then lets it go.
+GuardedResult run_while_locked(Scratch& dir, const GuardedRun& run, std::chrono::milliseconds held)
 {
     dir.write_local_config();
     dir.write("natal.txt", natal);
@@ -369,8 +370,14 @@ GuardedResult run_while_locked(Scratch& dir, const GuardedRun& run, std::chrono:
     if (holder < 0 || flock(holder, LOCK_EX) != 0)
         throw std::runtime_error("cannot hold the lock of vemta.tmp");
     GuardedResult r;
-    std::thread waiting([&] { r = run_guarded(run, dir.dir()); });
-    std::this_thread::sleep_for(held);
+    std::atomic<bool> ended = false;
+    std::thread waiting([&] {
+        r = run_guarded(run, dir.dir());
+        ended = true;
+    });
+    const auto release_at = std::chrono::steady_clock::now() + held;
+    while (!ended && std::chrono::steady_clock::now() < release_at)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     close(holder);
     waiting.join();
     return r;
@@ -379,24 +386,30 @@ GuardedResult run_while_locked(Scratch& dir, const GuardedRun& run, std::chrono:
 // A run that finds the temporary file locked for more than a second says
 // once what it waits for, then goes on when the lock is released.
 // The notice comes from a timer that interrupts the wait: a run started
-// with the timer's signal ignored tells the wait all the same.
+// with the timer's signal ignored tells the wait all the same.  The two
+// runs wait side by side, each in a directory of its own.
 TEST(Lock, AWaitOfMoreThanASecondIsTold)
 {
     const std::vector<std::string> starts[] = {
         {},
         {"/bin/sh", "-c", "trap '' ALRM; exec \"$0\" \"$@\""},
     };
+    std::vector<std::thread> waits;
     for (const std::vector<std::string>& wrapper : starts) {
-        SCOPED_TRACE(wrapper.empty() ? "started directly" : "SIGALRM ignored");
-        Scratch dir;
-        GuardedRun run{{"natal.txt"}};
-        run.wrapper = wrapper;
-        GuardedResult r = run_while_locked(dir, run, std::chrono::seconds(3));
-        EXPECT_EQ(r.err, "vemta: waiting for another run that uses ./vemta.tmp\n");
-        EXPECT_EQ(r.out, natal_report_named("natal.txt"));
-        EXPECT_EQ(r.status, 0);
-        EXPECT_FALSE(dir.exists("vemta.tmp"));
+        waits.emplace_back([&wrapper] {
+            SCOPED_TRACE(wrapper.empty() ? "started directly" : "SIGALRM ignored");
+            Scratch dir;
+            GuardedRun run{{"natal.txt"}};
+            run.wrapper = wrapper;
+            GuardedResult r = run_while_locked(dir, run, std::chrono::milliseconds(2000));
+            EXPECT_EQ(r.err, "vemta: waiting for another run that uses ./vemta.tmp\n");
+            EXPECT_EQ(r.out, natal_report_named("natal.txt"));
+            EXPECT_EQ(r.status, 0);
+            EXPECT_FALSE(dir.exists("vemta.tmp"));
+        });
     }
+    for (std::thread& t : waits)
+        t.join();
 }
 
 // A run waiting for the lock of the file at the name finds, once it has
@@ -438,13 +451,15 @@ TEST(Lock, AWaitingRunStartsOverWhenTheNameStandsForAnotherFile)
 }
 
 // A timer that vemta was started with keeps running through the wait for
-// the lock: here it ends the run at two seconds, as it would any program.
+// the lock: here it ends the run at a second and a half, after the notice,
+// as it would any program.  The lock is held until the run ends (a run that
+// lost the timer would wait for ten seconds and then report).
 TEST(Lock, ATimerOfTheCallerStillRings)
 {
     Scratch dir;
     GuardedRun run{{"natal.txt"}};
-    run.alarm_after_ms = 2000;
-    GuardedResult r = run_while_locked(dir, run, std::chrono::seconds(4));
+    run.alarm_after_ms = 1500;
+    GuardedResult r = run_while_locked(dir, run, std::chrono::milliseconds(10000));
     EXPECT_EQ(r.term_signal, SIGALRM) << r.out;
     EXPECT_EQ(r.err, "vemta: waiting for another run that uses ./vemta.tmp\n");
     EXPECT_EQ(r.out, "");

@@ -1,0 +1,101 @@
+// A file that replaces another on a file system without unnamed files, or
+// on a kernel that does not know them: it is made under a hidden name
+// instead and put in place all the same.  Any other error of the unnamed
+// file is the directory's, and refuses the file.
+//
+// openat is wrapped (the program is linked with -Wl,--wrap=openat): an
+// unnamed file fails with the error a case chooses, as such a file system
+// or kernel answers; every other call goes through.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <sys/types.h>
+
+#include "e2e_support.h"
+#include "replace_file.h"
+#include "write_all.h"
+
+namespace {
+
+// The error that an unnamed file fails with; 0 lets it through.
+int unnamed_file_error = 0;
+
+}  // namespace
+
+extern "C" int __real_openat(int directory, const char* path, int flags, ...);
+
+extern "C" int __wrap_openat(int directory, const char* path, int flags, ...)
+{
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list more;
+        va_start(more, flags);
+        mode = va_arg(more, mode_t);
+        va_end(more);
+    }
+    if ((flags & O_TMPFILE) == O_TMPFILE && unnamed_file_error != 0) {
+        errno = unnamed_file_error;
+        return -1;
+    }
+    return __real_openat(directory, path, flags, mode);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::set<std::string> names_in(const fs::path& dir)
+{
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+TEST(UnnamedFilesRefused, HiddenNameInsteadOrTheDirectorysError)
+{
+    struct Case {
+        int error;
+        bool written;  // else refused with the same error
+    };
+    const Case cases[] = {
+        {EOPNOTSUPP, true},  // the file system has no unnamed files
+        {EISDIR, true},      // kernels that do not know them
+        {EINVAL, true},
+        {EACCES, false},     // the directory's own errors
+        {ENOSPC, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::strerror(c.error));
+        Scratch dir;
+        dir.write("out", "old\n");
+        unnamed_file_error = c.error;
+        ReplacementFile file;
+        errno = 0;
+        const bool opened = file.open(dir.path("out").c_str(), IfExists::replace, SyncData::no);
+        const int error = errno;
+        const std::set<std::string> while_open = names_in(dir.dir());
+        const bool committed = opened && write_all(file.fd(), "new\n") && file.commit();
+        unnamed_file_error = 0;
+        if (c.written) {
+            EXPECT_TRUE(committed) << std::strerror(errno);
+            // Under its hidden name beside the old file until the commit.
+            EXPECT_EQ(while_open.size(), 2u);
+            EXPECT_EQ(dir.read("out"), "new\n");
+        } else {
+            EXPECT_FALSE(opened);
+            EXPECT_EQ(error, c.error);
+            EXPECT_EQ(while_open, std::set<std::string>{"out"});
+            EXPECT_EQ(dir.read("out"), "old\n");
+        }
+        EXPECT_EQ(names_in(dir.dir()), std::set<std::string>{"out"});
+    }
+}
+
+}  // namespace
