@@ -132,6 +132,47 @@ TEST(ChartReading, EastLetterOfA540Zone)
     EXPECT_TRUE(r.notes.empty());
 }
 
+// Astrolog 7's table of zone names, hours west, as its files hold them.
+TEST(ChartReading, ZoneNamesOfAstrolog7)
+{
+    struct Group {
+        int minutes_west;
+        std::vector<const char*> names;
+    };
+    const Group groups[] = {
+        {600, {"HST", "HT", "H", "CAT", "AHS"}}, {540, {"HDT", "AHD", "YST", "YT", "Y"}},
+        {480, {"YDT", "PST", "PT", "P"}},        {420, {"PDT", "PWT", "MST", "MT", "M"}},
+        {360, {"MDT", "MWT", "CST", "CT", "C"}}, {300, {"CDT", "CWT", "EST", "ET", "E"}},
+        {240, {"EDT", "EWT", "AST", "AT", "A"}}, {180, {"ADT", "AWT", "BST", "BT", "B"}},
+        {120, {"BDT"}},                          {60, {"WAT"}},
+        {0, {"GMT", "GT", "G", "UTC", "UT", "U", "WET"}},
+        {-60, {"CET"}},   {-120, {"EET"}},  {-240, {"UZ3"}},         {-300, {"UZ4"}},
+        {-330, {"IST", "IT", "I"}},         {-360, {"UZ5"}},         {-390, {"NST"}},
+        {-420, {"SST"}},  {-480, {"CCT"}},  {-540, {"JST", "JT", "J"}}, {-570, {"SAS"}},
+        {-600, {"GST"}},  {-660, {"UZ1"}},  {-720, {"NZT", "ZT", "Z", "IDL"}},
+    };
+    int count = 0;
+    for (const Group& group : groups) {
+        for (const char* name : group.names) {
+            ++count;
+            // In any case.
+            std::string lower = name;
+            for (char& c : lower)
+                c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            for (const std::string& word : {std::string(name), lower}) {
+                ChartFileReading r;
+                ASSERT_TRUE(read_chart_text("@AI780\n-qb Aug 4 1961 7:24pm ST " + word +
+                                                " 157:51W 21:18N\n",
+                                            "z.as", r))
+                    << word << ": " << r.refusal;
+                EXPECT_EQ(r.charts[0].moment.zone_seconds, group.minutes_west * 60) << word;
+                EXPECT_FALSE(r.charts[0].moment.mean_time) << word;
+            }
+        }
+    }
+    EXPECT_EQ(count, 69);
+}
+
 TEST(ChartReading, ChartList)
 {
     ChartFileReading r;
