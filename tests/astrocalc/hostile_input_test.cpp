@@ -216,9 +216,7 @@ TEST(HostileInput, HugeWordsCostWhatTheyMean)
     // the line, with one note.
     std::string switches;
     for (int i = 0; i < 12000; ++i)
-        switches += "-c 1";
-    for (std::size_t at = 4; at < switches.size(); at += 5)
-        switches.insert(at, " ");
+        switches += i == 0 ? "-c 1" : " -c 1";
     scratch.write("long.dat", "@0102\n-qb 8 21 1978 2:40 ST -1:00 11E30 48N08 " + switches + "\n");
     run = run_astrolog({"-i", "long.dat"}, scratch.dir());
     EXPECT_EQ(run.status, 0) << run.err;
