@@ -374,6 +374,10 @@ void hint_chart_words(Call& call, bool with_dst)
     for (std::size_t i = 0; i < call.count && i < count; ++i) {
         if (reads_as(fields[i], call.args[i]))
             continue;
+        // A zone of 7.x's files is written with the letter of its side, as
+        // a longitude is: that it reads as one tells nothing.
+        if (call.source.later && fields[i] == Field::zone)
+            return;
         const char* other = meant_as(call.args[i], fields[i]);
         if (other == nullptr)
             return;

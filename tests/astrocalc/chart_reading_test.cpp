@@ -244,8 +244,12 @@ TEST(ChartReading, Refusals)
         EXPECT_EQ(r.refusal, c.refusal);
         EXPECT_TRUE(r.charts.empty());
     }
+    // 64 KiB are read, a byte more refused.
+    std::string whole = "@0102\n-qb Aug 21 1978 2:40am ST -1:00 11:34E 48:08N\n;";
+    whole.append(64 * 1024 - whole.size(), 'x');
     ChartFileReading r;
-    EXPECT_FALSE(read_chart_text(std::string(64 * 1024 + 1, '@'), "big.as", r));
+    EXPECT_TRUE(read_chart_text(whole, "big.as", r)) << r.refusal;
+    EXPECT_FALSE(read_chart_text(whole + "x", "big.as", r));
     EXPECT_EQ(r.refusal, "big.as: longer than 65536 bytes");
     EXPECT_FALSE(read_chart_text("@0102\n", std::string_view("a\0b", 3), r));
     EXPECT_EQ(r.refusal, "'a\\x00b' is no usable file name");

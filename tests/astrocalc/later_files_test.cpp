@@ -253,6 +253,8 @@ const FormCase forms[] = {
      "-qb Jul 20 1969 10:56pm DT +5:00  73:57W 40:45N"},
     {"SixGreenwich", "@0103\n-qb Jul 10 1945 12:00pm 2:00W 0:00 0:07W 51:30N\n",
      "-qb Jul 10 1945 12:00pm +2:00 +0:00   0:07W 51:30N"},
+    {"SixOneDigitMinutes", "@0103\n-qb Aug 21 1978 2.4am ST 1:00E 11:34E 48:08N\n",
+     "-qb Aug 21 1978  2:40am ST -1:00  11:34E 48:08N"},
     {"SixHalfHourEast", "@0103\n-qb Jan 5 1990 4.05am ST 5:30E 88:22E 22:34N\n",
      "-qb Jan 5 1990  4:05am ST -5:30  88:22E 22:34N"},
     // 7.x's zones: 5.40's signed form, H and M prefixes, LMT.
@@ -424,10 +426,11 @@ TEST(LaterFiles, Refusals)
         {"@AI780\n-qb Aug 21 1978 2:40am ST 1X 11:34E 48:08N\n",
          "astrolog: chart.as: -qb: zone '1X' is not a zone name or written like 1E, 5:30E, 3:00W or "
          "-1:00\n"},
+        {"@AI780\n-qb Aug 21 1978 2:40am ST 24:01W 11:34E 48:08N\n",
+         "astrolog: chart.as: -qb: zone '24:01W' is more than 24 hours from Greenwich\n"},
         {"@AI780\n-qb Aug 21 1978 2:40am ST W 11:34E 48:08N\n",
          "astrolog: chart.as: -qb: zone 'W' is not a zone name or written like 1E, 5:30E, 3:00W or "
-         "-1:00; word 6 after -qb, taken for the zone, reads as a longitude: -qb MONTH DAY YEAR TIME "
-         "DST ZONE LONGITUDE LATITUDE, as in -qb Aug 21 1978 2:40am ST -1:00 11E30 48N08\n"},
+         "-1:00\n"},
         {"@AI780\n-qb Aug 21 1978 2:40am ST -1E 11:34E 48:08N\n",
          "astrolog: chart.as: -qb: zone '-1E' is not a zone name or written like 1E, 5:30E, 3:00W or "
          "-1:00\n"},
