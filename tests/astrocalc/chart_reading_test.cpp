@@ -173,6 +173,29 @@ TEST(ChartReading, ZoneNamesOfAstrolog7)
     EXPECT_EQ(count, 69);
 }
 
+// The notes come whole, and the count of those left out last.
+TEST(ChartReading, NotesKeptWhole)
+{
+    auto noted = [](int count) {
+        std::string text = "@0102\n-qb Aug 21 1978 2:40am ST -1:00 11E30 48N08\n";
+        for (int i = 0; i < count; ++i)
+            text += "-zl 11E30 48:08\n";
+        ChartFileReading r;
+        EXPECT_TRUE(read_chart_text(text, "n.dat", r)) << r.refusal;
+        return r.notes;
+    };
+    const std::string note = "n.dat: -zl: latitude '48:08' has no letter: read as 48:08N, as "
+                             "Astrolog 5.40 reads it";
+    const std::vector<std::string> many = noted(300);
+    ASSERT_GT(many.size(), 2u);
+    const std::size_t kept = many.size() - 1;
+    for (std::size_t i = 0; i < kept; ++i)
+        EXPECT_EQ(many[i], note);
+    EXPECT_EQ(many.back(), std::to_string(300 - kept) + " more notes left out");
+    EXPECT_EQ(noted(static_cast<int>(kept) + 1).back(), "1 more note left out");
+    EXPECT_EQ(noted(static_cast<int>(kept)).back(), note);
+}
+
 TEST(ChartReading, ChartList)
 {
     ChartFileReading r;

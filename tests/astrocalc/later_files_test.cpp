@@ -437,6 +437,9 @@ TEST(LaterFiles, Refusals)
         {"@AI780\n-qb Aug 21 1978 2:40am Q 1E 11:34E 48:08N\n",
          "astrolog: chart.as: -qb: daylight saving time 'Q' is not ST, DT, Autodetect or hours like "
          "1:00 or 2W\n"},
+        {"@AI780\n-qb Aug 21 1978 2:40am ST 1E 11:34:56:10E 48:08N\n",
+         "astrolog: chart.as: -qb: longitude '11:34:56:10E' is not written like 11:30E, 11:34'56E or "
+         "122W20\n"},
         {"@AI780\n-qb Aug 21 1978 2:40am ST 1E 181:00E 48:08N\n",
          "astrolog: chart.as: -qb: longitude '181:00E' is beyond 180 degrees\n"},
         {"@AI780\n-qb Mar 1 44BCEX 12:00pm ST 0W 12:30E 41:54N\n",
