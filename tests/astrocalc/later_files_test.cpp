@@ -1,6 +1,6 @@
 // Chart info files of Astrolog 6 and 7 through the calculator: the real
 // files that Astrolog 7.00, 7.40 and 7.80 wrote for twelve charts
-// (tests/data/astrocalc/astrolog-7, with charts.json, the charts as they
+// (tests/data/astrolog-7, with charts.json, the charts as they
 // were typed in), fixtures in 6.x's forms, the refusals of LAT and
 // Autodetect, and the rules that keep the command line and 5.40's files
 // as they were.
@@ -50,7 +50,7 @@ int rounded_seconds(double hours_or_degrees)
 
 std::vector<TypedChart> typed_charts()
 {
-    const std::string json = fixture("astrocalc/astrolog-7/charts.json");
+    const std::string json = fixture("astrolog-7/charts.json");
     std::vector<TypedChart> charts;
     for (std::size_t at = json.find("\"chart\":"); at != std::string::npos;) {
         std::size_t next = json.find("\"chart\":", at + 1);
@@ -145,7 +145,7 @@ struct Converted {
 Converted convert(const std::string& file)
 {
     Scratch scratch;
-    scratch.write(file, fixture("astrocalc/astrolog-7/" + file));
+    scratch.write(file, fixture("astrolog-7/" + file));
     Converted c;
     std::vector<std::string> args = vemta_arguments(file);
     args.insert(args.end(), {"-o", "out.dat"});
