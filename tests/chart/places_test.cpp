@@ -158,6 +158,9 @@ TEST(Places, TownsAsPeopleWriteThem)
         {"Dusseldorf", "2934246", chart::Level::whole},
         {"Du\xCC\x88sseldorf", "2934246", chart::Level::whole},  // a combining diaeresis
         {"Plonsk", "762021", chart::Level::whole},
+        // The atlas's own name written out, typed with the marks.
+        {"Wülfrath", "2805910", chart::Level::whole},
+        {"Lörrach", "2875881", chart::Level::whole},
         {"Kawm Hamadah", "353828", chart::Level::whole},
         // Short words, apostrophes, "City".
         {"St Petersburg, RU", "498817", chart::Level::whole},
