@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "failure.h"
+#include "replace_file.h"
 
 namespace astrocalc {
 
@@ -47,15 +48,6 @@ struct Defaults {
     int clock_offset_minutes = 0;  // -Yz: added to the clock for "now"
 };
 
-// The switch files a run has read, by device and inode, so that -o never
-// writes over one of them.
-struct FilesRead {
-    static constexpr int limit = 64;
-    int count = 0;
-    unsigned long long device[limit] = {};
-    unsigned long long inode[limit] = {};
-};
-
 struct Request {
     bool usage = false;        // --help or -H on the command line
     bool chart_given = false;  // -q..., -n... or a time-zone chart set it
@@ -86,6 +78,8 @@ struct Request {
     int comment_count = 0;
     char comments[comment_limit][text_limit + 1] = {};
 
+    // The files a run has read (switch files, the zone files of tz names,
+    // the ephemeris files), so that -o never writes over one.
     FilesRead files;
 
     // Said on standard error before the listing.

@@ -37,10 +37,13 @@ struct Shown {
 };
 Shown shown(std::string_view word);
 
-// The notes of a run, one line each, in the order they were made.
+// The notes of a run, one line each, in the order they were made.  A note
+// is kept whole or not at all: once one does not fit, it and every later
+// one are only counted.
 struct Notes {
-    char text[2048] = {};
+    char text[8192] = {};
     std::size_t length = 0;
+    int left_out = 0;
 };
 [[gnu::format(printf, 2, 3)]] void note(Notes& notes, const char* format, ...);
 

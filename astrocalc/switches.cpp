@@ -27,6 +27,7 @@ namespace {
 constexpr std::size_t file_limit = 64 * 1024;
 constexpr std::size_t total_limit = 1024 * 1024;
 constexpr int nesting_limit = 4;
+constexpr int switch_file_limit = 64;  // switch files read in one run
 
 bool macro_number(Call& call, int& number)
 {
@@ -55,6 +56,7 @@ bool define_macro(Call& call)
     std::snprintf(macro.where, sizeof macro.where, "%s", call.source.where);
     macro.settings = call.source.settings;
     macro.depth = call.source.depth;
+    macro.later = call.source.later;
     return true;
 }
 
@@ -78,6 +80,14 @@ bool run_macro(Call& call)
     if (run.macro_depth >= macro_nesting_limit)
         return fail(run.failure, "macros run each other more than %d deep",
                     macro_nesting_limit);
+    // Macros that run each other over and over multiply their switches: what
+    // they run counts toward the bound on the switch text of a run.
+    run.budget.bytes += std::strlen(macro.text);
+    if (run.budget.bytes > total_limit)
+        return fail(run.failure,
+                    "the switch files and macros of this run hold more than %zu bytes of "
+                    "switches",
+                    total_limit);
     // Copied: the macro may define itself anew while it runs.
     char text[macro_limit + 1];
     std::memcpy(text, macro.text, sizeof text);
@@ -88,6 +98,7 @@ bool run_macro(Call& call)
     source.outer = macro.depth == 0;
     source.settings = macro.settings;
     source.depth = macro.depth;
+    source.later = macro.later;
     std::vector<std::string_view> words;
     split_line(text, words);
     ++run.macro_depth;
@@ -155,9 +166,9 @@ bool read_switch_file(std::string_view name, const Source& outer, Run& run)
     if (outer.depth >= nesting_limit)
         return fail(failure, "%s: switch files nested more than %d deep", shown(name).text,
                     nesting_limit);
-    if (request.files.count == FilesRead::limit)
+    if (request.files.size() == static_cast<std::size_t>(switch_file_limit))
         return fail(failure, "%s: more than %d switch files in one run", shown(name).text,
-                    FilesRead::limit);
+                    switch_file_limit);
 
     // O_NONBLOCK keeps a FIFO from stalling the open; it is refused below.
     int fd = ::open(where, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -168,9 +179,7 @@ bool read_switch_file(std::string_view name, const Source& outer, Run& run)
         ::close(fd);
         return fail(failure, "%s: not a regular file", shown(name).text);
     }
-    request.files.device[request.files.count] = info.st_dev;
-    request.files.inode[request.files.count] = info.st_ino;
-    ++request.files.count;
+    request.files.add(info.st_dev, info.st_ino);
 
     auto text = std::make_unique<char[]>(file_limit + 1);
     std::size_t length = 0;
@@ -201,14 +210,22 @@ bool read_switch_file(std::string_view name, const Source& outer, Run& run)
     source.where = where;
     source.settings = outer.settings || is_settings_name(name);
     source.depth = outer.depth + 1;
-    std::vector<std::string_view> words;
     std::string_view whole(text.get(), length);
+    source.later = later_rules(whole);
+    return process_text(whole, source, run);
+}
+
+}  // namespace
+
+bool process_text(std::string_view text, const Source& source, Run& run)
+{
+    std::vector<std::string_view> words;
     std::size_t pos = 0;
-    while (pos < whole.size()) {
+    while (pos < text.size()) {
         std::size_t end = pos;
-        while (end < whole.size() && !ends_line(whole[end]))
+        while (end < text.size() && !ends_line(text[end]))
             ++end;
-        split_line(whole.substr(pos, end - pos), words);
+        split_line(text.substr(pos, end - pos), words);
         if (!process_line(words, source, run))
             return false;
         pos = end + 1;
@@ -216,7 +233,14 @@ bool read_switch_file(std::string_view name, const Source& outer, Run& run)
     return true;
 }
 
-}  // namespace
+bool later_rules(std::string_view text)
+{
+    std::size_t end = 0;
+    while (end < text.size() && !ends_line(text[end]))
+        ++end;
+    ChartFileKind kind = chart_file_kind(text.substr(0, end));
+    return kind == ChartFileKind::astrolog_6 || kind == ChartFileKind::astrolog_7;
+}
 
 bool read_file(Call& call)
 {
@@ -275,6 +299,8 @@ Outcome run_switch(std::string_view word, Cursor& cursor, const Source& source, 
     if (digit && word.front() != '0')
         name = name.substr(0, 1);
     const Entry* entry = find_switch(name);
+    if (entry == nullptr && source.later)
+        entry = find_later_switch(name);
     if (entry == nullptr) {
         fail_skippable(run.failure, "%s: unknown switch", shown(word).text);
         return Outcome::fault;
@@ -282,7 +308,7 @@ Outcome run_switch(std::string_view word, Cursor& cursor, const Source& source, 
     if (entry->take == Take::output && !source.outer)
         return refuse_writing(word, source, run);
     std::size_t taken = 0;
-    if (!words_taken(*entry, cursor, taken, run.failure)) {
+    if (!words_taken(*entry, cursor, source.later, taken, run.failure)) {
         fail_at(run.failure, shown(word).text);
         return Outcome::fault;
     }
@@ -301,8 +327,11 @@ Outcome run_switch(std::string_view word, Cursor& cursor, const Source& source, 
     }
     Call call{prefix, word, cursor.words + cursor.next, taken, source, run, entry->reason};
     cursor.next += taken;
-    if (entry->handler(call))
+    if (entry->handler(call)) {
+        if (run.gathering != nullptr)
+            gather_switch(*entry, call);
         return Outcome::next;
+    }
     if (!run.located)
         fail_at(run.failure, shown(word).text);
     return Outcome::fault;

@@ -33,7 +33,8 @@
 #   5. vemta-chart: one birth into a chart file (warm, on /dev/shm where
 #      there is one, so that the file's sync costs nothing) vs 0.1 s; a
 #      town's translated name, which reads the catalogs, shown beside it;
-#      a CSV file of 10,000 births vs 10 s
+#      a CSV file of 10,000 births vs 10 s, and the same births as AAF
+#      records (--from) vs 10 s
 #
 # The commands compared run in rounds, each round one hyperfine run of all
 # of them, so that a change of load on the machine hits both sides.  A time
@@ -436,6 +437,39 @@ if [ -n "$chart_maker" ]; then
     measure "$five" null "${batch_plan[*]}" "$chart_maker --csv births.csv --dir out"
     prepare_args=()
     echo "   a CSV file of $births births, ${batch_plan[0]} rounds: $(spread 1)"
+    echo "   $(awk -v n="$births" -v t="${t[1]}" 'BEGIN { printf "%.0f", n / t }') births/s   goal <= 10 s: $(verdict "${t[1]}" 10 le)"
+    # The same births as AAF records, as chart services export them: the
+    # towns' coordinates and standard zones, no JD.
+    awk -v n="$births" 'BEGIN {
+        split("Brooklyn,New York,US,40n39,73w57,5hw00|Munich,D,48n08,11e35,1he00|" \
+              "London,GB,51n30,0w07,0hw00|Paris,F,48n51,2e21,1he00|Tokyo,J,35n41,139e41,9he00|" \
+              "Sydney,AUS,33s52,151e12,10he00|Toronto,CA (CA),43n42,79w25,5hw00|" \
+              "Berlin,D,52n31,13e24,1he00|Madrid,E,40n25,3w42,1he00|Rome,I,41n54,12e29,1he00|" \
+              "Vienna,A,48n12,16e22,1he00|Zurich,CH,47n22,8e33,1he00|Amsterdam,NL,52n22,4e53,1he00|" \
+              "Dublin,IRL,53n20,6w15,0hw00|Moscow,RUS,55n45,37e37,3he00|Cairo,ET,30n03,31e14,2he00|" \
+              "Mumbai,IND,19n04,72e52,5he30|Lima,PE,12s03,77w02,5hw00|Seoul,ROK,37n33,126e58,9he00|" \
+              "Nairobi,EAK,1s17,36e49,3he00", town, "|")
+        for (i = 1; i <= 20; i++) {
+            k = split(town[i], f, ",")
+            place[i] = f[1]; for (j = 2; j <= k - 3; j++) place[i] = place[i] "," f[j]
+            b93[i] = f[k - 2] "," f[k - 1] "," f[k] ",0"
+        }
+        print "#: AAF export of " n " births"
+        for (i = 0; i < n; i++) {
+            printf "#A93:%d,Birth,*,%d.%d.%d,%d:%02d,%s\n", i, 1 + i % 28, 1 + i % 12, 1900 + i % 120,
+                7 + int(i / 60) % 12, i % 60, place[1 + i % 20]
+            printf "#B93:*,%s\n", b93[1 + i % 20]
+        }
+    }' >"$five/births.aaf"
+    if ! (cd "$five" && rm -rf out && mkdir out && "$chart_maker" --from births.aaf --dir out >/dev/null 2>"$scratch/births.err"); then
+        cat "$scratch/births.err" >&2
+        echo "bench: vemta-chart failed on the AAF file of births" >&2
+        exit 1
+    fi
+    prepare_args=(--prepare "sh -c 'rm -rf out && mkdir out'")
+    measure "$five" null "${batch_plan[*]}" "$chart_maker --from births.aaf --dir out"
+    prepare_args=()
+    echo "   an AAF file of the same $births births, ${batch_plan[0]} rounds: $(spread 1)"
     echo "   $(awk -v n="$births" -v t="${t[1]}" 'BEGIN { printf "%.0f", n / t }') births/s   goal <= 10 s: $(verdict "${t[1]}" 10 le)"
     [ "$base" != "$scratch" ] && rm -rf "$base"
 else

@@ -1,13 +1,15 @@
 // cli: vemta-chart's command line, its help text and its three jobs: one
 // birth into FILE, --find PLACE, --csv BIRTHS.csv --dir DIR.
 #include <cstdio>
+#include <fcntl.h>
 #include <cstring>
 #include <string>
 #include <string_view>
 
-#include "batch.h"
+#include "csv_births.h"
 #include "chart_writer.h"
 #include "failure.h"
+#include "from.h"
 #include "run.h"
 
 namespace chart {
@@ -23,6 +25,8 @@ constexpr const char* help_text =
     "                   FILE\n"
     "       vemta-chart --find PLACE\n"
     "       vemta-chart --csv BIRTHS.csv --dir DIR [--ascii] [--force]\n"
+    "       vemta-chart --from FILE [--zone ZONE] [--dst yes|no] [--ascii] [--force]\n"
+    "                   (NEW | --dir DIR)\n"
     "\n"
     "  --date DATE      1992-10-05, or \"Oct 5 1992\"\n"
     "  --time TIME      06:30, 06:30:15 (24 hours), or 6:30am, 6:30pm\n"
@@ -38,6 +42,7 @@ constexpr const char* help_text =
     "  --csv, --dir     one chart file in DIR for each row of BIRTHS.csv (columns name,\n"
     "                   date, time, place; optional lat, lon, zone, dst, place_name,\n"
     "                   place_id)\n"
+    "  --from FILE      the charts of an AAF file, one chart into NEW or each into DIR\n"
     "\n"
     "FILE is written whole or not at all, and never over an existing file without --force.\n"
     "See the manual page vemta-chart(1).\n";
@@ -75,9 +80,11 @@ int run_chart(int argc, char** argv)
     Settings settings;
     std::string find;
     std::string csv;
+    std::string from;
     std::string dir;
     std::string file;
     bool find_given = false;
+    bool from_given = false;
     Option options[] = {
         {"--name", &birth.name},       {"--date", &birth.date},
         {"--time", &birth.time},       {"--place", &birth.place},
@@ -85,7 +92,7 @@ int run_chart(int argc, char** argv)
         {"--lon", &birth.lon},         {"--zone", &birth.zone},
         {"--dst", &birth.dst},         {"--place-name", &birth.place_name},
         {"--find", &find},             {"--csv", &csv},
-        {"--dir", &dir},
+        {"--dir", &dir},               {"--from", &from},
     };
     bool seen[sizeof options / sizeof options[0]] = {};
     bool file_given = false;
@@ -118,6 +125,7 @@ int run_chart(int argc, char** argv)
                 }
                 if (key == "--find")
                     find_given = true;
+                from_given = from_given || key == "--from";
             }
             if (!known)
                 return fault("unknown option '" + std::string(astrocalc::shown(word).text) +
@@ -134,12 +142,15 @@ int run_chart(int argc, char** argv)
     Atlas atlas;
     if (find_given)
         return find_place(find, atlas);
+    if (from_given)
+        return run_from_command(FromRequest{from, file, dir, birth.zone, birth.dst}, birth,
+                                !csv.empty(), settings, atlas);
     if (!csv.empty() || !dir.empty()) {
         if (csv.empty() || dir.empty())
             return fault("--csv BIRTHS.csv and --dir DIR go together");
         if (file_given)
             return fault("with --csv the files are named after the births; give no FILE");
-        return run_batch(csv.c_str(), dir.c_str(), settings, atlas);
+        return run_csv(csv.c_str(), dir.c_str(), settings, atlas);
     }
     if (argc == 1) {
         std::fputs(help_text, stderr);
@@ -157,8 +168,8 @@ int run_chart(int argc, char** argv)
     add_atlas_files(read);
     if (!zone_file.empty())
         read.add(zone_file.c_str());
-    if (!write_chart(file.c_str(), std::string_view(text.text, text.length), settings.force,
-                     true, read, error))
+    if (!write_chart(AT_FDCWD, file.c_str(), astrocalc::shown(file).text,
+                     std::string_view(text.text, text.length), settings.force, true, read, error))
         return fault(error);
     std::printf("%s\n", summary.c_str());
     return std::fflush(stdout) == 0 ? 0 : 1;

@@ -11,6 +11,7 @@
 #include "batch.h"
 #include "chart_writer.h"
 #include "clock.h"
+#include "from_chart.h"
 #include "failure.h"
 #include "zones.h"
 
@@ -127,8 +128,8 @@ bool make_birth(const Birth& birth, const Settings& settings, Atlas& atlas,
     moment.local_seconds = time.seconds;
     std::string place_text;
     std::string place_field;
-    int latitude_minutes = 0;
-    int longitude_minutes = 0;
+    int latitude_seconds = 0;
+    int longitude_seconds = 0;
     if (by_town) {
         const Places* places = atlas.places(error);
         if (places == nullptr)
@@ -143,8 +144,8 @@ bool make_birth(const Birth& birth, const Settings& settings, Atlas& atlas,
             zone.name = std::string(t.zone);
         if (!birth.place_name.empty())
             place_field = birth.place_name;
-        latitude_minutes = arc_minutes(t.latitude);
-        longitude_minutes = arc_minutes(t.longitude);
+        latitude_seconds = arc_minutes(t.latitude) * 60;
+        longitude_seconds = arc_minutes(t.longitude) * 60;
     } else {
         if (birth.lat.empty() || birth.lon.empty()) {
             error = birth.lat.empty() ? "the latitude is missing (--lat)"
@@ -156,19 +157,15 @@ bool make_birth(const Birth& birth, const Settings& settings, Atlas& atlas,
                     "Europe/Berlin, UT or UT+1:00)";
             return false;
         }
-        int latitude = 0;
-        int longitude = 0;
-        if (!parse_latitude(birth.lat, latitude, error) ||
-            !parse_longitude(birth.lon, longitude, error))
+        // Seconds are kept: the file holds them in the decimal form.
+        if (!parse_latitude(birth.lat, latitude_seconds, error) ||
+            !parse_longitude(birth.lon, longitude_seconds, error))
             return false;
-        // The file holds whole arc minutes; the chart is cast at them.
-        latitude_minutes = (latitude >= 0 ? latitude + 30 : latitude - 30) / 60;
-        longitude_minutes = (longitude >= 0 ? longitude + 30 : longitude - 30) / 60;
         place_field = birth.place_name;
         place_text = birth.place_name;
     }
-    moment.latitude_seconds = latitude_minutes * 60;
-    moment.longitude_seconds = longitude_minutes * 60;
+    moment.latitude_seconds = latitude_seconds;
+    moment.longitude_seconds = longitude_seconds;
 
     std::string kind;
     if (!zone.fixed)
@@ -192,7 +189,7 @@ bool make_birth(const Birth& birth, const Settings& settings, Atlas& atlas,
     if (universal.compare(0, date_length, local, 0, date_length) == 0)
         universal = time_part(universal);
     summary = (place_text.empty() ? "" : place_text + ": ") +
-              coordinates_text(latitude_minutes, longitude_minutes) + ", " +
+              coordinates_in_seconds(latitude_seconds, longitude_seconds) + ", " +
               (zone.fixed ? std::string(astrocalc::offset_name(zone.offset_east).text) : zone.name) +
               "; " + local + " local = " + universal + " UT (" +
               astrocalc::offset_name(offset).text + ", " + kind + ")";

@@ -190,6 +190,8 @@ TEST(Batch, FilesThatAreNoCsvOfBirthsAreRefusedWhole)
         {"empty", "",
          "vemta-chart: births.csv: the file is empty; its first row names the columns "
          "(name,date,time,place)\n"},
+        {"a column twice", "name,date,time,place,Name\nJane,1992-10-05,06:30,\"Berlin, DE\",J\n",
+         "vemta-chart: births.csv: the header row has the column 'name' twice\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,9 +209,47 @@ TEST(Batch, FilesThatAreNoCsvOfBirthsAreRefusedWhole)
     RunResult run = run_batch({"--csv", "births.csv", "--dir", "missing"}, scratch.dir());
     EXPECT_EQ(run.err, "vemta-chart: missing is no directory; make it first (mkdir missing)\n");
     EXPECT_EQ(run.status, 1);
+    std::filesystem::create_directory(scratch.path("real"));
+    std::filesystem::create_directory_symlink("real", scratch.path("link"));
+    for (const char* link : {"link", "link/", "link//"}) {
+        run = run_batch({"--csv", "births.csv", "--dir", link}, scratch.dir());
+        EXPECT_EQ(run.err, "vemta-chart: " + std::string(link) +
+                               " is a symbolic link; give the directory it points to\n");
+        EXPECT_EQ(run.status, 1);
+    }
     run = run_batch({"--csv", "nothing.csv", "--dir", "."}, scratch.dir());
     EXPECT_EQ(run.err, "vemta-chart: nothing.csv: cannot open it: No such file or directory\n");
     EXPECT_EQ(run.status, 1);
+}
+
+// The directory swapped for a symbolic link to another one while the
+// batch runs: every file still goes into the directory first opened.
+TEST(Batch, EveryFileInTheDirectoryFirstOpened)
+{
+    Scratch scratch;
+    std::filesystem::create_directory(scratch.path("out"));
+    std::filesystem::create_directory(scratch.path("elsewhere"));
+    constexpr int rows = 3000;
+    std::string births = "name,date,time,lat,lon,zone,place\n";
+    for (int i = 0; i < rows; ++i)
+        births += "c" + std::to_string(i) + ",1992-10-05,06:30,52:31N,13:25E,UT+1:00,\n";
+    scratch.write("births.csv", births);
+    std::size_t before_swap = 0;
+    RunOptions options;
+    options.started = [&](pid_t) {
+        // Swapped as soon as the first file is there.
+        while (std::filesystem::is_empty(scratch.path("out")))
+            ;
+        std::filesystem::rename(scratch.path("out"), scratch.path("first"));
+        std::filesystem::create_directory_symlink("elsewhere", scratch.path("out"));
+        before_swap = files_in(scratch.path("first")).size();
+    };
+    RunResult run = run_program({CHART_BINARY, "--csv", "births.csv", "--dir", "out"},
+                                scratch.dir(), options);
+    EXPECT_EQ(run.status, 0) << run.err.substr(0, 500);
+    EXPECT_LT(before_swap, static_cast<std::size_t>(rows));
+    EXPECT_EQ(files_in(scratch.path("first")).size(), static_cast<std::size_t>(rows));
+    EXPECT_TRUE(std::filesystem::is_empty(scratch.path("elsewhere")));
 }
 
 }  // namespace

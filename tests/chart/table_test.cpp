@@ -92,9 +92,16 @@ const std::vector<TableCase> table = {
     {"DecimalDegreesAsOnMaps",
      {"--date", "2000-01-01", "--time", "00:00", "--lat", "-33.8679", "--lon", "151.2073E",
       "--zone", "Australia/Sydney"},
-     "33:52S 151:12E, Australia/Sydney; 2000-01-01 00:00 local = 1999-12-31 13:00 UT "
+     "33:52:04S 151:12:26E, Australia/Sydney; 2000-01-01 00:00 local = 1999-12-31 13:00 UT "
      "(UT+11:00, daylight saving time)\n",
-     "-qb Jan 1 2000 12:00am DT -10:00 151:12E 33:52S", "-zi \"\" \"\""},
+     "-qb Jan 1 2000 12:00am DT -10:00 151.124333E 33.520667S", "-zi \"\" \"\""},
+    // Seconds of arc kept, in the decimal form of 5.40's fields.
+    {"CoordinatesWithSeconds",
+     {"--date", "1978-08-21", "--time", "02:40:17", "--lat", "48:08:33N", "--lon", "11:34:56E",
+      "--zone", "UT+1:00"},
+     "48:08:33N 11:34:56E, UT+1:00; 1978-08-21 02:40:17 local = 01:40:17 UT (UT+1:00, standard "
+     "time)\n",
+     "-qb Aug 21 1978  2.402833am ST -1:00  11.349333E 48.085500N", "-zi \"\" \"\""},
     // A year of more than four characters: the date is still said once.
     {"YearOfFiveCharacters",
      {"--date", "Jan 1 -5400", "--time", "12:00", "--lat", "48N", "--lon", "11E", "--zone", "UT+1:00"},
