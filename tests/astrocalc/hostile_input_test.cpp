@@ -211,6 +211,26 @@ TEST(HostileInput, HugeWordsCostWhatTheyMean)
     run = run_astrolog({"-i", "big.as"}, scratch.dir());
     EXPECT_EQ(run.err, "astrolog: big.as: -qb: time '" + shown_digits +
                            "' is not written like 14:30, 2:30pm, Noon, 2:30:15pm or 14:30:15.250\n");
+    // A line of 60,000 bytes: 12,000 switches in a chart info file, each
+    // read once; in a settings file the first that 5.40 would stop at ends
+    // the line, with one note.
+    std::string switches;
+    for (int i = 0; i < 12000; ++i)
+        switches += "-c 1";
+    for (std::size_t at = 4; at < switches.size(); at += 5)
+        switches.insert(at, " ");
+    scratch.write("long.dat", "@0102\n-qb 8 21 1978 2:40 ST -1:00 11E30 48N08 " + switches + "\n");
+    run = run_astrolog({"-i", "long.dat"}, scratch.dir());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("    Koch Houses.\n"), std::string::npos) << run.out;
+    std::string unknown;
+    for (int i = 0; i < 15000; ++i)
+        unknown += " -YU";
+    scratch.write("astrolog.dat", "@0308\n" + unknown + "\n");
+    run = run_astrolog(with({"-i", "astrolog.dat"}, munich), scratch.dir());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "astrolog: note: astrolog.dat: -YU: unknown switch; the rest of its line is "
+                       "skipped\n");
     // A name and place of 100,000 bytes each, and -o's words: kept to 80
     // bytes.
     run = run_astrolog(with(munich, {"-zi", letters, letters, "-o", "c.dat", letters}), scratch.dir());

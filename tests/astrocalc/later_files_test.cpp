@@ -264,6 +264,14 @@ const FormCase forms[] = {
      "-qb Feb 12 1809  6:54am ST +5.429333  85:44W 37:34N"},
     {"LocalMeanTime", "@AI780\n-qb Aug 21 1978 2:40am ST LMT 11:34E 48:08N\n",
      "-qb Aug 21 1978  2:40am ST LMT  11:34E 48:08N"},
+    {"TwentyFourHoursIsMeanTime", "@AI780\n-qb Aug 21 1978 2:40am ST 24:00W 11:34E 48:08N\n",
+     "-qb Aug 21 1978  2:40am ST LMT  11:34E 48:08N"},
+    {"SignedWest", "@AI780\n-qb Jul 20 1969 10:56pm DT +5:00 73:57W 40:45N\n",
+     "-qb Jul 20 1969 10:56pm DT +5:00  73:57W 40:45N"},
+    {"ZoneWithSeconds", "@AI780\n-qb Feb 12 1809 6:54am ST 5:42:56W 85:44W 37:34N\n",
+     "-qb Feb 12 1809  6:54am ST +5.429333  85:44W 37:34N"},
+    {"DstHalfHourBehind", "@AI780\n-qb Aug 21 1978 2:40am -0:30 1E 11:34E 48:08N\n",
+     "-qb Aug 21 1978  2:40am -0:30 -1:00  11:34E 48:08N"},
     // Daylight saving time in the zone's form: W ahead, E behind.
     {"DstOneHourBehind", "@AI780\n-qb Aug 21 1978 2:40am 1E 1E 11:34E 48:08N\n",
      "-qb Aug 21 1978  2:40am -1:00 -1:00  11:34E 48:08N"},
@@ -279,6 +287,8 @@ const FormCase forms[] = {
      "-qb Jul 20 1969 10.562500pm DT +5:00  73:57W 40:45N"},
     {"MillisecondsUp", "@AI780\n-qb Jul 20 1969 22:56:15.500 DT 5W 73:57W 40:45N\n",
      "-qb Jul 20 1969 10.562667pm DT +5:00  73:57W 40:45N"},
+    {"FractionAtTheEnd", "@AI780\n-qb Jul 20 1969 22:56:15.5 DT 5W 73:57:30.5W 40:45:10.4N\n",
+     "-qb Jul 20 1969 10.562667pm DT +5:00  73.575167W 40.451667N"},
     {"LastHalfSecond", "@AI780\n-qb Dec 24 2001 11:59:59.9pm ST 0W 21:53W 64:08N\n",
      "-qb Dec 24 2001 11.599833pm ST +0:00  21:53W 64:08N"},
     {"Noon", "@AI780\n-qb Aug 21 1978 N ST 1E 11:34E 48:08N\n",
@@ -293,6 +303,10 @@ const FormCase forms[] = {
      "-qb Aug 21 1978  2:40am ST -1:00  11.349333E 48.085500N"},
     {"Place540", "@AI780\n-qb Aug 21 1978 2:40am ST 1E 11E34 48N08\n",
      "-qb Aug 21 1978  2:40am ST -1:00  11:34E 48:08N"},
+    // 5.40's decimal form, seconds in the fraction, as the calculator's
+    // -o writes it.
+    {"Decimal540", "@AI780\n-qb Aug 21 1978 2.403333pm -0.195333 1.345667E 11.349333E 48.085500N\n",
+     "-qb Aug 21 1978  2.403333pm -0.195333 -1.345667  11.349333E 48.085500N"},
     // Years before Christ.
     {"YearBCE", "@AI780\n-qb Mar 1 44BCE 12:00pm ST 0W 12:30E 41:54N\n",
      "-qb Mar 1 -43 12:00pm ST +0:00  12:30E 41:54N"},
@@ -407,6 +421,10 @@ TEST(LaterFiles, Refusals)
         {"@AI780\n-qb Aug 21 1978 2:40am ST 1X 11:34E 48:08N\n",
          "astrolog: chart.as: -qb: zone '1X' is not a zone name or written like 1E, 5:30E, 3:00W or "
          "-1:00\n"},
+        {"@AI780\n-qb Aug 21 1978 2:40am ST W 11:34E 48:08N\n",
+         "astrolog: chart.as: -qb: zone 'W' is not a zone name or written like 1E, 5:30E, 3:00W or "
+         "-1:00; word 6 after -qb, taken for the zone, reads as a longitude: -qb MONTH DAY YEAR TIME "
+         "DST ZONE LONGITUDE LATITUDE, as in -qb Aug 21 1978 2:40am ST -1:00 11E30 48N08\n"},
         {"@AI780\n-qb Aug 21 1978 2:40am ST -1E 11:34E 48:08N\n",
          "astrolog: chart.as: -qb: zone '-1E' is not a zone name or written like 1E, 5:30E, 3:00W or "
          "-1:00\n"},
@@ -415,6 +433,10 @@ TEST(LaterFiles, Refusals)
          "1:00 or 2W\n"},
         {"@AI780\n-qb Aug 21 1978 2:40am ST 1E 181:00E 48:08N\n",
          "astrolog: chart.as: -qb: longitude '181:00E' is beyond 180 degrees\n"},
+        {"@AI780\n-qb Mar 1 44BCEX 12:00pm ST 0W 12:30E 41:54N\n",
+         "astrolog: chart.as: -qb: year '44BCEX' is not a number from -20000 to 20000, or N BC\n"},
+        {"@AI780\n-qb Mar 1 20002BC 12:00pm ST 0W 12:30E 41:54N\n",
+         "astrolog: chart.as: -qb: year '20002BC' is not a number from -20000 to 20000, or N BC\n"},
         {"@0102\n-qc Aug 21 1978 2:40am ST -1:00 11:34E 48:08N \"A\" \"B\"\n",
          "astrolog: chart.as: -qc: unknown switch\n"},
     };
