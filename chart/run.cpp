@@ -55,8 +55,6 @@ bool choose_town(const Birth& birth, const Places& places, int& town, std::strin
 // second where they have seconds.
 std::string coordinates_text_seconds(int latitude, int longitude)
 {
-    if (latitude % 60 == 0 && longitude % 60 == 0)
-        return coordinates_text(latitude / 60, longitude / 60);
     auto angle = [](int seconds, char plus, char minus) {
         int value = seconds < 0 ? -seconds : seconds;
         char text[24];
