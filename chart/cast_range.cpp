@@ -3,6 +3,7 @@
 // moment on either side.
 #include "cast_range.h"
 
+#include <cmath>
 #include <memory>
 
 #include <swephexp.h>
@@ -19,11 +20,6 @@ using Instant = long long;
 
 constexpr Instant day = 86400;
 
-Instant floor_div(Instant a, Instant b)
-{
-    return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0);
-}
-
 // The first second of 1 January of `year`, in the calculator's calendar.
 Instant year_start(int year)
 {
@@ -34,8 +30,10 @@ Instant year_start(int year)
 
 astrocalc::Moment moment_at(Instant t)
 {
-    // The midnight before `t` is half a day after a Julian day's noon.
-    Instant midnight = floor_div(t - day / 2, day) * day + day / 2;
+    // The midnight before `t` is half a day after a Julian day's noon (the
+    // days before Julian day 0, of the years before -4712, counted too).
+    Instant days = static_cast<Instant>(std::floor(static_cast<double>(t - day / 2) / day));
+    Instant midnight = days * day + day / 2;
     double noon = static_cast<double>(midnight + day / 2) / static_cast<double>(day);
     int calendar = noon < 2299161.0 ? SE_JUL_CAL : SE_GREG_CAL;
     astrocalc::Moment moment;

@@ -384,6 +384,7 @@ void lay_out_legend(WheelLayout& layout, double top, bool list_positions)
         // the width takes.
         std::string line = "Positions:";
         double full_room = layout.frame.width - 48.0;
+        y += 4;
         for (const WheelBody& body : layout.bodies) {
             if (!body.label.compact)
                 continue;

@@ -15,9 +15,12 @@
 // width from the font's advance widths, the height from its ascent and
 // descent.  Body labels go inside their body's house, between its cusp
 // lines, in rows stacked inward from the ecliptic; a house too narrow for
-// its labels gets compact ones (without the time, which the tooltip and the
-// page's table carry), and labels that still find no room go outside the
-// sign ring, with a leader line from the body's position.
+// its labels gets compact ones (glyph and time: the position is in the
+// tooltip, the page's table and the picture's list below its legend), and
+// labels that still find no room go outside the sign ring, with a leader
+// line from the body's position.  The pieces are in their own files: the
+// trigonometry (trig), the texts' widths (font), the rows inside a house
+// (house_labels) and the spacing around the circle and at the rim (rim).
 #pragma once
 
 #include <array>

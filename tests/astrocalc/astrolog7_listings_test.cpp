@@ -141,3 +141,29 @@ TEST(Astrolog7Listings, WheelTitleIsTheChartsName)
     EXPECT_NE(svg.find("<title>Chart wheel: Munich example</title>"), std::string::npos) << svg.substr(0, 600);
     EXPECT_EQ(svg.find("Astrolog 7.80"), std::string::npos);
 }
+
+// The chart info files that 7.00, 7.40 and 7.80 wrote, run through the
+// calculator, give the report of the same chart in 5.40's form, byte for
+// byte: they hold the minutes that the charts above hold.
+TEST(Astrolog7Listings, ChartInfoFilesGiveTheReportOfTheSameChart)
+{
+    for (const RealChart& chart : real_charts) {
+        Scratch scratch;
+        prepare(scratch);
+        const std::string dat = std::string(chart.number) + ".dat";
+        scratch.write(dat, std::string("@0102\n/qb ") + chart.chart + "\n");
+        RunResult expected = scratch.vemta({dat});
+        ASSERT_EQ(expected.status, 0) << chart.number << expected.out;
+        for (const char* version : versions) {
+            const std::string name = std::string(chart.number) + "-" + version + ".as";
+            scratch.write(name, fixture("astrolog-7/" + name));
+            RunResult run = scratch.vemta({name});
+            std::string report = expected.out;
+            report.replace(report.find("(file: " + dat), 7 + dat.size(), "(file: " + name);
+            EXPECT_EQ(run.out, report) << name;
+            EXPECT_EQ(run.status, 0) << name;
+            EXPECT_EQ(run.err, "") << name;
+            EXPECT_FALSE(scratch.exists("vemta.tmp")) << name;
+        }
+    }
+}

@@ -3,6 +3,7 @@
 // runs fewer than twice the instructions it runs with 100 bytes there.
 // The instructions are counted by valgrind's callgrind, the same on any
 // machine and under any load.
+#include <cstdio>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -117,6 +118,8 @@ TEST_P(Bounded, AHugeValueCostsLessThanTwiceASmallOne)
     long long huge = instructions(field.args(csv ? 1000000 : 100000, huge_dir), huge_dir);
     ASSERT_GT(small, 0);
     EXPECT_LT(huge, 2 * small) << small << " instructions with 100 bytes";
+    std::printf("%s: %lld instructions with 100 bytes, %lld with %d (%.2f times)\n", field.name,
+                small, huge, csv ? 1000000 : 100000, static_cast<double>(huge) / small);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, Bounded, testing::ValuesIn(fields),

@@ -156,6 +156,8 @@ const std::vector<ErrorCase> errors = {
     {"ZoneAbbreviation", {birth, "--time", "06:30", "--place", "London, GB", "--zone", "BST", "out.dat"},
      "vemta-chart: zone 'BST' is not taken: give a name of the tz database such as "
      "Europe/London, UT, or an offset such as UT+1:00\n"},
+    {"OffsetWithoutHours", {birth, "--time", "06:30", "--place", "London, GB", "--zone", "UT+", "out.dat"},
+     "vemta-chart: zone 'UT+' is not written like UT+1:00 or UT-4:30 (at most 14 hours)\n"},
     {"UnknownZoneName", {birth, "--time", "06:30", "--place", "London, GB", "--zone", "Europe/Nowhere", "out.dat"},
      "vemta-chart: zone 'Europe/Nowhere' is no zone name of the tz database in "
      "/usr/share/zoneinfo\n"},

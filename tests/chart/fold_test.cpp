@@ -25,6 +25,10 @@ TEST(Fold, CaseAndAccentsGoTheSameWayInBothForms)
         {"Sa\xCC\x83o", "sao"},        // a combining tilde
         {"МОСКВА", "москва"},          {"ΑΘΗΝΑ", "αθηνα"},
         {"北京", "北京"},
+        // The first character of two bytes, the first and last of four:
+        // kept.
+        {"\xC2\x80 \xF0\x90\x80\x80 \xF4\x8F\xBF\xBF",
+         "\xC2\x80 \xF0\x90\x80\x80 \xF4\x8F\xBF\xBF"},
         // Bytes of no character, which could join into one when kept.
         {"\xFF" "ab", "\xEF\xBF\xBD" "ab"},
         // A lead byte, a combining accent that goes, a lone continuation
@@ -109,6 +113,9 @@ TEST(Fold, AsciiFormKeepsCaseAndRefusesWhatHasNoLatinLetters)
     EXPECT_EQ(plain, "Munchen, Lodz, AERO");
     ASSERT_TRUE(chart::ascii_only("Płońsk, Kawm Ḩamādah, Ǝə", plain));
     EXPECT_EQ(plain, "Plonsk, Kawm Hamadah, Ee");
+    // Combining marks, the first of them and the last, go.
+    ASSERT_TRUE(chart::ascii_only("Gra\xCC\x80" "ce Sa\xCD\xAF" "o", plain));
+    EXPECT_EQ(plain, "Grace Sao");
     EXPECT_FALSE(chart::ascii_only("Москва", plain));
     EXPECT_FALSE(chart::ascii_only("Jane \xE2\x80\x94 Doe", plain));  // an em dash
     // Overlong forms of a line end and a quote, a surrogate, a value past

@@ -21,8 +21,14 @@ TEST(StandardOutput, VersionIsTheProjectsOwn)
     EXPECT_EQ(run.out, "vemta-chart " VEMTA_VERSION "\n");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run_chart({"--help"}, scratch.dir()).out.find("vemta-chart --version"),
-              std::string::npos);
+    RunResult help = run_chart({"--help"}, scratch.dir());
+    EXPECT_NE(help.out.find("vemta-chart --version"), std::string::npos);
+    EXPECT_EQ(help.status, 0);
+    // Without arguments the same text goes to standard error, status 1.
+    RunResult bare = run_chart({}, scratch.dir());
+    EXPECT_EQ(bare.err, help.out);
+    EXPECT_EQ(bare.out, "");
+    EXPECT_EQ(bare.status, 1);
 }
 
 TEST(StandardOutput, AFailedWriteFailsTheRunAndSaysWhatWasWritten)

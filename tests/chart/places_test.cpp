@@ -85,6 +85,19 @@ TEST(Atlas, DamagedDataIsRefusedNotRead)
     std::memcpy(bad, good, sizeof good);
     bad[46] = 200;  // the first string's end beyond the record
     EXPECT_FALSE(chart::parse_atlas(bad, sizeof bad, towns));
+
+    // Two such records, the second at the next multiple of 8, and the
+    // array's offsets of their ends; the first end beyond the offsets is
+    // refused.
+    std::vector<unsigned char> two(good, good + sizeof good - 1);
+    two.push_back(0);
+    two.insert(two.end(), good, good + sizeof good - 1);
+    two.push_back(47);
+    two.push_back(95);
+    ASSERT_TRUE(chart::parse_atlas(two.data(), two.size(), towns));
+    EXPECT_EQ(towns.size(), 2u);
+    two[two.size() - 2] = 96;
+    EXPECT_FALSE(chart::parse_atlas(two.data(), two.size(), towns));
 }
 
 TEST(Places, OneTownByEveryNameAndSpelling)
@@ -158,6 +171,9 @@ TEST(Places, TownsAsPeopleWriteThem)
         {"Dusseldorf", "2934246", chart::Level::whole},
         {"Du\xCC\x88sseldorf", "2934246", chart::Level::whole},  // a combining diaeresis
         {"Plonsk", "762021", chart::Level::whole},
+        // The atlas's own name written out, typed with the marks.
+        {"Wülfrath", "2805910", chart::Level::whole},
+        {"Lörrach", "2875881", chart::Level::whole},
         {"Kawm Hamadah", "353828", chart::Level::whole},
         // Short words, apostrophes, "City".
         {"St Petersburg, RU", "498817", chart::Level::whole},

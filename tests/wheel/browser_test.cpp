@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <numbers>
 #include <png.h>
 #include <random>
@@ -351,6 +352,7 @@ TEST(WheelRules, LabelsHousesAndSizesOnManyCharts)
     ASSERT_NE(from, std::string::npos) << run.out.substr(0, 2000);
     std::istringstream results(run.out.substr(from + 18, run.out.find("</pre>", from) - from - 18));
     int measured = -1, sizes = 0, rings = 0, times_shown = 0, arcs = 0, arc_glyphs = 0;
+    std::map<std::string, double> smallest_size, smallest_ring;  // by window
     for (std::string line; std::getline(results, line);) {
         if (line.rfind("FAIL ", 0) == 0)
             ADD_FAILURE() << line;
@@ -362,6 +364,7 @@ TEST(WheelRules, LabelsHousesAndSizesOnManyCharts)
             double pixels = 0;
             words >> chart >> window >> pixels;
             EXPECT_GE(pixels, window == "small" ? 9.0 : 12.0) << chart << " at " << window;
+            smallest_size[window] = std::min(smallest_size.count(window) ? smallest_size[window] : 1e9, pixels);
             ++sizes;
         } else if (line.rfind("RING ", 0) == 0) {
             std::istringstream words(line.substr(5));
@@ -369,6 +372,7 @@ TEST(WheelRules, LabelsHousesAndSizesOnManyCharts)
             double share = 0;
             words >> chart >> window >> share;
             EXPECT_GE(share, 0.85) << chart << " at " << window;
+            smallest_ring[window] = std::min(smallest_ring.count(window) ? smallest_ring[window] : 1e9, share);
             ++rings;
         } else if (line.rfind("ARCS ", 0) == 0) {
             std::istringstream words(line.substr(5));
@@ -394,6 +398,9 @@ TEST(WheelRules, LabelsHousesAndSizesOnManyCharts)
     // the crowded fixtures, may lack their glyph.
     EXPECT_GE(arc_glyphs, arcs * 97 / 100) << arc_glyphs << " of " << arcs << " arcs carry their glyph";
     std::printf("%d of %d timing arcs carry their glyph\n", arc_glyphs / 3, arcs / 3);
+    for (const auto& [window, pixels] : smallest_size)
+        std::printf("%s window: smallest label text %.2f px, wheel's share at least %.3f\n", window.c_str(),
+                    pixels, smallest_ring.count(window) ? smallest_ring[window] : 0.0);
 }
 
 // Printed, the page of the crowded chart and that of the demo chart are
@@ -453,6 +460,7 @@ TEST_F(DemoChartInABrowser, PrintedOnOneA4Page)
         EXPECT_EQ(expected.size(), 22u);
         EXPECT_EQ(printed, expected) << page;
         EXPECT_GE(smallest / 1.17, 7.0) << page;
+        std::printf("%s printed: smallest time %.1f pt\n", page, smallest / 1.17);
     }
 }
 }  // namespace

@@ -89,6 +89,18 @@ TEST(WheelData, NamesNegativeTimesAndAMissingChiron)
               "print('ok')\n");
     RunResult check = run_program({tool("python3"), "check.py"}, dir.dir());
     EXPECT_EQ(check.out, "ok\n") << check.err;
+
+    // A file's name as typed, its control characters escaped in JSON, a
+    // line break quoted in CSV, a backslash kept.
+    const std::string odd_name = "a\tb\x7f\\c\nd@.txt";
+    dir.write(odd_name, listing);
+    for (const char* output : {"odd.json", "odd.csv"}) {
+        RunResult run = run_program({WHEEL_BINARY, odd_name, output}, dir.dir());
+        EXPECT_EQ(run.status, 0) << run.out;
+    }
+    EXPECT_NE(dir.read("odd.json")->find("  \"file\": \"a\\u0009b\\u007f\\\\c\\u000ad@.txt\",\n"), std::string::npos)
+        << *dir.read("odd.json");
+    EXPECT_NE(dir.read("odd.csv")->find("\r\n\"a\tb\x7f\\c\nd@.txt\",\"'=Ann"), std::string::npos) << *dir.read("odd.csv");
 }
 
 // The data files take OUTPUT's place as the picture does: never over the

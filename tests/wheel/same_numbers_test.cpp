@@ -304,4 +304,23 @@ TEST(SameNumbersAsVemta, CrowdedListing)
     }
 }
 
+// The crowded listings of the browser tests: their data files say what
+// their reports say.
+TEST(SameNumbersAsVemta, DataOfTheCrowdedListings)
+{
+    for (const char* name : {"stellium.txt", "stellium_12.txt", "stellium_25.txt", "stellium_across_cusp.txt",
+                             "stellium_on_ascendant.txt", "polar_2_degree_houses.txt", "on_cusp.txt",
+                             "capitals_name.txt", "empty_0_degree_house.txt"}) {
+        SCOPED_TRACE(name);
+        Scratch dir;
+        dir.write_local_config();
+        dir.write(name, fixture(std::string("wheel/") + name));
+        RunResult vemta = run_program({VEMTA_BINARY, name, "-o", "9"}, dir.dir());
+        ASSERT_EQ(vemta.status, 0) << vemta.out;
+        RunResult data = run_program({WHEEL_BINARY, name, "out.json", "-o", "9"}, dir.dir());
+        EXPECT_EQ(data.out, vemta.out);
+        expect_data_as_reported(vemta.out, dir.read("out.json").value_or(""), "9");
+    }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "data.h"
 #include "output.h"
 #include "svg.h"
 
@@ -208,6 +209,31 @@ TEST(PageText, MarkupInTheTextIsEscaped)
         EXPECT_NE(page.find(escaped), std::string::npos);
         std::string svg = render_svg(layout, c.text, true);
         EXPECT_EQ(svg.find("<script"), std::string::npos);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A text field of the CSV file that a spreadsheet would take for a formula
+// gets an apostrophe in front; any other stays as it is.
+TEST(DataText, CsvFieldsNeverFormulas)
+{
+    ChartTables tables;
+    std::vector<BodyTiming> timings(1);
+    timings[0].body = 1;
+    struct Case {
+        std::string name, field;
+    } cases[] = {
+        {"=1+2", "'=1+2"}, {"+1", "'+1"}, {"-1", "'-1"}, {"@SUM(A1)", "'@SUM(A1)"},
+        {"Ann=1", "Ann=1"}, {"", ""}, {"a,b", "\"a,b\""}, {"x\"y", "\"x\"\"y\""}, {"x\ry", "xy"},
+    };
+    for (const Case& c : cases) {
+        PictureText text;
+        text.details = c.name;
+        std::string csv = render_csv(DataRun{"f", 7, &tables}, text, timings);
+        EXPECT_NE(csv.find("\r\nf,," + c.field + ",7,false,Sun,"), std::string::npos) << c.name << "\n" << csv;
     }
 }
 
