@@ -10,7 +10,6 @@
 #include "day_numbers.h"
 #include "failure.h"
 #include "fields.h"
-#include "places.h"
 #include "zones.h"
 
 namespace chart {
@@ -179,7 +178,11 @@ bool read_date(std::string_view text, Day& day, std::string& error)
         long long n = day_number(year, month, dom, julian);
         int ry = 0, rm = 0, rd = 0;
         date_of(n, julian, ry, rm, rd);
-        exists = n >= 0 && ry == year && rm == month && rd == dom;
+        if (n < 0) {
+            error = word + " lies before 1 January 4713 BC, the first Julian day";
+            return false;
+        }
+        exists = ry == year && rm == month && rd == dom;
         if (exists && calendar == 0 && !julian && n < first_gregorian_day)
             exists = false;  // 5 to 14 October 1582
         day.number = n;
@@ -391,34 +394,6 @@ std::string place_of(const std::vector<std::string>& a93)
     return place;
 }
 
-bool town_of(const std::string& place, Atlas& atlas, int& latitude, int& longitude,
-             std::string& error)
-{
-    if (place.empty()) {
-        error = "it has neither coordinates nor a place to look them up by";
-        return false;
-    }
-    const Places* places = atlas.places(error);
-    if (places == nullptr)
-        return false;
-    Found found = places->find(place);
-    if (found.towns.size() != 1) {
-        if (found.towns.empty()) {
-            error = "it has no coordinates, and " + no_such_town(*places, place);
-            return false;
-        }
-        error = "it has no coordinates, and " + std::to_string(found.towns.size()) +
-                " towns match " + astrocalc::shown(place).text + ":";
-        for (int candidate : found.towns)
-            error += "\n" + places->candidate_line(candidate);
-        return false;
-    }
-    const Town& town = places->towns()[found.towns[0]];
-    latitude = arc_minutes(town.latitude) * 60;
-    longitude = arc_minutes(town.longitude) * 60;
-    return true;
-}
-
 }  // namespace
 
 bool is_aaf(std::string_view text)
@@ -473,7 +448,7 @@ std::vector<AafRecord> parse_aaf(std::string_view text)
     return records;
 }
 
-FromChart aaf_chart(const AafRecord& record, Atlas& atlas)
+FromChart aaf_chart(const AafRecord& record, const TownLookup& town)
 {
     FromChart chart;
     chart.number = record.number;
@@ -525,8 +500,14 @@ FromChart aaf_chart(const AafRecord& record, Atlas& atlas)
                                : "its latitude is unknown (*) but its longitude is not";
         return chart;
     }
-    if (!latitude_known && !town_of(chart.place, atlas, latitude, longitude, error))
-        return chart;
+    if (!latitude_known) {
+        if (chart.place.empty()) {
+            error = "it has neither coordinates nor a place to look them up by";
+            return chart;
+        }
+        if (!town(chart.place, latitude, longitude, error))
+            return chart;
+    }
 
     // The offset east of the local clock, as far as the record gives it.
     const bool mean_time = dst == DstField::mean_time && zone.kind == ZoneField::unknown;
@@ -603,6 +584,11 @@ FromChart aaf_chart(const AafRecord& record, Atlas& atlas)
     moment.local_seconds = static_cast<int>(shifted % 86400);
     if (moment.local_seconds % 60 != 0)
         chart.with_seconds = true;
+    if (moment.year < -20000 || moment.year > 20000) {
+        error = "its moment lies in the year " + std::to_string(moment.year) +
+                ", beyond the years -20000 to 20000 of a chart info file";
+        return chart;
+    }
     astrocalc::Failure failure;
     if (!astrocalc::check_date(moment.year, moment.month, moment.day, failure)) {
         error = failure.text;
