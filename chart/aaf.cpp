@@ -375,9 +375,42 @@ int offset_from_jd(long long difference)
     return static_cast<int>(std::llabs(difference - minute) <= 2 ? minute : difference);
 }
 
+// AAF names countries by the codes of international vehicle registration
+// (D, F, CH, USA); those that are no ISO 3166 code of the same country, and
+// the ISO code the atlas knows the country by.
+struct VehicleCode {
+    const char* vehicle;
+    const char* iso;
+};
+constexpr VehicleCode vehicle_codes[] = {
+    {"A", "AT"},    {"AL", "AL"},   {"AND", "AD"},  {"AUS", "AU"},  {"B", "BE"},
+    {"BDS", "BB"},  {"BG", "BG"},   {"BIH", "BA"},  {"BOL", "BO"},  {"BR", "BR"},
+    {"C", "CU"},    {"CDN", "CA"},  {"CH", "CH"},   {"CL", "LK"},   {"CO", "CO"},
+    {"CR", "CR"},   {"CY", "CY"},   {"CZ", "CZ"},   {"D", "DE"},    {"DK", "DK"},
+    {"DOM", "DO"},  {"DZ", "DZ"},   {"E", "ES"},    {"EAK", "KE"},  {"EAT", "TZ"},
+    {"EAU", "UG"},  {"EC", "EC"},   {"ET", "EG"},   {"ETH", "ET"},  {"EST", "EE"},
+    {"F", "FR"},    {"FIN", "FI"},  {"FL", "LI"},   {"GB", "GB"},   {"GR", "GR"},
+    {"GCA", "GT"},  {"H", "HU"},    {"HK", "HK"},   {"HR", "HR"},   {"I", "IT"},
+    {"IL", "IL"},   {"IND", "IN"},  {"IR", "IR"},   {"IRL", "IE"},  {"IRQ", "IQ"},
+    {"IS", "IS"},   {"J", "JP"},    {"JA", "JM"},   {"JOR", "JO"},  {"KSA", "SA"},
+    {"KWT", "KW"},  {"L", "LU"},    {"LAR", "LY"},  {"LT", "LT"},   {"LV", "LV"},
+    {"M", "MT"},    {"MA", "MA"},   {"MAL", "MY"},  {"MC", "MC"},   {"MEX", "MX"},
+    {"MGL", "MN"},  {"N", "NO"},    {"NAM", "NA"},  {"NEP", "NP"},  {"NIC", "NI"},
+    {"NL", "NL"},   {"NZ", "NZ"},   {"P", "PT"},    {"PA", "PA"},   {"PE", "PE"},
+    {"PK", "PK"},   {"PL", "PL"},   {"PY", "PY"},   {"Q", "QA"},    {"RA", "AR"},
+    {"RB", "BW"},   {"RC", "TW"},   {"RCH", "CL"},  {"RH", "HT"},   {"RI", "ID"},
+    {"RL", "LB"},   {"RM", "MG"},   {"RO", "RO"},   {"ROK", "KR"},  {"ROU", "UY"},
+    {"RP", "PH"},   {"RSM", "SM"},  {"RUS", "RU"},  {"S", "SE"},    {"SF", "FI"},
+    {"SGP", "SG"},  {"SK", "SK"},   {"SLO", "SI"},  {"SRB", "RS"},  {"SUD", "SD"},
+    {"SYR", "SY"},  {"T", "TH"},    {"TN", "TN"},   {"TR", "TR"},   {"UA", "UA"},
+    {"UAE", "AE"},  {"USA", "US"},  {"V", "VA"},    {"VN", "VN"},   {"WAN", "NG"},
+    {"YV", "VE"},   {"Z", "ZM"},    {"ZA", "ZA"},   {"ZW", "ZW"},
+};
+
 // The place that the A93 chunk gives: its sixth field and every one after
-// it, "Region (CC)" as "Region, CC".
-std::string place_of(const std::vector<std::string>& a93)
+// it, "Region (CC)" as "Region, CC".  For `lookup`, a last field that is a
+// vehicle code becomes the ISO code that the atlas names its country by.
+std::string place_of(const std::vector<std::string>& a93, bool lookup = false)
 {
     std::string place;
     for (std::size_t i = 5; i < a93.size(); ++i) {
@@ -385,6 +418,15 @@ std::string place_of(const std::vector<std::string>& a93)
         if (field.empty() || field == "*")
             continue;
         std::string part(field);
+        if (lookup && i + 1 == a93.size()) {
+            std::string code;
+            for (char c : field)
+                code += astrocalc::upper(c);
+            for (const VehicleCode& known : vehicle_codes) {
+                if (code == known.vehicle)
+                    part = known.iso;
+            }
+        }
         std::size_t open = field.rfind(" (");
         if (field.back() == ')' && open != std::string_view::npos && open > 0)
             part = std::string(trimmed(field.substr(0, open))) + ", " +
@@ -505,7 +547,7 @@ FromChart aaf_chart(const AafRecord& record, const TownLookup& town)
             error = "it has neither coordinates nor a place to look them up by";
             return chart;
         }
-        if (!town(chart.place, latitude, longitude, error))
+        if (!town(place_of(a, true), latitude, longitude, error))
             return chart;
     }
 
