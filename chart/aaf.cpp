@@ -54,7 +54,11 @@ std::vector<std::string> fields_of(std::string_view chunk)
 
 std::string quoted(std::string_view text)
 {
-    return "'" + std::string(astrocalc::shown(text).text) + "'";
+    // Built by appending: GCC 12 warns, wrongly, inside "'" + string&&.
+    std::string word(1, '\'');
+    word += astrocalc::shown(text).text;
+    word += '\'';
+    return word;
 }
 
 bool all_digits(std::string_view text, std::size_t least, std::size_t most)

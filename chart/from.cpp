@@ -166,13 +166,19 @@ bool town_of(const std::string& place, Atlas& atlas, int& latitude, int& longitu
     Found found = places->find(place);
     if (found.towns.size() != 1) {
         if (found.towns.empty()) {
-            error = "it has no coordinates, and " + no_such_town(*places, place);
+            error = "it has no coordinates, and ";
+            error += no_such_town(*places, place);
             return false;
         }
-        error = "it has no coordinates, and " + std::to_string(found.towns.size()) +
-                " towns match " + astrocalc::shown(place).text + ":";
-        for (int candidate : found.towns)
-            error += "\n" + places->candidate_line(candidate);
+        error = "it has no coordinates, and ";
+        error += std::to_string(found.towns.size());
+        error += " towns match ";
+        error += astrocalc::shown(place).text;
+        error += ':';
+        for (int candidate : found.towns) {
+            error += '\n';
+            error += places->candidate_line(candidate);
+        }
         return false;
     }
     const Town& town = places->towns()[found.towns[0]];
