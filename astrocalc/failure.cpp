@@ -50,6 +50,11 @@ Shown shown(std::string_view word)
     Shown result;
     std::size_t out = 0;
     std::size_t count = word.size() > limit ? limit : word.size();
+    // A cut falls between characters of UTF-8, never inside one: the
+    // bytes of a character after its first are 10xxxxxx.
+    while (count < word.size() && count > 0 &&
+           (static_cast<unsigned char>(word[count]) & 0xC0) == 0x80 && limit - count < 3)
+        --count;
     for (std::size_t i = 0; i < count; ++i) {
         unsigned char c = static_cast<unsigned char>(word[i]);
         if (c < 0x20 || c == 0x7f) {

@@ -100,6 +100,15 @@ int Batch::finish()
                      std::strerror(errno));
         return 1;
     }
+    // The lines of standard output say what each file holds; without them
+    // the count of files written is said instead.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "vemta-chart: could not write to standard output: %s; %d chart %s "
+                             "written to %s\n",
+                     std::strerror(errno), written_, written_ == 1 ? "file was" : "files were",
+                     shown.c_str());
+        return 1;
+    }
     std::fprintf(stderr, "vemta-chart: %d of %d births written to %s, %d failed\n", written_,
                  total_, shown.c_str(), failed_);
     return failed_ > 0 ? 1 : 0;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <memory>
 
 #include "atlas.h"
@@ -63,6 +64,15 @@ void add_atlas_files(FilesRead& files)
         files.add(library.c_str());
     for (const std::string& catalog : catalog_paths())
         files.add(catalog.c_str());
+    // The calculator's ephemeris files, which a chart is cast with to see
+    // whether it can be.
+    if (DIR* directory = ::opendir(ASTROCALC_EPHE_DIR)) {
+        while (const dirent* entry = ::readdir(directory)) {
+            if (entry->d_name[0] != '.')
+                files.add((std::string(ASTROCALC_EPHE_DIR) + "/" + entry->d_name).c_str());
+        }
+        ::closedir(directory);
+    }
 }
 
 }  // namespace chart

@@ -1,5 +1,6 @@
 // cli: vemta-chart's command line, its help text and its three jobs: one
 // birth into FILE, --find PLACE, --csv BIRTHS.csv --dir DIR.
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <cstring>
@@ -27,6 +28,7 @@ constexpr const char* help_text =
     "       vemta-chart --csv BIRTHS.csv --dir DIR [--ascii] [--force]\n"
     "       vemta-chart --from FILE [--zone ZONE] [--dst yes|no] [--ascii] [--force]\n"
     "                   (NEW | --dir DIR)\n"
+    "       vemta-chart --version\n"
     "\n"
     "  --date DATE      1992-10-05, or \"Oct 5 1992\"\n"
     "  --time TIME      06:30, 06:30:15 (24 hours), or 6:30am, 6:30pm\n"
@@ -44,6 +46,8 @@ constexpr const char* help_text =
     "                   place_id)\n"
     "  --from FILE      the charts of a chart info file of Astrolog 5.40, 6 or 7, a chart\n"
     "                   list or an AAF file: one chart into NEW, or each into DIR\n"
+    "  --version        print \"vemta-chart " VEMTA_VERSION "\" on standard output\n"
+    "  --               the word after it is FILE, even one that begins with '-'\n"
     "\n"
     "FILE is written whole or not at all, and never over an existing file without --force.\n"
     "See the manual page vemta-chart(1).\n";
@@ -59,6 +63,18 @@ int fault(const std::string& message)
     return 1;
 }
 
+// The end of a run whose standard output holds its result: a line that
+// could not be written is a failure, said with what was written all the
+// same (`written`, or nothing).
+int finish(int status, const std::string& written)
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return status;
+    std::fprintf(stderr, "vemta-chart: could not write to standard output: %s%s\n",
+                 std::strerror(errno), written.empty() ? "" : ("; " + written).c_str());
+    return 1;
+}
+
 int find_place(const std::string& place, Atlas& atlas)
 {
     std::string error;
@@ -70,7 +86,7 @@ int find_place(const std::string& place, Atlas& atlas)
         return fault(no_such_town(*places, place));
     for (int town : towns)
         std::printf("%s\n", places->candidate_line(town).c_str());
-    return 0;
+    return finish(0, "");
 }
 
 }  // namespace
@@ -97,17 +113,28 @@ int run_chart(int argc, char** argv)
     };
     bool seen[sizeof options / sizeof options[0]] = {};
     bool file_given = false;
+    bool options_ended = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view word = argv[i];
-        if (word == "--help" || word == "-h") {
-            std::fputs(help_text, stdout);
-            return 0;
+        bool option = !options_ended && word.size() > 1 && word.front() == '-';
+        if (option && word == "--") {
+            // Every word after it is FILE, one that begins with '-' too.
+            options_ended = true;
+            continue;
         }
-        if (word == "--ascii" || word == "--force") {
+        if (option && (word == "--help" || word == "-h")) {
+            std::fputs(help_text, stdout);
+            return finish(0, "");
+        }
+        if (option && word == "--version") {
+            std::fputs("vemta-chart " VEMTA_VERSION "\n", stdout);
+            return finish(0, "");
+        }
+        if (option && (word == "--ascii" || word == "--force")) {
             (word == "--ascii" ? settings.ascii : settings.force) = true;
             continue;
         }
-        if (word.size() > 1 && word.front() == '-') {
+        if (option) {
             std::string_view key = word.substr(0, word.find('='));
             bool known = false;
             for (std::size_t k = 0; k < sizeof options / sizeof options[0]; ++k) {
@@ -141,8 +168,11 @@ int run_chart(int argc, char** argv)
     }
 
     Atlas atlas;
-    if (find_given)
+    if (find_given) {
+        if (find.empty())
+            return fault("--find needs a place");
         return find_place(find, atlas);
+    }
     if (from_given)
         return run_from_command(FromRequest{from, file, dir, birth.zone, birth.dst}, birth,
                                 !csv.empty(), settings, atlas);
@@ -159,6 +189,8 @@ int run_chart(int argc, char** argv)
     }
     if (!file_given)
         return fault("no FILE to write the chart into; see vemta-chart --help");
+    if (file.empty())
+        return fault("the file name is empty");
     astrocalc::ChartFile text;
     std::string summary;
     std::string zone_file;
@@ -173,7 +205,7 @@ int run_chart(int argc, char** argv)
                      std::string_view(text.text, text.length), settings.force, true, read, error))
         return fault(error);
     std::printf("%s\n", summary.c_str());
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return finish(0, std::string(astrocalc::shown(file).text) + " was written");
 }
 
 }  // namespace chart

@@ -59,8 +59,12 @@ bool read_header(const std::vector<std::string>& header, const std::string& show
 
 }  // namespace
 
-int run_csv(const char* births, const char* directory, const Settings& settings, Atlas& atlas)
+int run_csv(const char* births, const char* directory, const Settings& run_settings,
+            Atlas& atlas)
 {
+    // A row's messages name its columns (lat), not the options (--lat).
+    Settings settings = run_settings;
+    settings.columns = true;
     const std::string shown_births = astrocalc::shown(births).text;
     FilesRead read;
     add_atlas_files(read);
@@ -88,7 +92,7 @@ int run_csv(const char* births, const char* directory, const Settings& settings,
     batch.expect(static_cast<int>(records.size()) - 1);
     astrocalc::ChartFile file;
     for (std::size_t r = 1; r < records.size(); ++r) {
-        const Record& record = records[r];
+        Record& record = records[r];
         if (!record.fault.empty()) {
             batch.refuse(record.row, record.fault);
             continue;
@@ -98,7 +102,10 @@ int run_csv(const char* births, const char* directory, const Settings& settings,
                                          " fields, the header " + std::to_string(header.size()));
             continue;
         }
-        auto field = [&](int i) { return column[i] < 0 ? std::string() : record.fields[column[i]]; };
+        // Each field taken out of the record, which is not read again.
+        auto field = [&](int i) {
+            return column[i] < 0 ? std::string() : std::move(record.fields[column[i]]);
+        };
         Birth birth{field(0), field(1), field(2), field(3), field(9),
                     field(4), field(5), field(6), field(7), field(8)};
         std::string summary;

@@ -3,8 +3,10 @@
 // NEW or DIR.
 #include "from.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 
 #include "aaf.h"
@@ -319,7 +321,12 @@ int run_from(const FromRequest& request, const Settings& settings, Atlas& atlas)
                         std::string_view(file.text, file.length), settings.force, true, read,
                         chart.fault)) {
             std::printf("%s\n", summary.c_str());
-            return std::fflush(stdout) == 0 ? 0 : 1;
+            if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+                return 0;
+            std::fprintf(stderr, "vemta-chart: could not write to standard output: %s; %s was "
+                                 "written\n",
+                         std::strerror(errno), astrocalc::shown(request.new_file).text);
+            return 1;
         }
         std::fprintf(stderr, "vemta-chart: %s: %s\n", where(chart).c_str(), chart.fault.c_str());
         return 1;

@@ -1,6 +1,7 @@
 // input_file: one descriptor, checked and read to its end.
 #include "input_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -24,8 +25,11 @@ bool read_input(const char* path, bool standard_input, std::string& text, FilesR
             ::close(fd);
         return false;
     }
-    if (S_ISREG(info.st_mode))
+    if (S_ISREG(info.st_mode)) {
         read.add(info.st_dev, info.st_ino);
+        // Room for the whole file at once, not grown by copying.
+        text.reserve(static_cast<std::size_t>(std::min<off_t>(info.st_size, off_t{1} << 28)));
+    }
     char buffer[65536];
     for (;;) {
         ssize_t got = ::read(fd, buffer, sizeof buffer);

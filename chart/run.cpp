@@ -11,7 +11,6 @@
 #include "batch.h"
 #include "chart_writer.h"
 #include "clock.h"
-#include "from_chart.h"
 #include "failure.h"
 #include "zones.h"
 
@@ -50,6 +49,26 @@ bool choose_town(const Birth& birth, const Places& places, int& town, std::strin
         error += places.candidate_line(candidate);
     }
     return false;
+}
+
+// "48:08N 11:34:56E": the coordinates as the file holds them, to the
+// second where they have seconds.
+std::string coordinates_text_seconds(int latitude, int longitude)
+{
+    if (latitude % 60 == 0 && longitude % 60 == 0)
+        return coordinates_text(latitude / 60, longitude / 60);
+    auto angle = [](int seconds, char plus, char minus) {
+        int value = seconds < 0 ? -seconds : seconds;
+        char text[24];
+        if (value % 60 == 0)
+            std::snprintf(text, sizeof text, "%d:%02d%c", value / 3600, value / 60 % 60,
+                          seconds < 0 ? minus : plus);
+        else
+            std::snprintf(text, sizeof text, "%d:%02d:%02d%c", value / 3600, value / 60 % 60,
+                          value % 60, seconds < 0 ? minus : plus);
+        return std::string(text);
+    };
+    return angle(latitude, 'N', 'S') + " " + angle(longitude, 'E', 'W');
 }
 
 std::string town_text(const Town& town)
@@ -127,9 +146,9 @@ bool make_birth(const Birth& birth, const Settings& settings, Atlas& atlas,
     moment.day = date.day;
     moment.local_seconds = time.seconds;
     std::string place_text;
-    std::string place_field;
-    int latitude_seconds = 0;
-    int longitude_seconds = 0;
+    std::string_view place_field;  // the file's place, in the atlas or in the birth
+    int latitude = 0;   // arc seconds
+    int longitude = 0;
     if (by_town) {
         const Places* places = atlas.places(error);
         if (places == nullptr)
@@ -139,13 +158,13 @@ bool make_birth(const Birth& birth, const Settings& settings, Atlas& atlas,
             return false;
         const Town& t = places->towns()[town];
         place_text = town_text(t);
-        place_field = std::string(t.name);
+        place_field = t.name;
         if (birth.zone.empty())
             zone.name = std::string(t.zone);
         if (!birth.place_name.empty())
             place_field = birth.place_name;
-        latitude_seconds = arc_minutes(t.latitude) * 60;
-        longitude_seconds = arc_minutes(t.longitude) * 60;
+        latitude = arc_minutes(t.latitude) * 60;
+        longitude = arc_minutes(t.longitude) * 60;
     } else {
         if (birth.lat.empty() || birth.lon.empty()) {
             error = birth.lat.empty() ? "the latitude is missing (--lat)"
@@ -157,15 +176,14 @@ bool make_birth(const Birth& birth, const Settings& settings, Atlas& atlas,
                     "Europe/Berlin, UT or UT+1:00)";
             return false;
         }
-        // Seconds are kept: the file holds them in the decimal form.
-        if (!parse_latitude(birth.lat, latitude_seconds, error) ||
-            !parse_longitude(birth.lon, longitude_seconds, error))
+        // The seconds are kept: the file holds them in 5.40's decimal form.
+        if (!parse_latitude(birth.lat, latitude, error, settings.columns ? "lat" : "--lat") ||
+            !parse_longitude(birth.lon, longitude, error, settings.columns ? "lon" : "--lon"))
             return false;
         place_field = birth.place_name;
-        place_text = birth.place_name;
     }
-    moment.latitude_seconds = latitude_seconds;
-    moment.longitude_seconds = longitude_seconds;
+    moment.latitude_seconds = latitude;
+    moment.longitude_seconds = longitude;
 
     std::string kind;
     if (!zone.fixed)
@@ -178,9 +196,38 @@ bool make_birth(const Birth& birth, const Settings& settings, Atlas& atlas,
     if (!clean_text(birth.name, name_limit, settings.ascii, "the name", name, error) ||
         !clean_text(place_field, place_limit, settings.ascii, "the place", place, error))
         return false;
+    // The calculator's own casting decides: a date it cannot cast is
+    // refused, one it casts without its files is written with a note.
+    const std::string local_date = clock_text(moment, 0, false);
+    const std::string date_text = local_date.substr(0, local_date.find(' '));
+    Cast cast = cast_moment(moment);
+    const YearSpan castable = cast.cast ? YearSpan() : atlas.cast_years().castable();
+    if (!cast.cast) {
+        // A fault within the years it casts is no matter of the date.
+        bool inside = castable.any && moment.year >= castable.first && moment.year <= castable.last;
+        error = castable.any && !inside
+                    ? date_text + ": the calculator can cast charts from " + years_text(castable)
+                    : cast.fault;
+        return false;
+    }
     if (!chart_file_text(moment, name, place, file, error))
         return false;
+    if (cast.built_in || cast.chiron_missing) {
+        const YearSpan& files = atlas.cast_years().from_files();
+        const char* built_in = "the positions come from the built-in formulas";
+        const char* no_chiron = "Chiron will be left out";
+        std::fprintf(stderr,
+                     "vemta-chart: note: %s lies outside the installed ephemeris files (%s): "
+                     "%s%s%s\n",
+                     date_text.c_str(), files.any ? years_text(files).c_str() : "none cover 2000",
+                     cast.built_in ? built_in : "",
+                     cast.built_in && cast.chiron_missing ? " and " : "",
+                     cast.chiron_missing ? no_chiron : "");
+    }
 
+    // Given by the birth, the place is said as it was written.
+    if (!by_town)
+        place_text = birth.place_name;
     int offset = offset_east(moment);
     std::string local = clock_text(moment, 0, time.with_seconds);
     std::string universal = clock_text(moment, -offset, time.with_seconds);
@@ -189,7 +236,7 @@ bool make_birth(const Birth& birth, const Settings& settings, Atlas& atlas,
     if (universal.compare(0, date_length, local, 0, date_length) == 0)
         universal = time_part(universal);
     summary = (place_text.empty() ? "" : place_text + ": ") +
-              coordinates_in_seconds(latitude_seconds, longitude_seconds) + ", " +
+              coordinates_text_seconds(latitude, longitude) + ", " +
               (zone.fixed ? std::string(astrocalc::offset_name(zone.offset_east).text) : zone.name) +
               "; " + local + " local = " + universal + " UT (" +
               astrocalc::offset_name(offset).text + ", " + kind + ")";

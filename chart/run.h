@@ -7,18 +7,22 @@
 #include <string>
 
 #include "birth.h"
+#include "cast_range.h"
 #include "chart_file.h"
 #include "places.h"
 
 namespace chart {
 
-// The atlas, read the first time a town is asked for.
+// The atlas, read the first time a town is asked for, and the years the
+// calculator casts, worked out the first time a message needs them.
 class Atlas {
 public:
     // False, with `error` saying why, when it cannot be read.
     const Places* places(std::string& error);
+    CastYears& cast_years() { return cast_years_; }
 
 private:
+    CastYears cast_years_;
     std::unique_ptr<Places> places_;
     std::string error_;
     bool tried_ = false;
@@ -27,6 +31,7 @@ private:
 struct Settings {
     bool ascii = false;  // names and places in ASCII only
     bool force = false;  // an existing file is replaced
+    bool columns = false;  // messages name a CSV file's columns (lat), not options (--lat)
 };
 
 // The chart info file of a birth and the line that says what it holds:
@@ -34,7 +39,9 @@ struct Settings {
 // America/New_York; 1992-10-05 06:30 local = 10:30 UT (UT-4:00, daylight
 // saving time)".  A fault fills `error`, which may run over several lines
 // (the candidates of a name that several towns have).  `zone_file` is the
-// file of the tz database that was read, or empty.
+// file of the tz database that was read, or empty.  A date the calculator
+// cannot cast is refused; one it casts without its ephemeris files gets a
+// note on standard error.
 bool make_birth(const Birth& birth, const Settings& settings, Atlas& atlas,
                 astrocalc::ChartFile& file, std::string& summary, std::string& zone_file,
                 std::string& error);

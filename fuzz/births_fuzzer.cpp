@@ -86,6 +86,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
+    // Inputs of at most 64 KB: each must run within the fuzzer's second.
+    if (size > 64 * 1024)
+        return 0;
     std::string_view text(reinterpret_cast<const char*>(bytes), size);
     std::vector<chart::Record> records;
     std::string error;

@@ -258,9 +258,9 @@ TEST(Batch, EveryFileInTheDirectoryFirstOpened)
 }  // namespace
 
 // Started without standard output (or without all three), vemta-chart
-// still writes its files, whole and nothing else: no file of the run takes
-// the place of a closed descriptor.
-TEST(ClosedDescriptors, FilesAreWrittenWholeAndAloneAllTheSame)
+// writes nothing: the lines that say what the files hold would reach
+// nobody.  Standard error, where it is open, says why.
+TEST(ClosedDescriptors, NothingIsWrittenWithoutStandardOutput)
 {
     for (const std::vector<int>& closed : {std::vector<int>{1}, std::vector<int>{0, 1, 2}}) {
         SCOPED_TRACE(closed.size());
@@ -268,20 +268,23 @@ TEST(ClosedDescriptors, FilesAreWrittenWholeAndAloneAllTheSame)
         std::filesystem::create_directory(scratch.path("out"));
         scratch.write("births.csv", "name,date,time,place\nOne,1992-10-05,06:30,\"Berlin, DE\"\n"
                                     "Two,1992-10-05,06:30,\"Berlin, DE\"\n");
+        const std::string message =
+            closed.size() == 1 ? "vemta-chart: standard output is closed; nothing was written\n" : "";
         GuardedRun single;
         single.program = CHART_BINARY;
         single.args = {"--date", "1992-10-05", "--time", "06:30", "--place", "Berlin, DE", "b.dat"};
         single.closed_descriptors = closed;
-        RunResult run = run_guarded(single, scratch.dir());
-        EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(scratch.read("b.dat"), berlin_1992 + "-zi \"\" \"Berlin\"\n");
         GuardedRun batch = single;
         batch.args = {"--csv", "births.csv", "--dir", "out"};
-        run = run_guarded(batch, scratch.dir());
-        EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(files_in(scratch.path("out")), (std::vector<std::string>{"One.dat", "Two.dat"}));
-        EXPECT_EQ(scratch.read("out/One.dat"), berlin_1992 + "-zi \"One\" \"Berlin\"\n");
-        EXPECT_EQ(scratch.read("out/Two.dat"), berlin_1992 + "-zi \"Two\" \"Berlin\"\n");
-        EXPECT_EQ(files_in(scratch.dir()), (std::vector<std::string>{"b.dat", "births.csv", "out"}));
+        GuardedRun help = single;
+        help.args = {"--help"};
+        for (const GuardedRun& job : {single, batch, help}) {
+            SCOPED_TRACE(job.args[0]);
+            RunResult run = run_guarded(job, scratch.dir());
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.err, message);
+        }
+        EXPECT_TRUE(std::filesystem::is_empty(scratch.path("out")));
+        EXPECT_EQ(files_in(scratch.dir()), (std::vector<std::string>{"births.csv", "out"}));
     }
 }
