@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "birth.h"
 #include "day_numbers.h"
 #include "failure.h"
 #include "fields.h"
@@ -549,6 +550,14 @@ FromChart aaf_chart(const AafRecord& record, const TownLookup& town)
     if (!latitude_known) {
         if (chart.place.empty()) {
             error = "it has neither coordinates nor a place to look them up by";
+            return chart;
+        }
+        // The chart's place must fit the file; a longer one is refused
+        // before the atlas is searched for it.
+        if (chart.place.size() > place_limit) {
+            error = "the place is " + std::to_string(chart.place.size()) +
+                    " bytes long, longer than the " + std::to_string(place_limit) +
+                    " bytes that Astrolog 5.40 keeps";
             return chart;
         }
         if (!town(place_of(a, true), latitude, longitude, error))
