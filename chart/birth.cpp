@@ -325,6 +325,11 @@ bool parse_zone(std::string_view text, Zone& zone, std::string& error)
                 astrocalc::zone_directory;
         return false;
     }
+    if (text == "LMT") {
+        zone.mean_time = true;
+        zone.name = "LMT";
+        return true;
+    }
     if (text == "UT" || text == "UTC" || text == "GMT") {
         zone.fixed = true;
         return true;

@@ -51,9 +51,10 @@ bool parse_latitude(std::string_view text, int& seconds, std::string& error,
 bool parse_longitude(std::string_view text, int& seconds, std::string& error,
                      const char* field = "--lon");
 
-// --zone: a name of the tz database, UT, or a fixed offset UT+1:00.
+// --zone: a name of the tz database, UT, a fixed offset UT+1:00, or LMT.
 struct Zone {
     bool fixed = false;     // UT or an offset
+    bool mean_time = false; // LMT: the place's own local mean time
     int offset_east = 0;    // seconds, when fixed
     std::string name;       // the tz name otherwise
 };

@@ -35,7 +35,7 @@ constexpr const char* help_text =
     "  --place PLACE    Town, \"Town, Country\" or \"Town, State, Country\" of the atlas\n"
     "  --place-id N     the town with GeoNames id N\n"
     "  --lat, --lon     48:08N 11:35E, 48N08 11E35, or decimal degrees 48.137N, -73.95\n"
-    "  --zone ZONE      a tz name (Europe/Berlin), UT, or an offset (UT+1:00)\n"
+    "  --zone ZONE      a tz name (Europe/Berlin), UT, an offset (UT+1:00), or LMT\n"
     "  --dst yes|no     which reading of an hour the clocks skipped or showed twice;\n"
     "                   with UT or an offset, yes adds an hour of daylight saving time\n"
     "  --ascii          names and places without accents\n"
@@ -81,6 +81,8 @@ int find_place(const std::string& place, Atlas& atlas)
     const Places* places = atlas.places(error);
     if (places == nullptr)
         return fault(error);
+    if (std::string why = place_fault(*places, place); !why.empty())
+        return fault(why);
     std::vector<int> towns = places->find_all(place);
     if (towns.empty())
         return fault(no_such_town(*places, place));

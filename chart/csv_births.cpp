@@ -1,6 +1,7 @@
 // csv_births: the header's columns, then each row as a birth.
 #include "csv_births.h"
 
+#include <cctype>
 #include <cstdio>
 
 #include "batch.h"
@@ -57,6 +58,44 @@ bool read_header(const std::vector<std::string>& header, const std::string& show
     return true;
 }
 
+// A birth's message as a row's: each option named by its column (dst,
+// not --dst), and the way on for a smaller town in the columns' terms.
+std::string in_columns(const std::string& message)
+{
+    static constexpr std::pair<std::string_view, std::string_view> columns[] = {
+        {"--place-id", "place_id"}, {"--place-name", "place_name"}, {"--place", "place"},
+        {"--name", "name"},         {"--date", "date"},             {"--time", "time"},
+        {"--lat", "lat"},           {"--lon", "lon"},               {"--zone", "zone"},
+        {"--dst", "dst"},
+    };
+    std::string text = message;
+    std::size_t way = text.find(smaller_town);
+    if (way != std::string::npos)
+        text.replace(way, std::string_view(smaller_town).size(), smaller_town_in_rows);
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        bool replaced = false;
+        bool word_start = at == 0 || text[at - 1] == ' ' || text[at - 1] == '(';
+        for (const auto& [option, column] : columns) {
+            if (!word_start || std::string_view(text).substr(at, option.size()) != option)
+                continue;
+            // The option whole: --place, not the beginning of --place-id.
+            std::size_t end = at + option.size();
+            bool whole = end == text.size() || !(std::islower(static_cast<unsigned char>(text[end])) ||
+                                                 text[end] == '-');
+            if (whole) {
+                out += column;
+                at = end;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            out += text[at++];
+    }
+    return out;
+}
+
 }  // namespace
 
 int run_csv(const char* births, const char* directory, const Settings& run_settings,
@@ -111,7 +150,7 @@ int run_csv(const char* births, const char* directory, const Settings& run_setti
         std::string summary;
         std::string zone_file;
         if (!make_birth(birth, settings, atlas, file, summary, zone_file, error)) {
-            batch.refuse(record.row, error);
+            batch.refuse(record.row, in_columns(error));
             continue;
         }
         if (!zone_file.empty())

@@ -170,6 +170,11 @@ bool town_of(const std::string& place, Atlas& atlas, int& latitude, int& longitu
         if (found.towns.empty()) {
             error = "it has no coordinates, and ";
             error += no_such_town(*places, place);
+            // In a file the way on is the record's own coordinates.
+            std::size_t way = error.find(smaller_town);
+            if (way != std::string::npos)
+                error.replace(way, std::string_view(smaller_town).size(),
+                              "For a smaller town: give the record its coordinates and zone");
             return false;
         }
         error = "it has no coordinates, and ";
@@ -233,7 +238,7 @@ int run_from(const FromRequest& request, const Settings& settings, Atlas& atlas)
     if (!request.zone.empty()) {
         if (!parse_zone(request.zone, zone, error))
             return fault(error);
-        if (zone.fixed)
+        if (zone.fixed || zone.mean_time)
             return fault("--zone " + std::string(astrocalc::shown(request.zone).text) +
                          ": the daylight time comes from the rules of a tz name such as "
                          "Europe/Berlin");

@@ -31,8 +31,12 @@ bool choose_town(const Birth& birth, const Places& places, int& town, std::strin
         }
         return true;
     }
+    if (std::string why = place_fault(places, birth.place); !why.empty()) {
+        error = why;
+        return false;
+    }
     Found found = places.find(birth.place);
-    if (found.towns.size() == 1) {
+    if (found.towns.size() == 1 && found.level != Level::prefix) {
         town = found.towns[0];
         return true;
     }
@@ -40,10 +44,17 @@ bool choose_town(const Birth& birth, const Places& places, int& town, std::strin
         error = no_such_town(places, birth.place);
         return false;
     }
-    error = std::to_string(found.towns.size());
-    error += " towns match ";
-    error += astrocalc::shown(birth.place).text;
-    error += "; name one of them:";
+    // A name that only begins like a town's is never taken for it.
+    if (found.level == Level::prefix) {
+        error = "no town is named ";
+        error += astrocalc::shown(birth.place).text;
+        error += "; towns whose names begin so:";
+    } else {
+        error = std::to_string(found.towns.size());
+        error += " towns match ";
+        error += astrocalc::shown(birth.place).text;
+        error += "; name one of them:";
+    }
     for (int candidate : found.towns) {
         error += '\n';
         error += places.candidate_line(candidate);
@@ -88,7 +99,30 @@ std::string no_such_town(const Places& places, std::string_view place)
     std::vector<std::string> near = places.nearest_names(place, 3);
     for (std::size_t i = 0; i < near.size(); ++i)
         message += (i == 0 ? "" : ", ") + near[i];
-    return message;
+    return message + "\n" + smaller_town;
+}
+
+std::string place_fault(const Places& places, std::string_view place)
+{
+    if (places.too_long(place))
+        return "the place is " + std::to_string(place.size()) +
+               " bytes long; no town, state and country are longer than " +
+               std::to_string(places.longest_place());
+    if (!places.unknown_region(place))
+        return {};
+    std::string_view region = place.substr(place.rfind(',') + 1);
+    while (!region.empty() && (region.front() == ' ' || region.front() == '\t'))
+        region.remove_prefix(1);
+    while (!region.empty() && (region.back() == ' ' || region.back() == '\t'))
+        region.remove_suffix(1);
+    std::string message = "no country or state is named " +
+                          std::string(astrocalc::shown(region).text) + "; ";
+    if (places.country_translations())
+        return message + "name the country in English, in another language or by its ISO "
+                         "code (Germany, Deutschland or DE)";
+    return message + "the names of countries in other languages come with the package "
+                     "iso-codes, which is not installed: name the country in English or by "
+                     "its ISO code (Germany or DE)";
 }
 
 const Places* Atlas::places(std::string& error)
@@ -186,7 +220,7 @@ bool make_birth(const Birth& birth, const Settings& settings, Atlas& atlas,
     moment.longitude_seconds = longitude;
 
     std::string kind;
-    if (!zone.fixed)
+    if (!zone.fixed && !zone.mean_time)
         zone_file = std::string(astrocalc::zone_directory) + "/" + zone.name;
     if (!resolve_clock(moment, zone, dst, time.with_seconds, kind, error))
         return false;

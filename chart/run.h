@@ -46,8 +46,23 @@ bool make_birth(const Birth& birth, const Settings& settings, Atlas& atlas,
                 astrocalc::ChartFile& file, std::string& summary, std::string& zone_file,
                 std::string& error);
 
-// "no town PLACE in the atlas; the nearest names: A, B, C"
+// The way on for a town that the atlas lacks, a line of its own after the
+// message, and its form for a row of a CSV file.
+inline constexpr const char* smaller_town =
+    "For a smaller town: --lat LAT --lon LON --zone ZONE (a tz name such as Europe/Prague, or "
+    "LMT for the place's own mean time)";
+inline constexpr const char* smaller_town_in_rows =
+    "For a smaller town: fill the columns lat, lon and zone (a tz name such as Europe/Prague, "
+    "or LMT for the place's own mean time)";
+
+// "no town PLACE in the atlas; the nearest names: A, B, C" and the line
+// of smaller_town.
 std::string no_such_town(const Places& places, std::string_view place);
+
+// Why PLACE can name no town, before it is looked for: it is longer than
+// any town, state and country together, or its last part names no country
+// or state.  Empty when it may name one.
+std::string place_fault(const Places& places, std::string_view place);
 
 // The whole program: its exit status.
 int run_chart(int argc, char** argv);

@@ -74,6 +74,8 @@ TEST(Batch, GoodRowsAreWrittenAndBadRowsSaySo)
               "'@' or a control character, which a chart info file cannot hold\n"
               "vemta-chart: births.csv row 4: no town Londn in the atlas; the nearest names: "
               "London, Lodz, Loudi\n"
+              "For a smaller town: fill the columns lat, lon and zone (a tz name such as "
+              "Europe/Prague, or LMT for the place's own mean time)\n"
               "vemta-chart: births.csv row 5: out/Kept.dat exists; give --force to replace it\n"
               "vemta-chart: births.csv row 8: it has 2 fields, the header 7\n"
               "vemta-chart: 3 of 7 births written to out, 4 failed\n");
@@ -101,6 +103,42 @@ TEST(Batch, GoodRowsAreWrittenAndBadRowsSaySo)
     EXPECT_NE(again.err.find("vemta-chart: 4 of 7 births written to out, 3 failed\n"),
               std::string::npos)
         << again.err;
+}
+
+// Each row's town is found as a single birth's is, its messages naming
+// the columns; a place of a megabyte is refused at once, the rows after
+// it written.
+TEST(Batch, RowsFindTheirTownsAndNameTheirColumns)
+{
+    Scratch scratch;
+    std::filesystem::create_directory(scratch.path("out"));
+    scratch.write("births.csv",
+                  "name,date,time,place,dst,zone,lat,lon\n"
+                  "a,1978-08-21,14:40,\"Springfield, IL\",,,,\n"
+                  "b,1978-08-21,14:40,\"Munich, " + std::string(1000000, 'x') + "\",,,,\n"
+                  "c,1978-08-21,14:40,Pervomays'kyy,maybe,,,\n"
+                  "d,1978-08-21,14:40,Frankfurt am M,,,,\n"
+                  "e,1978-08-21,14:40,Munich,,,48N,\n"
+                  "f,1978-08-21,14:40,,,LMT,49:38N,18:09E\n");
+    RunResult run = run_batch({"--csv", "births.csv", "--dir", "out"}, scratch.dir());
+    EXPECT_EQ(run.err,
+              "vemta-chart: births.csv row 3: the place is 1000008 bytes long; no town, state "
+              "and country are longer than 504\n"
+              "vemta-chart: births.csv row 4: dst 'maybe': write yes or no\n"
+              "vemta-chart: births.csv row 5: no town is named Frankfurt am M; towns whose "
+              "names begin so:\n"
+              "  Frankfurt am Main  population 650000, 50:07N 8:41E, Europe/Berlin\n"
+              "vemta-chart: births.csv row 6: give the place either as a town (place, "
+              "place_id) or as coordinates (lat, lon), not both\n"
+              "vemta-chart: 2 of 6 births written to out, 4 failed\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out,
+              "a.dat: Springfield, Illinois, United States of America: 39:48N 89:39W, "
+              "America/Chicago; 1978-08-21 14:40 local = 19:40 UT (UT-5:00, daylight saving "
+              "time)\n"
+              "f.dat: 49:38N 18:09E, LMT; 1978-08-21 14:40 local = 13:27:24 UT (UT+1:12:36, "
+              "local mean time)\n");
+    EXPECT_EQ(files_in(scratch.path("out")), (std::vector<std::string>{"a.dat", "f.dat"}));
 }
 
 TEST(Batch, TheBirthsFileIsNeverWrittenOver)

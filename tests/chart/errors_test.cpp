@@ -30,7 +30,40 @@ const std::vector<ErrorCase> errors = {
      "  --place-id 2656955  population 62787, 51:09N 0:52E, Europe/London\n"
      "  --place-id 2656954  population 27382, 51:26N 0:27W, Europe/London\n"},
     {"Unknown", {birth, "--time", "06:30", "--place", "Londn", "out.dat"},
-     "vemta-chart: no town Londn in the atlas; the nearest names: London, Lodz, Loudi\n"},
+     "vemta-chart: no town Londn in the atlas; the nearest names: London, Lodz, Loudi\n"
+     "For a smaller town: --lat LAT --lon LON --zone ZONE (a tz name such as Europe/Prague, or "
+     "LMT for the place's own mean time)\n"},
+    {"UnknownOnlyBegun", {birth, "--time", "06:30", "--place", "Pervomays", "out.dat"},
+     "vemta-chart: no town is named Pervomays; towns whose names begin so:\n"
+     "  Pervomaysk, Mykolayiv Oblast, UA  population 64909, 48:03N 30:51E, Europe/Kiev\n"
+     "  Pervomaysk, Luhansk, UA  population 36311, 48:38N 38:34E, Europe/Zaporozhye\n"
+     "  Pervomays'kyy  population 28986, 49:23N 36:13E, Europe/Kiev\n"},
+    {"OnlyBegunOneTown", {birth, "--time", "06:30", "--place", "Frankfurt am M", "out.dat"},
+     "vemta-chart: no town is named Frankfurt am M; towns whose names begin so:\n"
+     "  Frankfurt am Main  population 650000, 50:07N 8:41E, Europe/Berlin\n"},
+    {"SaintOrSt", {birth, "--time", "06:30", "--place", "St. Petersburg", "out.dat"},
+     "vemta-chart: 2 towns match St. Petersburg; name one of them:\n"
+     "  Saint Petersburg, RU  population 5028000, 59:56N 30:19E, Europe/Moscow\n"
+     "  St. Petersburg, US  population 257083, 27:46N 82:41W, America/New_York\n"},
+    {"CountryNotUnderstood", {birth, "--time", "06:30", "--place", "Köln, Deutschlnd", "out.dat"},
+     "vemta-chart: no country or state is named Deutschlnd; name the country in English, in "
+     "another language or by its ISO code (Germany, Deutschland or DE)\n"},
+    {"PlaceLongerThanAnyTown",
+     {birth, "--time", "06:30", "--place", "Munich, " + std::string(99992, 'x'), "out.dat"},
+     "vemta-chart: the place is 100000 bytes long; no town, state and country are longer than "
+     "504\n"},
+    {"FindLongerThanAnyTown", {"--find", std::string(100000, 'x')},
+     "vemta-chart: the place is 100000 bytes long; no town, state and country are longer than "
+     "504\n"},
+    {"FindNothing", {"--find", "Frankfrut"},
+     "vemta-chart: no town Frankfrut in the atlas; the nearest names: Frankfort, Franklin, "
+     "Ankara\n"
+     "For a smaller town: --lat LAT --lon LON --zone ZONE (a tz name such as Europe/Prague, or "
+     "LMT for the place's own mean time)\n"},
+    {"MeanTimeWithDaylightTime",
+     {birth, "--time", "06:30", "--place", "Berlin, DE", "--zone", "LMT", "--dst", "yes", "out.dat"},
+     "vemta-chart: --dst yes does not go with --zone LMT: the place's own mean time has no "
+     "daylight saving time\n"},
     {"UnknownId", {birth, "--time", "06:30", "--place-id", "12", "out.dat"},
      "vemta-chart: no town with the GeoNames id '12' in the atlas\n"},
     {"BareDecimalLatitude",

@@ -205,6 +205,7 @@ TEST(FromAaf, EachBadRecordWithItsReason)
               "vemta-chart: bad.aaf record 9: it has no #B93 chunk (JD,LAT,LON,ZONE,DST)\n"
               "vemta-chart: bad.aaf record 10: it has no coordinates, and no town Xyzzyville, DE in "
               "the atlas; the nearest names: Brazzaville, Maryville, Bayville\n"
+              "For a smaller town: give the record its coordinates and zone\n"
               "vemta-chart: bad.aaf record 11: daylight time unknown; the nearest town, Ponta "
               "Delgada, PT (451 km), is more than 100 km away; give --zone (a tz name) or --dst "
               "yes|no\n"

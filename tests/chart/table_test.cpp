@@ -108,6 +108,23 @@ const std::vector<TableCase> table = {
       "--zone", "UT+1:00"},
      "48:08S 0:00:01W, UT+1:00; 1978-08-21 14:40 local = 13:40 UT (UT+1:00, standard time)\n",
      "-qb Aug 21 1978  2:40pm ST -1:00   0.000167W 48:08S", "-zi \"\" \"\""},
+    // The place's own mean time at any date, for a town the atlas lacks.
+    {"LocalMeanTimeToday",
+     {"--date", "2020-06-01", "--time", "12:00", "--lat", "49:38N", "--lon", "18:09E", "--zone",
+      "LMT", "--place-name", "Příbor"},
+     "Příbor: 49:38N 18:09E, LMT; 2020-06-01 12:00 local = 10:47:24 UT (UT+1:12:36, local mean "
+     "time)\n",
+     "-qb Jun 1 2020 12:00pm ST LMT  18:09E 49:38N", "-zi \"\" \"Příbor\""},
+    // A state code that is also a country's, a country in German.
+    {"SpringfieldIllinois", {"--date", "1978-08-21", "--time", "14:40", "--place", "Springfield, IL"},
+     "Springfield, Illinois, United States of America: 39:48N 89:39W, America/Chicago; "
+     "1978-08-21 14:40 local = 19:40 UT (UT-5:00, daylight saving time)\n",
+     "-qb Aug 21 1978  2:40pm DT +6:00  89:39W 39:48N", "-zi \"\" \"Springfield\""},
+    {"KoelnDeutschland",
+     {"--date", "1978-08-21", "--time", "14:40", "--place", "Koeln, Deutschland", "--zone", "LMT"},
+     "Cologne, North Rhine-Westphalia, Germany: 50:56N 6:57E, LMT; 1978-08-21 14:40 local = "
+     "14:12:12 UT (UT+0:27:48, local mean time)\n",
+     "-qb Aug 21 1978  2:40pm ST LMT   6:57E 50:56N", "-zi \"\" \"Cologne\""},
     // A year of five characters: the date is still said once, also where
     // the day changes.  Such a year is cast with the built-in formulas.
     {"YearOfFiveCharacters",
