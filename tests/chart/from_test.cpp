@@ -323,6 +323,41 @@ TEST(FromChartFiles, AutodetectAndWhatIsLeftOut)
     EXPECT_EQ(scratch.read("c.dat"), scratch.read("a.dat"));
 }
 
+// A file of 5.40 is read by the calculator's rules: its own file comes
+// back byte for byte, a zone with the letter E is read as east with the
+// calculator's note, and a file that asks for a file to be written is
+// refused whole.
+TEST(FromChartFiles, AFileOf540AsTheCalculatorReadsIt)
+{
+    Scratch scratch;
+    const std::string munich = "@0102  ; Astrolog chart info.\n"
+                               "-qb Aug 21 1978  2:40am ST -1:00  11:30E 48:08N\n"
+                               "-zi \"Example\" \"Munich\"\n";
+    scratch.write("munich.dat", munich);
+    RunResult same = run_from({"--from", "munich.dat", "again.dat"}, scratch.dir());
+    EXPECT_EQ(same.status, 0);
+    EXPECT_EQ(same.err, "");
+    EXPECT_EQ(same.out, "Munich: 48:08N 11:30E, UT+1:00; 1978-08-21 02:40 local = 01:40 UT "
+                        "(UT+1:00, standard time)\n");
+    EXPECT_EQ(scratch.read("again.dat"), munich);
+
+    scratch.write("east.dat", "@0102\n-qb Aug 21 1978 2:40am ST 1:00E 11:30E 48:08N\n"
+                              "-zi \"Example\" \"Munich\"\n");
+    RunResult east = run_from({"--from", "east.dat", "east2.dat"}, scratch.dir());
+    EXPECT_EQ(east.status, 0);
+    EXPECT_EQ(east.err, "vemta-chart: note: east.dat: -qb: zone '1:00E' is read as 1:00 east of "
+                        "Greenwich (UT+1:00); Astrolog 5.40 would read it as 1:00 west\n");
+    EXPECT_EQ(scratch.read("east2.dat"), munich);
+
+    scratch.write("writes.dat", munich + "-o planted.dat\n");
+    RunResult writes = run_from({"--from", "writes.dat", "w.dat"}, scratch.dir());
+    EXPECT_EQ(writes.status, 1);
+    EXPECT_EQ(writes.err,
+              "vemta-chart: writes.dat: -o: only the command line may ask for a file to be written\n");
+    EXPECT_FALSE(scratch.exists("w.dat"));
+    EXPECT_FALSE(scratch.exists("planted.dat"));
+}
+
 // A chart list: one chart a line, a bad line refused alone, blank lines,
 // comments and CRLF passed over.
 TEST(FromChartList, OneFileForEachLine)
