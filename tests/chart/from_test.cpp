@@ -163,6 +163,55 @@ TEST(FromAaf, TheDefinitionsExamplesAndRealExports)
               "-zi \"Peter Niehenke\" \"Hamm, D\"\n");
 }
 
+// The forms of the fields, each in a record of its own: a byte order mark,
+// chunk names in lower case, the calendar letters, a zone or a daylight
+// time or both taken from the JD, double summer time, Astrolog's own zone
+// form, a zone of minutes, a year BC in local mean time.
+TEST(FromAaf, EveryFormOfTheFields)
+{
+    Scratch scratch;
+    fs::create_directory(scratch.path("out"));
+    scratch.write("more.aaf",
+                  "\xEF\xBB\xBF\n#: leading comment\n"
+                  "#a93:Greg,Before,m,1.1.1500g,12:00,London,GB\n#b93:*,51n30,0w07,0hw00,0\n"
+                  "#A93:Zone,FromJd,m,1.1.2000,12:00,Berlin,D\n#B93:2451544.958333,52n31,13e24,*,0\n"
+                  "#A93:Dst,FromJd,m,1.7.2000,12:00,Berlin,D\n#B93:2451726.916667,52n31,13e24,1he,*\n"
+                  "#A93:Double,Summer,m,10.7.1945,12:00,London,GB\n#B93:*,51n30,0w07,0hw00,D\n"
+                  "#A93:Astrolog,Form,m,1.1.2000,12:00,Seattle,WA (US)\n#B93:*,47N36,122W20,8:00W,0\n"
+                  "#A93:Zero,Zone,m,1.1.2000,12:00,London,GB\n#B93:*,51n30,0w07,00E00,0\n"
+                  "#A93:Before,Christ,m,15.3.-43,12:00,Roma,I\n#B93:*,41n54,12e29,*,m\n"
+                  "#A93:Zone,Minutes,m,1.1.2000,12:00,Kathmandu,NEP\n#B93:*,27n42,85e19,5hE45:00,0\n"
+                  "#A93:Both,Unknown,m,1.1.2000,*,Berlin,D\n#B93:2451545.0,52n31,13e24,*,0\n"
+                  "#A93:Julian,After,m,25.12.1700j,12:00,London,GB\n#B93:*,51n30,0w07,0hw00,0\n");
+    RunResult run = run_from({"--from", "more.aaf", "--dir", "out"}, scratch.dir());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "vemta-chart: 10 of 10 births written to out, 0 failed\n");
+    EXPECT_EQ(run.out,
+              "Before_Greg.dat: London, GB: 51:30N 0:07W, UT+0:00; 1499-12-23 12:00 local = 12:00 "
+              "UT (UT+0:00, standard time)\n"
+              "FromJd_Zone.dat: Berlin, D: 52:31N 13:24E, UT+1:00; 2000-01-01 12:00 local = 11:00 "
+              "UT (UT+1:00, standard time)\n"
+              "FromJd_Dst.dat: Berlin, D: 52:31N 13:24E, UT+1:00; 2000-07-01 12:00 local = 10:00 "
+              "UT (UT+2:00, daylight saving time)\n"
+              "Summer_Double.dat: London, GB: 51:30N 0:07W, UT+0:00; 1945-07-10 12:00 local = 10:00 "
+              "UT (UT+2:00, daylight saving time)\n"
+              "Form_Astrolog.dat: Seattle, WA, US: 47:36N 122:20W, UT-8:00; 2000-01-01 12:00 local "
+              "= 20:00 UT (UT-8:00, standard time)\n"
+              "Zone_Zero.dat: London, GB: 51:30N 0:07W, UT+0:00; 2000-01-01 12:00 local = 12:00 UT "
+              "(UT+0:00, standard time)\n"
+              "Christ_Before.dat: Roma, I: 41:54N 12:29E, LMT; -043-03-15 12:00 local = 11:10:04 "
+              "UT (UT+0:49:56, local mean time)\n"
+              "Minutes_Zone.dat: Kathmandu, NEP: 27:42N 85:19E, UT+5:45; 2000-01-01 12:00 local = "
+              "06:15 UT (UT+5:45, standard time)\n"
+              "Unknown_Both.dat: Berlin, D: 52:31N 13:24E, UT+0:00; 2000-01-01 12:00 local = 12:00 "
+              "UT (UT+0:00, standard time)\n"
+              "After_Julian.dat: London, GB: 51:30N 0:07W, UT+0:00; 1701-01-05 12:00 local = 12:00 "
+              "UT (UT+0:00, standard time)\n");
+    EXPECT_EQ(scratch.read("out/Christ_Before.dat"),
+              "@0102  ; Astrolog chart info.\n-qb Mar 15 -43 12:00pm ST LMT  12:29E 41:54N\n"
+              "-zi \"Christ Before\" \"Roma, I\"\n");
+}
+
 // Each record that cannot be written says why, naming its field; the
 // others are written; status 1 at the end.
 TEST(FromAaf, EachBadRecordWithItsReason)
