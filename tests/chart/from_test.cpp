@@ -238,7 +238,11 @@ TEST(FromAaf, EachBadRecordWithItsReason)
                   "#A93:Here,Kept,m,1.1.2000,12:00,Berlin,D\n#B93:*,52n31,13e24,1he,0\n"
                   "#A93:Two,Lines,m,1.1.2000,12:00,Berlin,D\n#B93:*,52n31,13e24,\n1he,0\n"
                   "#A93:Short,Chunk,m,1.1.2000\n#B93:*,52n31,13e24,1he,0\n"
-                  "#A93:Look,Up,m,1.1.2000,12:00,Cairo,ET\n#B93:*,*,*,2he,0\n");
+                  "#A93:Look,Up,m,1.1.2000,12:00,Cairo,ET\n#B93:*,*,*,2he,0\n"
+                  "#A93:Zone,Sixty,m,1.1.2000,12:00,Berlin,D\n#B93:*,52n31,13e24,1he60,0\n"
+                  "#A93:Lat,Sixty,m,1.1.2000,12:00,Berlin,D\n#B93:*,52n60,13e24,1he,0\n"
+                  "#A93:Time,Sixty,m,1.1.2000,12:00:60,Berlin,D\n#B93:*,52n31,13e24,1he,0\n"
+                  "#A93:Zone,Seconds,m,1.1.2000,12:00,Berlin,D\n#B93:*,52n31,13e24,1he00:60,0\n");
     RunResult run = run_from({"--from", "bad.aaf", "--dir", "out"}, scratch.dir());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
@@ -266,7 +270,11 @@ TEST(FromAaf, EachBadRecordWithItsReason)
               "vemta-chart: bad.aaf record 17: its #B93 chunk goes on over a second line\n"
               "vemta-chart: bad.aaf record 18: its #A93 chunk has 4 fields; it needs "
               "SURNAME,FIRST,TYPE,D.M.Y,TIME and the place\n"
-              "vemta-chart: 4 of 19 births written to out, 15 failed\n");
+              "vemta-chart: bad.aaf record 20: zone '1he60': minutes must be below 60\n"
+              "vemta-chart: bad.aaf record 21: latitude '52n60': minutes must be below 60\n"
+              "vemta-chart: bad.aaf record 22: time '12:00:60': seconds must be below 60\n"
+              "vemta-chart: bad.aaf record 23: zone '1he00:60': seconds must be below 60\n"
+              "vemta-chart: 4 of 23 births written to out, 19 failed\n");
     EXPECT_EQ(run.out,
               "One_Good.dat: Berlin, D: 52:31N 13:24E, UT+1:00; 2000-01-01 12:00 local = 11:00 UT "
               "(UT+1:00, standard time)\n"
