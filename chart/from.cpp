@@ -96,7 +96,8 @@ std::string date_text(const astrocalc::Moment& moment)
 
 // The daylight time of a chart whose file leaves it open: from --zone or
 // --dst, else from the nearest town's zone.
-bool find_daylight(FromChart& chart, const Zone* zone, Dst dst, Atlas& atlas, std::string& error)
+bool find_daylight(FromChart& chart, const Zone* zone, Dst dst, Atlas& atlas, FilesRead& read,
+                   std::string& error)
 {
     astrocalc::Moment& moment = chart.moment;
     const int file_zone = -moment.zone_seconds;
@@ -131,6 +132,8 @@ bool find_daylight(FromChart& chart, const Zone* zone, Dst dst, Atlas& atlas, st
             return false;
         }
     }
+    // The zone's file is read, and so never written over.
+    read.add((std::string(astrocalc::zone_directory) + "/" + zone_name).c_str());
     astrocalc::Moment trial = moment;
     Zone named;
     named.name = zone_name;
@@ -293,7 +296,8 @@ int run_from(const FromRequest& request, const Settings& settings, Atlas& atlas)
     };
     auto prepare = [&](FromChart& chart) {
         if (chart.fault.empty() && chart.daylight_unknown &&
-            find_daylight(chart, request.zone.empty() ? nullptr : &zone, dst, atlas, chart.fault))
+            find_daylight(chart, request.zone.empty() ? nullptr : &zone, dst, atlas, read,
+                          chart.fault))
             chart.daylight_unknown = false;
         for (const std::string& note : chart.notes)
             std::fprintf(stderr, "vemta-chart: %s: %s\n", where(chart).c_str(), note.c_str());

@@ -378,6 +378,19 @@ TEST(FromChartFiles, AutodetectAndWhatIsLeftOut)
                                scratch.dir());
     EXPECT_EQ(paris.status, 0) << paris.err;
     EXPECT_EQ(scratch.read("c.dat"), scratch.read("a.dat"));
+
+    // The zone's file that gave the daylight time is never written over.
+    std::error_code error;
+    fs::create_hard_link("/usr/share/zoneinfo/Europe/Berlin", scratch.path("zone.dat"), error);
+    if (error)
+        GTEST_SKIP() << "no hard link to the zone's file: " << error.message();
+    RunResult over = run_from({"--from", "auto.as", "--force", "zone.dat"}, scratch.dir());
+    EXPECT_EQ(over.status, 1);
+    EXPECT_EQ(over.err, left_out + "vemta-chart: auto.as: daylight time taken from Europe/Berlin "
+                                   "(Berlin, DE, 1 km)\n"
+                                   "vemta-chart: auto.as: zone.dat is read in this run and is "
+                                   "not written over\n");
+    EXPECT_TRUE(fs::equivalent("/usr/share/zoneinfo/Europe/Berlin", scratch.path("zone.dat")));
 }
 
 // A file of 5.40 is read by the calculator's rules: its own file comes
