@@ -28,7 +28,8 @@ namespace {
     std::abort();
 }
 
-void check_chart(const chart::FromChart& chart)
+// `zone_hours`: the widest zone the reading takes (AAF 14, Astrolog 24).
+void check_chart(const chart::FromChart& chart, int zone_hours)
 {
     if (!chart.fault.empty() || chart.daylight_unknown)
         return;
@@ -41,8 +42,8 @@ void check_chart(const chart::FromChart& chart)
     if (m.latitude_seconds < -90 * 3600 || m.latitude_seconds > 90 * 3600 ||
         m.longitude_seconds < -180 * 3600 || m.longitude_seconds > 180 * 3600)
         finding("a place beyond the poles or the 180th meridian");
-    if (!m.mean_time && (m.zone_seconds < -14 * 3600 || m.zone_seconds > 14 * 3600))
-        finding("a zone more than 14 hours from Greenwich");
+    if (!m.mean_time && (m.zone_seconds < -zone_hours * 3600 || m.zone_seconds > zone_hours * 3600))
+        finding("a zone wider than its reading takes");
     if (m.dst_seconds < -7200 || m.dst_seconds > 7200)
         finding("a daylight time of more than two hours");
 
@@ -86,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         if (charts.refusal.empty() == charts.charts.empty())
             finding("a chart file neither refused nor giving charts");
         for (const chart::FromChart& chart : charts.charts)
-            check_chart(chart);
+            check_chart(chart, 24);
         return 0;
     }
     if (!chart::is_aaf(text))
@@ -104,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         chart::FromChart chart = chart::aaf_chart(record, town);
         if (chart.number != record.number)
             finding("a chart numbered otherwise than its record");
-        check_chart(chart);
+        check_chart(chart, 14);
     }
     return 0;
 }
