@@ -212,6 +212,29 @@ TEST(FromAaf, EveryFormOfTheFields)
               "-zi \"Christ Before\" \"Roma, I\"\n");
 }
 
+// A JD a second away from the record's date, time and zone agrees with
+// them; three seconds away it wins.
+TEST(FromAaf, TheJdWinsBeyondASecond)
+{
+    Scratch scratch;
+    scratch.write("jd.aaf", "#A93:One,Second,m,1.1.2000,12:00,Berlin,D\n"
+                            "#B93:2451544.958345,52n31,13e24,1he,0\n"
+                            "#A93:Three,Seconds,m,1.1.2000,12:00,Berlin,D\n"
+                            "#B93:2451544.958368,52n31,13e24,1he,0\n");
+    RunResult run = run_from({"--from", "jd.aaf", "--dir", "."}, scratch.dir());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "Second_One.dat: Berlin, D: 52:31N 13:24E, UT+1:00; 2000-01-01 12:00 local "
+                       "= 11:00 UT (UT+1:00, standard time)\n"
+                       "Seconds_Three.dat: Berlin, D: 52:31N 13:24E, UT+1:00; 2000-01-01 12:00:03 "
+                       "local = 11:00:03 UT (UT+1:00, standard time)\n");
+    EXPECT_EQ(run.err, "vemta-chart: jd.aaf record 2: its JD gives 2000-01-01 11:00:03 UT, its "
+                       "date, time and zone 2000-01-01 11:00:00 UT; the JD is taken\n"
+                       "vemta-chart: 2 of 2 births written to ., 0 failed\n");
+    EXPECT_EQ(scratch.read("Seconds_Three.dat"),
+              "@0102  ; Astrolog chart info.\n-qb Jan 1 2000 12.000500pm ST -1:00  13:24E 52:31N\n"
+              "-zi \"Seconds Three\" \"Berlin, D\"\n");
+}
+
 // Each record that cannot be written says why, naming its field; the
 // others are written; status 1 at the end.
 TEST(FromAaf, EachBadRecordWithItsReason)
