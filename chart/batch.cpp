@@ -3,7 +3,6 @@
 // the count at the end.
 #include "batch.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

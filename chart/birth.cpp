@@ -320,21 +320,21 @@ bool parse_longitude(std::string_view text, int& seconds, std::string& error, co
 bool parse_zone(std::string_view text, Zone& zone, std::string& error)
 {
     zone = Zone();
-    if (text == "LMT") {
-        zone.mean_time = true;
-        zone.name = "LMT";
-        return true;
-    }
     if (text.size() > longest_zone) {
         error = "zone " + quoted(text) + " is no zone name of the tz database in " +
                 astrocalc::zone_directory;
         return false;
     }
+    if (text == "LMT") {
+        zone.mean_time = true;
+        zone.name = "LMT";
+        return true;
+    }
     if (text == "UT" || text == "UTC" || text == "GMT") {
         zone.fixed = true;
         return true;
     }
-    if (text.size() >= 3 && text.substr(0, 2) == "UT" && (text[2] == '+' || text[2] == '-')) {
+    if (text.size() > 3 && text.substr(0, 2) == "UT" && (text[2] == '+' || text[2] == '-')) {
         ClockParts parts;
         bool good = clock_parts(text.substr(3), parts) && parts.minutes < 60 && parts.seconds < 60;
         int value = parts.hours * 3600 + parts.minutes * 60 + parts.seconds;

@@ -16,7 +16,8 @@ namespace chart {
 bool chart_file_text(const astrocalc::Moment& moment, const std::string& name,
                      const std::string& place, astrocalc::ChartFile& file, std::string& error);
 
-// Adds the atlas's library and the translation catalogs.
+// Adds the atlas's library, the translation catalogs and the calculator's
+// ephemeris files.
 void add_atlas_files(FilesRead& files);
 
 // Writes `text` as the file `name` of the directory `directory_fd`

@@ -3,8 +3,10 @@
 // NEW or DIR.
 #include "from.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 
 #include "aaf.h"
@@ -94,7 +96,8 @@ std::string date_text(const astrocalc::Moment& moment)
 
 // The daylight time of a chart whose file leaves it open: from --zone or
 // --dst, else from the nearest town's zone.
-bool find_daylight(FromChart& chart, const Zone* zone, Dst dst, Atlas& atlas, std::string& error)
+bool find_daylight(FromChart& chart, const Zone* zone, Dst dst, Atlas& atlas, FilesRead& read,
+                   std::string& error)
 {
     astrocalc::Moment& moment = chart.moment;
     const int file_zone = -moment.zone_seconds;
@@ -129,6 +132,8 @@ bool find_daylight(FromChart& chart, const Zone* zone, Dst dst, Atlas& atlas, st
             return false;
         }
     }
+    // The zone's file is read, and so never written over.
+    read.add((std::string(astrocalc::zone_directory) + "/" + zone_name).c_str());
     astrocalc::Moment trial = moment;
     Zone named;
     named.name = zone_name;
@@ -153,6 +158,42 @@ bool find_daylight(FromChart& chart, const Zone* zone, Dst dst, Atlas& atlas, st
     chart.kind = moment.dst_seconds != 0 ? "daylight saving time" : "standard time";
     if (zone == nullptr)
         chart.notes.push_back("daylight time taken from " + zone_name + " (" + where + ")");
+    return true;
+}
+
+// The coordinates of the atlas's one town for a record's place.
+bool town_of(const std::string& place, Atlas& atlas, int& latitude, int& longitude,
+             std::string& error)
+{
+    const Places* places = atlas.places(error);
+    if (places == nullptr)
+        return false;
+    Found found = places->find(place);
+    if (found.towns.size() != 1) {
+        if (found.towns.empty()) {
+            error = "it has no coordinates, and ";
+            error += no_such_town(*places, place);
+            // In a file the way on is the record's own coordinates.
+            std::size_t way = error.find(smaller_town);
+            if (way != std::string::npos)
+                error.replace(way, std::string_view(smaller_town).size(),
+                              "For a smaller town: give the record its coordinates and zone");
+            return false;
+        }
+        error = "it has no coordinates, and ";
+        error += std::to_string(found.towns.size());
+        error += " towns match ";
+        error += astrocalc::shown(place).text;
+        error += ':';
+        for (int candidate : found.towns) {
+            error += '\n';
+            error += places->candidate_line(candidate);
+        }
+        return false;
+    }
+    const Town& town = places->towns()[found.towns[0]];
+    latitude = arc_minutes(town.latitude) * 60;
+    longitude = arc_minutes(town.longitude) * 60;
     return true;
 }
 
@@ -200,7 +241,7 @@ int run_from(const FromRequest& request, const Settings& settings, Atlas& atlas)
     if (!request.zone.empty()) {
         if (!parse_zone(request.zone, zone, error))
             return fault(error);
-        if (zone.fixed)
+        if (zone.fixed || zone.mean_time)
             return fault("--zone " + std::string(astrocalc::shown(request.zone).text) +
                          ": the daylight time comes from the rules of a tz name such as "
                          "Europe/Berlin");
@@ -232,7 +273,10 @@ int run_from(const FromRequest& request, const Settings& settings, Atlas& atlas)
         unit = kind == astrocalc::ChartFileKind::chart_list ? "line" : "chart";
     } else if (is_aaf(text)) {
         for (const AafRecord& record : parse_aaf(text))
-            charts.push_back(aaf_chart(record, atlas));
+            charts.push_back(aaf_chart(record, [&atlas](const std::string& place, int& latitude,
+                                                        int& longitude, std::string& why) {
+                return town_of(place, atlas, latitude, longitude, why);
+            }));
     } else {
         return fault("it is neither a chart info file (@0102, @0103, @AI780), a chart list "
                      "(@AL780) nor an AAF file (#A93:)");
@@ -252,7 +296,8 @@ int run_from(const FromRequest& request, const Settings& settings, Atlas& atlas)
     };
     auto prepare = [&](FromChart& chart) {
         if (chart.fault.empty() && chart.daylight_unknown &&
-            find_daylight(chart, request.zone.empty() ? nullptr : &zone, dst, atlas, chart.fault))
+            find_daylight(chart, request.zone.empty() ? nullptr : &zone, dst, atlas, read,
+                          chart.fault))
             chart.daylight_unknown = false;
         for (const std::string& note : chart.notes)
             std::fprintf(stderr, "vemta-chart: %s: %s\n", where(chart).c_str(), note.c_str());
@@ -285,7 +330,12 @@ int run_from(const FromRequest& request, const Settings& settings, Atlas& atlas)
                         std::string_view(file.text, file.length), settings.force, true, read,
                         chart.fault)) {
             std::printf("%s\n", summary.c_str());
-            return std::fflush(stdout) == 0 ? 0 : 1;
+            if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+                return 0;
+            std::fprintf(stderr, "vemta-chart: could not write to standard output: %s; %s was "
+                                 "written\n",
+                         std::strerror(errno), astrocalc::shown(request.new_file).text);
+            return 1;
         }
         std::fprintf(stderr, "vemta-chart: %s: %s\n", where(chart).c_str(), chart.fault.c_str());
         return 1;

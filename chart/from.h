@@ -2,9 +2,12 @@
 // already holds, each made into a chart info file of Astrolog 5.40 as
 // vemta-chart writes them.
 //
-// FILE ("-": standard input) is told by its content: an AAF file (see
-// aaf.h).  A file of one chart goes into NEW or into DIR, a file of
-// several into DIR only, named as --csv names them (see batch.h).  A chart
+// FILE ("-": standard input) is told by its content: a chart info file of
+// Astrolog 5.40, 6 or 7 or a chart list of Astrolog 7, read as the
+// calculator reads them (chart_files.h), else an AAF file (aaf.h).  A file
+// of one chart goes into NEW or into DIR, a file of several into DIR only,
+// named as --csv names them (batch.h).  What a chart info file holds
+// beyond its chart is named as left out.  A chart
 // whose daylight saving time the file leaves open (an AAF DST of '*'
 // without a JD) takes it from the zone of the atlas's town nearest to its
 // coordinates, when that town lies within 100 km and its zone's standard

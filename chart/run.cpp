@@ -11,7 +11,6 @@
 #include "batch.h"
 #include "chart_writer.h"
 #include "clock.h"
-#include "from_chart.h"
 #include "failure.h"
 #include "zones.h"
 
@@ -32,7 +31,55 @@ bool choose_town(const Birth& birth, const Places& places, int& town, std::strin
         }
         return true;
     }
-    return town_for_place(places, birth.place, town, error);
+    if (std::string why = place_fault(places, birth.place); !why.empty()) {
+        error = why;
+        return false;
+    }
+    Found found = places.find(birth.place);
+    if (found.towns.size() == 1 && found.level != Level::prefix) {
+        town = found.towns[0];
+        return true;
+    }
+    if (found.towns.empty()) {
+        error = no_such_town(places, birth.place);
+        return false;
+    }
+    // A name that only begins like a town's is never taken for it.
+    if (found.level == Level::prefix) {
+        error = "no town is named ";
+        error += astrocalc::shown(birth.place).text;
+        error += "; towns whose names begin so:";
+    } else {
+        error = std::to_string(found.towns.size());
+        error += " towns match ";
+        error += astrocalc::shown(birth.place).text;
+        error += "; name one of them:";
+    }
+    for (int candidate : found.towns) {
+        error += '\n';
+        error += places.candidate_line(candidate);
+    }
+    return false;
+}
+
+// "48:08N 11:34:56E": the coordinates as the file holds them, to the
+// second where they have seconds.
+std::string coordinates_text_seconds(int latitude, int longitude)
+{
+    if (latitude % 60 == 0 && longitude % 60 == 0)
+        return coordinates_text(latitude / 60, longitude / 60);
+    auto angle = [](int seconds, char plus, char minus) {
+        int value = seconds < 0 ? -seconds : seconds;
+        char text[24];
+        if (value % 60 == 0)
+            std::snprintf(text, sizeof text, "%d:%02d%c", value / 3600, value / 60 % 60,
+                          seconds < 0 ? minus : plus);
+        else
+            std::snprintf(text, sizeof text, "%d:%02d:%02d%c", value / 3600, value / 60 % 60,
+                          value % 60, seconds < 0 ? minus : plus);
+        return std::string(text);
+    };
+    return angle(latitude, 'N', 'S') + " " + angle(longitude, 'E', 'W');
 }
 
 std::string town_text(const Town& town)
@@ -44,41 +91,6 @@ std::string town_text(const Town& town)
 }
 
 }  // namespace
-
-// The one town that PLACE names; false with the message of an unknown or
-// ambiguous one, or of a name that only begins like towns'.
-bool town_for_place(const Places& places, std::string_view place, int& town, std::string& error)
-{
-    if (std::string why = place_fault(places, place); !why.empty()) {
-        error = why;
-        return false;
-    }
-    Found found = places.find(place);
-    if (found.towns.size() == 1 && found.level != Level::prefix) {
-        town = found.towns[0];
-        return true;
-    }
-    if (found.towns.empty()) {
-        error = no_such_town(places, place);
-        return false;
-    }
-    // A name that only begins like a town's is never taken for it.
-    if (found.level == Level::prefix) {
-        error = "no town is named ";
-        error += astrocalc::shown(place).text;
-        error += "; towns whose names begin so:";
-    } else {
-        error = std::to_string(found.towns.size());
-        error += " towns match ";
-        error += astrocalc::shown(place).text;
-        error += "; name one of them:";
-    }
-    for (int candidate : found.towns) {
-        error += '\n';
-        error += places.candidate_line(candidate);
-    }
-    return false;
-}
 
 std::string no_such_town(const Places& places, std::string_view place)
 {
@@ -168,9 +180,9 @@ bool make_birth(const Birth& birth, const Settings& settings, Atlas& atlas,
     moment.day = date.day;
     moment.local_seconds = time.seconds;
     std::string place_text;
-    std::string place_field;
-    int latitude_seconds = 0;
-    int longitude_seconds = 0;
+    std::string_view place_field;  // the file's place, in the atlas or in the birth
+    int latitude = 0;   // arc seconds
+    int longitude = 0;
     if (by_town) {
         const Places* places = atlas.places(error);
         if (places == nullptr)
@@ -185,8 +197,8 @@ bool make_birth(const Birth& birth, const Settings& settings, Atlas& atlas,
             zone.name = std::string(t.zone);
         if (!birth.place_name.empty())
             place_field = birth.place_name;
-        latitude_seconds = arc_minutes(t.latitude) * 60;
-        longitude_seconds = arc_minutes(t.longitude) * 60;
+        latitude = arc_minutes(t.latitude) * 60;
+        longitude = arc_minutes(t.longitude) * 60;
     } else {
         if (birth.lat.empty() || birth.lon.empty()) {
             error = birth.lat.empty() ? "the latitude is missing (--lat)"
@@ -198,14 +210,14 @@ bool make_birth(const Birth& birth, const Settings& settings, Atlas& atlas,
                     "Europe/Berlin, UT or UT+1:00)";
             return false;
         }
-        // Seconds are kept: the file holds them in the decimal form.
-        if (!parse_latitude(birth.lat, latitude_seconds, error) ||
-            !parse_longitude(birth.lon, longitude_seconds, error))
+        // The seconds are kept: the file holds them in 5.40's decimal form.
+        if (!parse_latitude(birth.lat, latitude, error, settings.columns ? "lat" : "--lat") ||
+            !parse_longitude(birth.lon, longitude, error, settings.columns ? "lon" : "--lon"))
             return false;
         place_field = birth.place_name;
     }
-    moment.latitude_seconds = latitude_seconds;
-    moment.longitude_seconds = longitude_seconds;
+    moment.latitude_seconds = latitude;
+    moment.longitude_seconds = longitude;
 
     std::string kind;
     if (!zone.fixed && !zone.mean_time)
@@ -258,7 +270,7 @@ bool make_birth(const Birth& birth, const Settings& settings, Atlas& atlas,
     if (universal.compare(0, date_length, local, 0, date_length) == 0)
         universal = time_part(universal);
     summary = (place_text.empty() ? "" : place_text + ": ") +
-              coordinates_in_seconds(latitude_seconds, longitude_seconds) + ", " +
+              coordinates_text_seconds(latitude, longitude) + ", " +
               (zone.fixed ? std::string(astrocalc::offset_name(zone.offset_east).text) : zone.name) +
               "; " + local + " local = " + universal + " UT (" +
               astrocalc::offset_name(offset).text + ", " + kind + ")";

@@ -163,6 +163,78 @@ TEST(FromAaf, TheDefinitionsExamplesAndRealExports)
               "-zi \"Peter Niehenke\" \"Hamm, D\"\n");
 }
 
+// The forms of the fields, each in a record of its own: a byte order mark,
+// chunk names in lower case, the calendar letters, a zone or a daylight
+// time or both taken from the JD, double summer time, Astrolog's own zone
+// form, a zone of minutes, a year BC in local mean time.
+TEST(FromAaf, EveryFormOfTheFields)
+{
+    Scratch scratch;
+    fs::create_directory(scratch.path("out"));
+    scratch.write("more.aaf",
+                  "\xEF\xBB\xBF\n#: leading comment\n"
+                  "#a93:Greg,Before,m,1.1.1500g,12:00,London,GB\n#b93:*,51n30,0w07,0hw00,0\n"
+                  "#A93:Zone,FromJd,m,1.1.2000,12:00,Berlin,D\n#B93:2451544.958333,52n31,13e24,*,0\n"
+                  "#A93:Dst,FromJd,m,1.7.2000,12:00,Berlin,D\n#B93:2451726.916667,52n31,13e24,1he,*\n"
+                  "#A93:Double,Summer,m,10.7.1945,12:00,London,GB\n#B93:*,51n30,0w07,0hw00,D\n"
+                  "#A93:Astrolog,Form,m,1.1.2000,12:00,Seattle,WA (US)\n#B93:*,47N36,122W20,8:00W,0\n"
+                  "#A93:Zero,Zone,m,1.1.2000,12:00,London,GB\n#B93:*,51n30,0w07,00E00,0\n"
+                  "#A93:Before,Christ,m,15.3.-43,12:00,Roma,I\n#B93:*,41n54,12e29,*,m\n"
+                  "#A93:Zone,Minutes,m,1.1.2000,12:00,Kathmandu,NEP\n#B93:*,27n42,85e19,5hE45:00,0\n"
+                  "#A93:Both,Unknown,m,1.1.2000,*,Berlin,D\n#B93:2451545.0,52n31,13e24,*,0\n"
+                  "#A93:Julian,After,m,25.12.1700j,12:00,London,GB\n#B93:*,51n30,0w07,0hw00,0\n");
+    RunResult run = run_from({"--from", "more.aaf", "--dir", "out"}, scratch.dir());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "vemta-chart: 10 of 10 births written to out, 0 failed\n");
+    EXPECT_EQ(run.out,
+              "Before_Greg.dat: London, GB: 51:30N 0:07W, UT+0:00; 1499-12-23 12:00 local = 12:00 "
+              "UT (UT+0:00, standard time)\n"
+              "FromJd_Zone.dat: Berlin, D: 52:31N 13:24E, UT+1:00; 2000-01-01 12:00 local = 11:00 "
+              "UT (UT+1:00, standard time)\n"
+              "FromJd_Dst.dat: Berlin, D: 52:31N 13:24E, UT+1:00; 2000-07-01 12:00 local = 10:00 "
+              "UT (UT+2:00, daylight saving time)\n"
+              "Summer_Double.dat: London, GB: 51:30N 0:07W, UT+0:00; 1945-07-10 12:00 local = 10:00 "
+              "UT (UT+2:00, daylight saving time)\n"
+              "Form_Astrolog.dat: Seattle, WA, US: 47:36N 122:20W, UT-8:00; 2000-01-01 12:00 local "
+              "= 20:00 UT (UT-8:00, standard time)\n"
+              "Zone_Zero.dat: London, GB: 51:30N 0:07W, UT+0:00; 2000-01-01 12:00 local = 12:00 UT "
+              "(UT+0:00, standard time)\n"
+              "Christ_Before.dat: Roma, I: 41:54N 12:29E, LMT; -043-03-15 12:00 local = 11:10:04 "
+              "UT (UT+0:49:56, local mean time)\n"
+              "Minutes_Zone.dat: Kathmandu, NEP: 27:42N 85:19E, UT+5:45; 2000-01-01 12:00 local = "
+              "06:15 UT (UT+5:45, standard time)\n"
+              "Unknown_Both.dat: Berlin, D: 52:31N 13:24E, UT+0:00; 2000-01-01 12:00 local = 12:00 "
+              "UT (UT+0:00, standard time)\n"
+              "After_Julian.dat: London, GB: 51:30N 0:07W, UT+0:00; 1701-01-05 12:00 local = 12:00 "
+              "UT (UT+0:00, standard time)\n");
+    EXPECT_EQ(scratch.read("out/Christ_Before.dat"),
+              "@0102  ; Astrolog chart info.\n-qb Mar 15 -43 12:00pm ST LMT  12:29E 41:54N\n"
+              "-zi \"Christ Before\" \"Roma, I\"\n");
+}
+
+// A JD a second away from the record's date, time and zone agrees with
+// them; three seconds away it wins.
+TEST(FromAaf, TheJdWinsBeyondASecond)
+{
+    Scratch scratch;
+    scratch.write("jd.aaf", "#A93:One,Second,m,1.1.2000,12:00,Berlin,D\n"
+                            "#B93:2451544.958345,52n31,13e24,1he,0\n"
+                            "#A93:Three,Seconds,m,1.1.2000,12:00,Berlin,D\n"
+                            "#B93:2451544.958368,52n31,13e24,1he,0\n");
+    RunResult run = run_from({"--from", "jd.aaf", "--dir", "."}, scratch.dir());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "Second_One.dat: Berlin, D: 52:31N 13:24E, UT+1:00; 2000-01-01 12:00 local "
+                       "= 11:00 UT (UT+1:00, standard time)\n"
+                       "Seconds_Three.dat: Berlin, D: 52:31N 13:24E, UT+1:00; 2000-01-01 12:00:03 "
+                       "local = 11:00:03 UT (UT+1:00, standard time)\n");
+    EXPECT_EQ(run.err, "vemta-chart: jd.aaf record 2: its JD gives 2000-01-01 11:00:03 UT, its "
+                       "date, time and zone 2000-01-01 11:00:00 UT; the JD is taken\n"
+                       "vemta-chart: 2 of 2 births written to ., 0 failed\n");
+    EXPECT_EQ(scratch.read("Seconds_Three.dat"),
+              "@0102  ; Astrolog chart info.\n-qb Jan 1 2000 12.000500pm ST -1:00  13:24E 52:31N\n"
+              "-zi \"Seconds Three\" \"Berlin, D\"\n");
+}
+
 // Each record that cannot be written says why, naming its field; the
 // others are written; status 1 at the end.
 TEST(FromAaf, EachBadRecordWithItsReason)
@@ -188,7 +260,12 @@ TEST(FromAaf, EachBadRecordWithItsReason)
                   "#A93:Time,From JD,m,1.1.2000,*,Berlin,D\n#B93:2451545.5,52n31,13e24,1he,0\n"
                   "#A93:Here,Kept,m,1.1.2000,12:00,Berlin,D\n#B93:*,52n31,13e24,1he,0\n"
                   "#A93:Two,Lines,m,1.1.2000,12:00,Berlin,D\n#B93:*,52n31,13e24,\n1he,0\n"
-                  "#A93:Short,Chunk,m,1.1.2000\n#B93:*,52n31,13e24,1he,0\n");
+                  "#A93:Short,Chunk,m,1.1.2000\n#B93:*,52n31,13e24,1he,0\n"
+                  "#A93:Look,Up,m,1.1.2000,12:00,Cairo,ET\n#B93:*,*,*,2he,0\n"
+                  "#A93:Zone,Sixty,m,1.1.2000,12:00,Berlin,D\n#B93:*,52n31,13e24,1he60,0\n"
+                  "#A93:Lat,Sixty,m,1.1.2000,12:00,Berlin,D\n#B93:*,52n60,13e24,1he,0\n"
+                  "#A93:Time,Sixty,m,1.1.2000,12:00:60,Berlin,D\n#B93:*,52n31,13e24,1he,0\n"
+                  "#A93:Zone,Seconds,m,1.1.2000,12:00,Berlin,D\n#B93:*,52n31,13e24,1he00:60,0\n");
     RunResult run = run_from({"--from", "bad.aaf", "--dir", "out"}, scratch.dir());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
@@ -202,9 +279,9 @@ TEST(FromAaf, EachBadRecordWithItsReason)
               "vemta-chart: bad.aaf record 7: latitude '52n31:60': seconds must be below 60\n"
               "vemta-chart: bad.aaf record 8: zone '1he75': minutes must be below 60\n"
               "vemta-chart: bad.aaf record 9: it has no #B93 chunk (JD,LAT,LON,ZONE,DST)\n"
-              "vemta-chart: bad.aaf record 10: it has no coordinates, and no town Xyzzyville, D in "
+              "vemta-chart: bad.aaf record 10: it has no coordinates, and no town Xyzzyville, DE in "
               "the atlas; the nearest names: Brazzaville, Maryville, Bayville\n"
-              "For a smaller town: give the record's coordinates (#B93:JD,LAT,LON,ZONE,DST)\n"
+              "For a smaller town: give the record its coordinates and zone\n"
               "vemta-chart: bad.aaf record 11: daylight time unknown; the nearest town, Ponta "
               "Delgada, PT (451 km), is more than 100 km away; give --zone (a tz name) or --dst "
               "yes|no\n"
@@ -216,17 +293,24 @@ TEST(FromAaf, EachBadRecordWithItsReason)
               "vemta-chart: bad.aaf record 17: its #B93 chunk goes on over a second line\n"
               "vemta-chart: bad.aaf record 18: its #A93 chunk has 4 fields; it needs "
               "SURNAME,FIRST,TYPE,D.M.Y,TIME and the place\n"
-              "vemta-chart: 3 of 18 births written to out, 15 failed\n");
+              "vemta-chart: bad.aaf record 20: zone '1he60': minutes must be below 60\n"
+              "vemta-chart: bad.aaf record 21: latitude '52n60': minutes must be below 60\n"
+              "vemta-chart: bad.aaf record 22: time '12:00:60': seconds must be below 60\n"
+              "vemta-chart: bad.aaf record 23: zone '1he00:60': seconds must be below 60\n"
+              "vemta-chart: 4 of 23 births written to out, 19 failed\n");
     EXPECT_EQ(run.out,
               "One_Good.dat: Berlin, D: 52:31N 13:24E, UT+1:00; 2000-01-01 12:00 local = 11:00 UT "
               "(UT+1:00, standard time)\n"
               "Letter_With.dat: Berlin, D: 52:31N 13:24E, UT+1:00; 2000-01-01 12:00 local = 11:00 "
               "UT (UT+1:00, standard time)\n"
               "From_JD_Time.dat: Berlin, D: 52:31N 13:24E, UT+1:00; 2000-01-02 01:00 local = "
-              "00:00 UT (UT+1:00, standard time)\n");
+              "00:00 UT (UT+1:00, standard time)\n"
+              // ET is Egypt's vehicle code (Ethiopia's ISO code).
+              "Up_Look.dat: Cairo, ET: 30:04N 31:15E, UT+2:00; 2000-01-01 12:00 local = 10:00 UT "
+              "(UT+2:00, standard time)\n");
     EXPECT_EQ(files_in(scratch.path("out")),
               (std::vector<std::string>{"From_JD_Time.dat", "Kept_Here.dat", "Letter_With.dat",
-                                        "One_Good.dat"}));
+                                        "One_Good.dat", "Up_Look.dat"}));
     EXPECT_EQ(scratch.read("out/Kept_Here.dat"), "somebody's chart\n");
 }
 
@@ -317,6 +401,54 @@ TEST(FromChartFiles, AutodetectAndWhatIsLeftOut)
                                scratch.dir());
     EXPECT_EQ(paris.status, 0) << paris.err;
     EXPECT_EQ(scratch.read("c.dat"), scratch.read("a.dat"));
+
+    // The zone's file that gave the daylight time is never written over.
+    std::error_code error;
+    fs::create_hard_link("/usr/share/zoneinfo/Europe/Berlin", scratch.path("zone.dat"), error);
+    if (error)
+        GTEST_SKIP() << "no hard link to the zone's file: " << error.message();
+    RunResult over = run_from({"--from", "auto.as", "--force", "zone.dat"}, scratch.dir());
+    EXPECT_EQ(over.status, 1);
+    EXPECT_EQ(over.err, left_out + "vemta-chart: auto.as: daylight time taken from Europe/Berlin "
+                                   "(Berlin, DE, 1 km)\n"
+                                   "vemta-chart: auto.as: zone.dat is read in this run and is "
+                                   "not written over\n");
+    EXPECT_TRUE(fs::equivalent("/usr/share/zoneinfo/Europe/Berlin", scratch.path("zone.dat")));
+}
+
+// A file of 5.40 is read by the calculator's rules: its own file comes
+// back byte for byte, a zone with the letter E is read as east with the
+// calculator's note, and a file that asks for a file to be written is
+// refused whole.
+TEST(FromChartFiles, AFileOf540AsTheCalculatorReadsIt)
+{
+    Scratch scratch;
+    const std::string munich = "@0102  ; Astrolog chart info.\n"
+                               "-qb Aug 21 1978  2:40am ST -1:00  11:30E 48:08N\n"
+                               "-zi \"Example\" \"Munich\"\n";
+    scratch.write("munich.dat", munich);
+    RunResult same = run_from({"--from", "munich.dat", "again.dat"}, scratch.dir());
+    EXPECT_EQ(same.status, 0);
+    EXPECT_EQ(same.err, "");
+    EXPECT_EQ(same.out, "Munich: 48:08N 11:30E, UT+1:00; 1978-08-21 02:40 local = 01:40 UT "
+                        "(UT+1:00, standard time)\n");
+    EXPECT_EQ(scratch.read("again.dat"), munich);
+
+    scratch.write("east.dat", "@0102\n-qb Aug 21 1978 2:40am ST 1:00E 11:30E 48:08N\n"
+                              "-zi \"Example\" \"Munich\"\n");
+    RunResult east = run_from({"--from", "east.dat", "east2.dat"}, scratch.dir());
+    EXPECT_EQ(east.status, 0);
+    EXPECT_EQ(east.err, "vemta-chart: note: east.dat: -qb: zone '1:00E' is read as 1:00 east of "
+                        "Greenwich (UT+1:00); Astrolog 5.40 would read it as 1:00 west\n");
+    EXPECT_EQ(scratch.read("east2.dat"), munich);
+
+    scratch.write("writes.dat", munich + "-o planted.dat\n");
+    RunResult writes = run_from({"--from", "writes.dat", "w.dat"}, scratch.dir());
+    EXPECT_EQ(writes.status, 1);
+    EXPECT_EQ(writes.err,
+              "vemta-chart: writes.dat: -o: only the command line may ask for a file to be written\n");
+    EXPECT_FALSE(scratch.exists("w.dat"));
+    EXPECT_FALSE(scratch.exists("planted.dat"));
 }
 
 // A chart list: one chart a line, a bad line refused alone, blank lines,

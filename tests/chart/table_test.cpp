@@ -96,13 +96,18 @@ const std::vector<TableCase> table = {
      "33:52:04S 151:12:26E, Australia/Sydney; 2000-01-01 00:00 local = 1999-12-31 13:00 UT "
      "(UT+11:00, daylight saving time)\n",
      "-qb Jan 1 2000 12:00am DT -10:00 151.124333E 33.520667S", "-zi \"\" \"\""},
-    // Seconds of arc kept, in the decimal form of 5.40's fields.
-    {"CoordinatesWithSeconds",
-     {"--date", "1978-08-21", "--time", "02:40:17", "--lat", "48:08:33N", "--lon", "11:34:56E",
+    // Seconds of arc kept in 5.40's decimal form, in either place of the
+    // letter; whole minutes stay H:MM.
+    {"SecondsOfArcKept",
+     {"--date", "1978-08-21", "--time", "14:40", "--lat", "48N08:13", "--lon", "11:34:56E",
       "--zone", "UT+1:00"},
-     "48:08:33N 11:34:56E, UT+1:00; 1978-08-21 02:40:17 local = 01:40:17 UT (UT+1:00, standard "
-     "time)\n",
-     "-qb Aug 21 1978  2.402833am ST -1:00  11.349333E 48.085500N", "-zi \"\" \"\""},
+     "48:08:13N 11:34:56E, UT+1:00; 1978-08-21 14:40 local = 13:40 UT (UT+1:00, standard time)\n",
+     "-qb Aug 21 1978  2:40pm ST -1:00  11.349333E 48.082167N", "-zi \"\" \"\""},
+    {"SecondsOfArcOnOneSide",
+     {"--date", "1978-08-21", "--time", "14:40", "--lat", "48:08S", "--lon", "0:00:01W",
+      "--zone", "UT+1:00"},
+     "48:08S 0:00:01W, UT+1:00; 1978-08-21 14:40 local = 13:40 UT (UT+1:00, standard time)\n",
+     "-qb Aug 21 1978  2:40pm ST -1:00   0.000167W 48:08S", "-zi \"\" \"\""},
     // The place's own mean time at any date, for a town the atlas lacks.
     {"LocalMeanTimeToday",
      {"--date", "2020-06-01", "--time", "12:00", "--lat", "49:38N", "--lon", "18:09E", "--zone",
@@ -120,18 +125,6 @@ const std::vector<TableCase> table = {
      "Cologne, North Rhine-Westphalia, Germany: 50:56N 6:57E, LMT; 1978-08-21 14:40 local = "
      "14:12:12 UT (UT+0:27:48, local mean time)\n",
      "-qb Aug 21 1978  2:40pm ST LMT   6:57E 50:56N", "-zi \"\" \"Cologne\""},
-    // Seconds of arc kept in 5.40's decimal form, in either place of the
-    // letter; whole minutes stay H:MM.
-    {"SecondsOfArcKept",
-     {"--date", "1978-08-21", "--time", "14:40", "--lat", "48N08:13", "--lon", "11:34:56E",
-      "--zone", "UT+1:00"},
-     "48:08:13N 11:34:56E, UT+1:00; 1978-08-21 14:40 local = 13:40 UT (UT+1:00, standard time)\n",
-     "-qb Aug 21 1978  2:40pm ST -1:00  11.349333E 48.082167N", "-zi \"\" \"\""},
-    {"SecondsOfArcOnOneSide",
-     {"--date", "1978-08-21", "--time", "14:40", "--lat", "48:08S", "--lon", "0:00:01W",
-      "--zone", "UT+1:00"},
-     "48:08S 0:00:01W, UT+1:00; 1978-08-21 14:40 local = 13:40 UT (UT+1:00, standard time)\n",
-     "-qb Aug 21 1978  2:40pm ST -1:00   0.000167W 48:08S", "-zi \"\" \"\""},
     // A year of five characters: the date is still said once, also where
     // the day changes.  Such a year is cast with the built-in formulas.
     {"YearOfFiveCharacters",
