@@ -334,7 +334,7 @@ bool parse_zone(std::string_view text, Zone& zone, std::string& error)
         zone.fixed = true;
         return true;
     }
-    if (text.size() > 3 && text.substr(0, 2) == "UT" && (text[2] == '+' || text[2] == '-')) {
+    if (text.size() >= 3 && text.substr(0, 2) == "UT" && (text[2] == '+' || text[2] == '-')) {
         ClockParts parts;
         bool good = clock_parts(text.substr(3), parts) && parts.minutes < 60 && parts.seconds < 60;
         int value = parts.hours * 3600 + parts.minutes * 60 + parts.seconds;

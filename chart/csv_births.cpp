@@ -19,44 +19,6 @@ constexpr int column_count = 10;
 constexpr const char* columns[column_count] = {"name", "date", "time", "place", "lat",
                                                "lon", "zone", "dst", "place_name", "place_id"};
 
-// A birth's message as a row's: each option named by its column (dst,
-// not --dst), and the way on for a smaller town in the columns' terms.
-std::string in_columns(const std::string& message)
-{
-    static constexpr std::pair<std::string_view, std::string_view> columns[] = {
-        {"--place-id", "place_id"}, {"--place-name", "place_name"}, {"--place", "place"},
-        {"--name", "name"},         {"--date", "date"},             {"--time", "time"},
-        {"--lat", "lat"},           {"--lon", "lon"},               {"--zone", "zone"},
-        {"--dst", "dst"},
-    };
-    std::string text = message;
-    std::size_t way = text.find(smaller_town);
-    if (way != std::string::npos)
-        text.replace(way, std::string_view(smaller_town).size(), smaller_town_in_rows);
-    std::string out;
-    for (std::size_t at = 0; at < text.size();) {
-        bool replaced = false;
-        bool word_start = at == 0 || text[at - 1] == ' ' || text[at - 1] == '(';
-        for (const auto& [option, column] : columns) {
-            if (!word_start || std::string_view(text).substr(at, option.size()) != option)
-                continue;
-            // The option whole: --place, not the beginning of --place-id.
-            std::size_t end = at + option.size();
-            bool whole = end == text.size() || !(std::islower(static_cast<unsigned char>(text[end])) ||
-                                                 text[end] == '-');
-            if (whole) {
-                out += column;
-                at = end;
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced)
-            out += text[at++];
-    }
-    return out;
-}
-
 // Where each column is in the header, -1 for one not given; false after
 // saying what is wrong with the header.
 bool read_header(const std::vector<std::string>& header, const std::string& shown_births,

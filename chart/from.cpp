@@ -168,30 +168,17 @@ bool town_of(const std::string& place, Atlas& atlas, int& latitude, int& longitu
     const Places* places = atlas.places(error);
     if (places == nullptr)
         return false;
-    Found found = places->find(place);
-    if (found.towns.size() != 1) {
-        if (found.towns.empty()) {
-            error = "it has no coordinates, and ";
-            error += no_such_town(*places, place);
-            // In a file the way on is the record's own coordinates.
-            std::size_t way = error.find(smaller_town);
-            if (way != std::string::npos)
-                error.replace(way, std::string_view(smaller_town).size(),
-                              "For a smaller town: give the record its coordinates and zone");
-            return false;
-        }
-        error = "it has no coordinates, and ";
-        error += std::to_string(found.towns.size());
-        error += " towns match ";
-        error += astrocalc::shown(place).text;
-        error += ':';
-        for (int candidate : found.towns) {
-            error += '\n';
-            error += places->candidate_line(candidate);
-        }
+    int chosen = -1;
+    if (!town_for_place(*places, place, chosen, error)) {
+        // In a file the way on is the record's own coordinates.
+        std::size_t way = error.find(smaller_town);
+        if (way != std::string::npos)
+            error.replace(way, std::string_view(smaller_town).size(),
+                          "For a smaller town: give the record its coordinates and zone");
+        error = "it has no coordinates, and " + error;
         return false;
     }
-    const Town& town = places->towns()[found.towns[0]];
+    const Town& town = places->towns()[chosen];
     latitude = arc_minutes(town.latitude) * 60;
     longitude = arc_minutes(town.longitude) * 60;
     return true;

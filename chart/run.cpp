@@ -31,28 +31,45 @@ bool choose_town(const Birth& birth, const Places& places, int& town, std::strin
         }
         return true;
     }
-    if (std::string why = place_fault(places, birth.place); !why.empty()) {
+    return town_for_place(places, birth.place, town, error);
+}
+
+std::string town_text(const Town& town)
+{
+    std::string text(town.name);
+    if (!town.state.empty() && town.state != town.name)
+        text += ", " + std::string(town.state);
+    return text + ", " + std::string(town.country);
+}
+
+}  // namespace
+
+// The one town that PLACE names; false with the message of an unknown or
+// ambiguous one, or of a name that only begins like towns'.
+bool town_for_place(const Places& places, std::string_view place, int& town, std::string& error)
+{
+    if (std::string why = place_fault(places, place); !why.empty()) {
         error = why;
         return false;
     }
-    Found found = places.find(birth.place);
+    Found found = places.find(place);
     if (found.towns.size() == 1 && found.level != Level::prefix) {
         town = found.towns[0];
         return true;
     }
     if (found.towns.empty()) {
-        error = no_such_town(places, birth.place);
+        error = no_such_town(places, place);
         return false;
     }
     // A name that only begins like a town's is never taken for it.
     if (found.level == Level::prefix) {
         error = "no town is named ";
-        error += astrocalc::shown(birth.place).text;
+        error += astrocalc::shown(place).text;
         error += "; towns whose names begin so:";
     } else {
         error = std::to_string(found.towns.size());
         error += " towns match ";
-        error += astrocalc::shown(birth.place).text;
+        error += astrocalc::shown(place).text;
         error += "; name one of them:";
     }
     for (int candidate : found.towns) {
@@ -81,16 +98,6 @@ std::string coordinates_text_seconds(int latitude, int longitude)
     };
     return angle(latitude, 'N', 'S') + " " + angle(longitude, 'E', 'W');
 }
-
-std::string town_text(const Town& town)
-{
-    std::string text(town.name);
-    if (!town.state.empty() && town.state != town.name)
-        text += ", " + std::string(town.state);
-    return text + ", " + std::string(town.country);
-}
-
-}  // namespace
 
 std::string no_such_town(const Places& places, std::string_view place)
 {

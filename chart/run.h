@@ -31,6 +31,7 @@ private:
 struct Settings {
     bool ascii = false;  // names and places in ASCII only
     bool force = false;  // an existing file is replaced
+    bool columns = false;  // messages name a CSV file's columns (lat), not options (--lat)
 };
 
 // The chart info file of a birth and the line that says what it holds:
@@ -53,8 +54,6 @@ inline constexpr const char* smaller_town =
 inline constexpr const char* smaller_town_in_rows =
     "For a smaller town: fill the columns lat, lon and zone (a tz name such as Europe/Prague, "
     "or LMT for the place's own mean time)";
-inline constexpr const char* smaller_town_in_records =
-    "For a smaller town: give the record's coordinates (#B93:JD,LAT,LON,ZONE,DST)";
 
 // The one town that PLACE names, as --place looks it up; false with the
 // message of an unknown or ambiguous place, or of a name that only begins
