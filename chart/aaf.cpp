@@ -10,7 +10,6 @@
 #include "day_numbers.h"
 #include "failure.h"
 #include "fields.h"
-#include "places.h"
 #include "zones.h"
 
 namespace chart {
@@ -55,7 +54,11 @@ std::vector<std::string> fields_of(std::string_view chunk)
 
 std::string quoted(std::string_view text)
 {
-    return "'" + std::string(astrocalc::shown(text).text) + "'";
+    // Built by appending: GCC 12 warns, wrongly, inside "'" + string&&.
+    std::string word(1, '\'');
+    word += astrocalc::shown(text).text;
+    word += '\'';
+    return word;
 }
 
 bool all_digits(std::string_view text, std::size_t least, std::size_t most)
@@ -179,7 +182,11 @@ bool read_date(std::string_view text, Day& day, std::string& error)
         long long n = day_number(year, month, dom, julian);
         int ry = 0, rm = 0, rd = 0;
         date_of(n, julian, ry, rm, rd);
-        exists = n >= 0 && ry == year && rm == month && rd == dom;
+        if (n < 0) {
+            error = word + " lies before 1 January 4713 BC, the first Julian day";
+            return false;
+        }
+        exists = ry == year && rm == month && rd == dom;
         if (exists && calendar == 0 && !julian && n < first_gregorian_day)
             exists = false;  // 5 to 14 October 1582
         day.number = n;
@@ -372,9 +379,42 @@ int offset_from_jd(long long difference)
     return static_cast<int>(std::llabs(difference - minute) <= 2 ? minute : difference);
 }
 
+// AAF names countries by the codes of international vehicle registration
+// (D, F, CH, USA); those that are no ISO 3166 code of the same country, and
+// the ISO code the atlas knows the country by.
+struct VehicleCode {
+    const char* vehicle;
+    const char* iso;
+};
+constexpr VehicleCode vehicle_codes[] = {
+    {"A", "AT"},    {"AL", "AL"},   {"AND", "AD"},  {"AUS", "AU"},  {"B", "BE"},
+    {"BDS", "BB"},  {"BG", "BG"},   {"BIH", "BA"},  {"BOL", "BO"},  {"BR", "BR"},
+    {"C", "CU"},    {"CDN", "CA"},  {"CH", "CH"},   {"CL", "LK"},   {"CO", "CO"},
+    {"CR", "CR"},   {"CY", "CY"},   {"CZ", "CZ"},   {"D", "DE"},    {"DK", "DK"},
+    {"DOM", "DO"},  {"DZ", "DZ"},   {"E", "ES"},    {"EAK", "KE"},  {"EAT", "TZ"},
+    {"EAU", "UG"},  {"EC", "EC"},   {"ET", "EG"},   {"ETH", "ET"},  {"EST", "EE"},
+    {"F", "FR"},    {"FIN", "FI"},  {"FL", "LI"},   {"GB", "GB"},   {"GR", "GR"},
+    {"GCA", "GT"},  {"H", "HU"},    {"HK", "HK"},   {"HR", "HR"},   {"I", "IT"},
+    {"IL", "IL"},   {"IND", "IN"},  {"IR", "IR"},   {"IRL", "IE"},  {"IRQ", "IQ"},
+    {"IS", "IS"},   {"J", "JP"},    {"JA", "JM"},   {"JOR", "JO"},  {"KSA", "SA"},
+    {"KWT", "KW"},  {"L", "LU"},    {"LAR", "LY"},  {"LT", "LT"},   {"LV", "LV"},
+    {"M", "MT"},    {"MA", "MA"},   {"MAL", "MY"},  {"MC", "MC"},   {"MEX", "MX"},
+    {"MGL", "MN"},  {"N", "NO"},    {"NAM", "NA"},  {"NEP", "NP"},  {"NIC", "NI"},
+    {"NL", "NL"},   {"NZ", "NZ"},   {"P", "PT"},    {"PA", "PA"},   {"PE", "PE"},
+    {"PK", "PK"},   {"PL", "PL"},   {"PY", "PY"},   {"Q", "QA"},    {"RA", "AR"},
+    {"RB", "BW"},   {"RC", "TW"},   {"RCH", "CL"},  {"RH", "HT"},   {"RI", "ID"},
+    {"RL", "LB"},   {"RM", "MG"},   {"RO", "RO"},   {"ROK", "KR"},  {"ROU", "UY"},
+    {"RP", "PH"},   {"RSM", "SM"},  {"RUS", "RU"},  {"S", "SE"},    {"SF", "FI"},
+    {"SGP", "SG"},  {"SK", "SK"},   {"SLO", "SI"},  {"SRB", "RS"},  {"SUD", "SD"},
+    {"SYR", "SY"},  {"T", "TH"},    {"TN", "TN"},   {"TR", "TR"},   {"UA", "UA"},
+    {"UAE", "AE"},  {"USA", "US"},  {"V", "VA"},    {"VN", "VN"},   {"WAN", "NG"},
+    {"YV", "VE"},   {"Z", "ZM"},    {"ZA", "ZA"},   {"ZW", "ZW"},
+};
+
 // The place that the A93 chunk gives: its sixth field and every one after
-// it, "Region (CC)" as "Region, CC".
-std::string place_of(const std::vector<std::string>& a93)
+// it, "Region (CC)" as "Region, CC".  For `lookup`, a last field that is a
+// vehicle code becomes the ISO code that the atlas names its country by.
+std::string place_of(const std::vector<std::string>& a93, bool lookup = false)
 {
     std::string place;
     for (std::size_t i = 5; i < a93.size(); ++i) {
@@ -382,6 +422,15 @@ std::string place_of(const std::vector<std::string>& a93)
         if (field.empty() || field == "*")
             continue;
         std::string part(field);
+        if (lookup && i + 1 == a93.size()) {
+            std::string code;
+            for (char c : field)
+                code += astrocalc::upper(c);
+            for (const VehicleCode& known : vehicle_codes) {
+                if (code == known.vehicle)
+                    part = known.iso;
+            }
+        }
         std::size_t open = field.rfind(" (");
         if (field.back() == ')' && open != std::string_view::npos && open > 0)
             part = std::string(trimmed(field.substr(0, open))) + ", " +
@@ -389,34 +438,6 @@ std::string place_of(const std::vector<std::string>& a93)
         place += (place.empty() ? "" : ", ") + part;
     }
     return place;
-}
-
-bool town_of(const std::string& place, Atlas& atlas, int& latitude, int& longitude,
-             std::string& error)
-{
-    if (place.empty()) {
-        error = "it has neither coordinates nor a place to look them up by";
-        return false;
-    }
-    const Places* places = atlas.places(error);
-    if (places == nullptr)
-        return false;
-    Found found = places->find(place);
-    if (found.towns.size() != 1) {
-        if (found.towns.empty()) {
-            error = "it has no coordinates, and " + no_such_town(*places, place);
-            return false;
-        }
-        error = "it has no coordinates, and " + std::to_string(found.towns.size()) +
-                " towns match " + astrocalc::shown(place).text + ":";
-        for (int candidate : found.towns)
-            error += "\n" + places->candidate_line(candidate);
-        return false;
-    }
-    const Town& town = places->towns()[found.towns[0]];
-    latitude = arc_minutes(town.latitude) * 60;
-    longitude = arc_minutes(town.longitude) * 60;
-    return true;
 }
 
 }  // namespace
@@ -473,7 +494,7 @@ std::vector<AafRecord> parse_aaf(std::string_view text)
     return records;
 }
 
-FromChart aaf_chart(const AafRecord& record, Atlas& atlas)
+FromChart aaf_chart(const AafRecord& record, const TownLookup& town)
 {
     FromChart chart;
     chart.number = record.number;
@@ -525,8 +546,14 @@ FromChart aaf_chart(const AafRecord& record, Atlas& atlas)
                                : "its latitude is unknown (*) but its longitude is not";
         return chart;
     }
-    if (!latitude_known && !town_of(chart.place, atlas, latitude, longitude, error))
-        return chart;
+    if (!latitude_known) {
+        if (chart.place.empty()) {
+            error = "it has neither coordinates nor a place to look them up by";
+            return chart;
+        }
+        if (!town(place_of(a, true), latitude, longitude, error))
+            return chart;
+    }
 
     // The offset east of the local clock, as far as the record gives it.
     const bool mean_time = dst == DstField::mean_time && zone.kind == ZoneField::unknown;
@@ -603,6 +630,11 @@ FromChart aaf_chart(const AafRecord& record, Atlas& atlas)
     moment.local_seconds = static_cast<int>(shifted % 86400);
     if (moment.local_seconds % 60 != 0)
         chart.with_seconds = true;
+    if (moment.year < -20000 || moment.year > 20000) {
+        error = "its moment lies in the year " + std::to_string(moment.year) +
+                ", beyond the years -20000 to 20000 of a chart info file";
+        return chart;
+    }
     astrocalc::Failure failure;
     if (!astrocalc::check_date(moment.year, moment.month, moment.day, failure)) {
         error = failure.text;

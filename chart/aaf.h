@@ -24,12 +24,12 @@
 // --place looks up a town.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "from_chart.h"
-#include "run.h"
 
 namespace chart {
 
@@ -47,8 +47,14 @@ bool is_aaf(std::string_view text);
 
 std::vector<AafRecord> parse_aaf(std::string_view text);
 
+// The coordinates (arc seconds, north and east positive) of the one town
+// that a place names; false with the reason when it names none or several.
+using TownLookup = std::function<bool(const std::string& place, int& latitude, int& longitude,
+                                      std::string& error)>;
+
 // The chart of a record; its fault says why there is none.  `notes` of the
-// chart: the JD taken over the record's date, time and zone.
-FromChart aaf_chart(const AafRecord& record, Atlas& atlas);
+// chart: the JD taken over the record's date, time and zone.  A record
+// without coordinates is given those of `town` for its place.
+FromChart aaf_chart(const AafRecord& record, const TownLookup& town);
 
 }  // namespace chart

@@ -42,7 +42,8 @@ constexpr const char* help_text =
     "  --csv, --dir     one chart file in DIR for each row of BIRTHS.csv (columns name,\n"
     "                   date, time, place; optional lat, lon, zone, dst, place_name,\n"
     "                   place_id)\n"
-    "  --from FILE      the charts of an AAF file, one chart into NEW or each into DIR\n"
+    "  --from FILE      the charts of a chart info file of Astrolog 5.40, 6 or 7, a chart\n"
+    "                   list or an AAF file: one chart into NEW, or each into DIR\n"
     "\n"
     "FILE is written whole or not at all, and never over an existing file without --force.\n"
     "See the manual page vemta-chart(1).\n";

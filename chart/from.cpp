@@ -156,6 +156,37 @@ bool find_daylight(FromChart& chart, const Zone* zone, Dst dst, Atlas& atlas, st
     return true;
 }
 
+// The coordinates of the atlas's one town for a record's place.
+bool town_of(const std::string& place, Atlas& atlas, int& latitude, int& longitude,
+             std::string& error)
+{
+    const Places* places = atlas.places(error);
+    if (places == nullptr)
+        return false;
+    Found found = places->find(place);
+    if (found.towns.size() != 1) {
+        if (found.towns.empty()) {
+            error = "it has no coordinates, and ";
+            error += no_such_town(*places, place);
+            return false;
+        }
+        error = "it has no coordinates, and ";
+        error += std::to_string(found.towns.size());
+        error += " towns match ";
+        error += astrocalc::shown(place).text;
+        error += ':';
+        for (int candidate : found.towns) {
+            error += '\n';
+            error += places->candidate_line(candidate);
+        }
+        return false;
+    }
+    const Town& town = places->towns()[found.towns[0]];
+    latitude = arc_minutes(town.latitude) * 60;
+    longitude = arc_minutes(town.longitude) * 60;
+    return true;
+}
+
 // The chart's file text and its line; false with the chart's fault.
 bool chart_text(FromChart& chart, const Settings& settings, astrocalc::ChartFile& file,
                 std::string& summary)
@@ -232,7 +263,10 @@ int run_from(const FromRequest& request, const Settings& settings, Atlas& atlas)
         unit = kind == astrocalc::ChartFileKind::chart_list ? "line" : "chart";
     } else if (is_aaf(text)) {
         for (const AafRecord& record : parse_aaf(text))
-            charts.push_back(aaf_chart(record, atlas));
+            charts.push_back(aaf_chart(record, [&atlas](const std::string& place, int& latitude,
+                                                        int& longitude, std::string& why) {
+                return town_of(place, atlas, latitude, longitude, why);
+            }));
     } else {
         return fault("it is neither a chart info file (@0102, @0103, @AI780), a chart list "
                      "(@AL780) nor an AAF file (#A93:)");

@@ -70,6 +70,7 @@ max_len_of() {
         line_reader) echo 100000 ;;
         listing) echo 16384 ;;
         chart_file) echo 70000 ;;
+        from) echo 65536 ;;
         *) echo 8192 ;;
     esac
 }

@@ -127,7 +127,8 @@ bool ReplacementFile::open(const char* path, IfExists if_exists, SyncData sync, 
     const std::string_view whole(path);
     const std::size_t slash = whole.rfind('/');
     const std::size_t name_at = slash == std::string_view::npos ? 0 : slash + 1;
-    directory_ = name_at == 0 ? std::string(".") : std::string(whole.substr(0, name_at));
+    const std::string directory =
+        name_at == 0 ? std::string(".") : std::string(whole.substr(0, name_at));
     name_ = std::string(whole.substr(name_at));
     if (name_.empty()) {
         errno = EISDIR;
@@ -139,10 +140,10 @@ bool ReplacementFile::open(const char* path, IfExists if_exists, SyncData sync, 
     // The directory is held open so that the file goes where it was
     // created even if the directory is renamed meanwhile.  It is opened for
     // reading, so that it can be synced, unless it cannot be read.
-    directory_fd_ = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    directory_fd_ = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     directory_readable_ = directory_fd_ >= 0;
     if (directory_fd_ < 0 && errno == EACCES)
-        directory_fd_ = ::open(directory_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        directory_fd_ = ::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (directory_fd_ < 0)
         return false;
     return create(hidden);
@@ -157,7 +158,6 @@ bool ReplacementFile::open_at(int directory_fd, const char* name, IfExists if_ex
         errno = name_.empty() ? EISDIR : EINVAL;
         return false;
     }
-    directory_ = ".";
     if_exists_ = if_exists;
     sync_ = sync;
     int flags = ::fcntl(directory_fd, F_GETFL);

@@ -104,7 +104,6 @@ private:
     bool place();
     void release_signals();
 
-    std::string directory_;  // where the file goes, "." for a bare name
     std::string name_;       // its final name in that directory
     std::string hidden_;     // its hidden name there; empty while unnamed
     int fd_ = -1;

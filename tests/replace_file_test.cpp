@@ -477,3 +477,72 @@ TEST_P(ReplaceFile, SignalsUnblockedAfterwards)
 }
 
 }  // namespace
+
+// The one check before a file takes a name: what the name stands for is
+// looked at itself, never through a symbolic link, in the directory the
+// file goes into.
+TEST(WriteChecked, RefusesWhatItMustNotReplace)
+{
+    Scratch dir;
+    fs::create_directory(dir.path("sub"));
+    dir.write("sub/read", old_text);
+    dir.write("sub/other", old_text);
+    fs::create_hard_link(dir.path("sub/read"), dir.path("sub/alias"));
+    fs::create_symlink("other", dir.path("sub/link"));
+    fs::create_directory(dir.path("sub/folder"));
+    FilesRead read;
+    read.add(dir.path("sub/read").c_str());
+    read.add(dir.path("sub/missing").c_str());  // passed over
+    EXPECT_EQ(read.size(), 1u);
+    int fd = ::open(dir.path("sub").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct {
+        const char* name;
+        IfExists if_exists;
+        Refusal refusal;
+    } cases[] = {
+        {"read", IfExists::replace, Refusal::read_in_run},
+        {"alias", IfExists::replace, Refusal::read_in_run},
+        {"other", IfExists::keep, Refusal::exists},
+        {"link", IfExists::replace, Refusal::not_regular},
+        {"folder", IfExists::replace, Refusal::not_regular},
+        {"other", IfExists::replace, Refusal::none},
+        {"new", IfExists::keep, Refusal::none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int error = -1;
+        EXPECT_EQ(write_checked(fd, c.name, new_text, c.if_exists, SyncData::no, read, error),
+                  c.refusal);
+        EXPECT_EQ(error, 0);
+    }
+    EXPECT_EQ(dir.read("sub/read"), old_text);
+    EXPECT_EQ(dir.read("sub/other"), new_text);
+    EXPECT_EQ(dir.read("sub/new"), new_text);
+    EXPECT_TRUE(fs::is_symlink(dir.path("sub/link")));
+    EXPECT_EQ(names_in(dir.path("sub")),
+              (std::set<std::string>{"alias", "folder", "link", "new", "other", "read"}));
+
+    // A path from the current directory, and a directory renamed after it
+    // was opened: the file goes where the descriptor is.
+    int error = -1;
+    EXPECT_EQ(write_checked(AT_FDCWD, dir.path("sub/path").c_str(), new_text, IfExists::keep,
+                            SyncData::yes, read, error),
+              Refusal::none);
+    EXPECT_EQ(dir.read("sub/path"), new_text);
+    fs::rename(dir.path("sub"), dir.path("moved"));
+    fs::create_directory(dir.path("sub"));
+    EXPECT_EQ(write_checked(fd, "late", new_text, IfExists::keep, SyncData::no, read, error),
+              Refusal::none);
+    EXPECT_TRUE(sync_batch(fd));
+    EXPECT_EQ(dir.read("moved/late"), new_text);
+    EXPECT_TRUE(fs::is_empty(dir.path("sub")));
+    EXPECT_EQ(write_checked(fd, "a/b", new_text, IfExists::keep, SyncData::no, read, error),
+              Refusal::cannot_create);
+    EXPECT_EQ(error, EINVAL);
+    ::close(fd);
+    EXPECT_EQ(write_checked(AT_FDCWD, dir.path("none/x").c_str(), new_text, IfExists::keep,
+                            SyncData::no, read, error),
+              Refusal::cannot_create);
+    EXPECT_EQ(error, ENOENT);
+}

@@ -653,6 +653,19 @@ TEST(ChartFiles, WrittenAtomicallyAndNeverOverAFileBeingRead)
     EXPECT_EQ(nowhere.out, "");
     EXPECT_NE(nowhere.err.find("cannot create a file beside missing/new.dat"), std::string::npos)
         << nowhere.err;
+    // A symbolic link under the name, even to a file of the user's, is
+    // neither followed nor replaced; nor is a hard link to a file read.
+    std::filesystem::create_symlink("old.dat", scratch.path("sub/link.dat"));
+    RunResult linked = run_astrolog({"-i", "munich.dat", "-o", "sub/link.dat"}, scratch.dir());
+    EXPECT_EQ(linked.status, 1);
+    EXPECT_EQ(linked.err, "astrolog: -o: sub/link.dat is not a regular file\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(scratch.path("sub/link.dat")));
+    std::filesystem::create_hard_link(scratch.path("munich.dat"), scratch.path("hard.dat"));
+    RunResult hard = run_astrolog({"-i", "munich.dat", "-o", "hard.dat"}, scratch.dir());
+    EXPECT_EQ(hard.err, "astrolog: -o: hard.dat is read in this run and is not written over\n");
+    EXPECT_EQ(scratch.read("munich.dat"), data("munich.dat"));
+    std::filesystem::remove(scratch.path("sub/link.dat"));
+    std::filesystem::remove(scratch.path("hard.dat"));
     // Nothing is left beside the files but the files.
     int entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(scratch.path("sub")))

@@ -231,8 +231,11 @@ TEST(Batch, EveryFileInTheDirectoryFirstOpened)
     std::filesystem::create_directory(scratch.path("elsewhere"));
     constexpr int rows = 3000;
     std::string births = "name,date,time,lat,lon,zone,place\n";
-    for (int i = 0; i < rows; ++i)
-        births += "c" + std::to_string(i) + ",1992-10-05,06:30,52:31N,13:25E,UT+1:00,\n";
+    for (int i = 0; i < rows; ++i) {
+        births += 'c';
+        births += std::to_string(i);
+        births += ",1992-10-05,06:30,52:31N,13:25E,UT+1:00,\n";
+    }
     scratch.write("births.csv", births);
     std::size_t before_swap = 0;
     RunOptions options;

@@ -188,7 +188,8 @@ TEST(FromAaf, EachBadRecordWithItsReason)
                   "#A93:Time,From JD,m,1.1.2000,*,Berlin,D\n#B93:2451545.5,52n31,13e24,1he,0\n"
                   "#A93:Here,Kept,m,1.1.2000,12:00,Berlin,D\n#B93:*,52n31,13e24,1he,0\n"
                   "#A93:Two,Lines,m,1.1.2000,12:00,Berlin,D\n#B93:*,52n31,13e24,\n1he,0\n"
-                  "#A93:Short,Chunk,m,1.1.2000\n#B93:*,52n31,13e24,1he,0\n");
+                  "#A93:Short,Chunk,m,1.1.2000\n#B93:*,52n31,13e24,1he,0\n"
+                  "#A93:Look,Up,m,1.1.2000,12:00,Cairo,ET\n#B93:*,*,*,2he,0\n");
     RunResult run = run_from({"--from", "bad.aaf", "--dir", "out"}, scratch.dir());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
@@ -202,7 +203,7 @@ TEST(FromAaf, EachBadRecordWithItsReason)
               "vemta-chart: bad.aaf record 7: latitude '52n31:60': seconds must be below 60\n"
               "vemta-chart: bad.aaf record 8: zone '1he75': minutes must be below 60\n"
               "vemta-chart: bad.aaf record 9: it has no #B93 chunk (JD,LAT,LON,ZONE,DST)\n"
-              "vemta-chart: bad.aaf record 10: it has no coordinates, and no town Xyzzyville, D in "
+              "vemta-chart: bad.aaf record 10: it has no coordinates, and no town Xyzzyville, DE in "
               "the atlas; the nearest names: Brazzaville, Maryville, Bayville\n"
               "vemta-chart: bad.aaf record 11: daylight time unknown; the nearest town, Ponta "
               "Delgada, PT (451 km), is more than 100 km away; give --zone (a tz name) or --dst "
@@ -215,17 +216,20 @@ TEST(FromAaf, EachBadRecordWithItsReason)
               "vemta-chart: bad.aaf record 17: its #B93 chunk goes on over a second line\n"
               "vemta-chart: bad.aaf record 18: its #A93 chunk has 4 fields; it needs "
               "SURNAME,FIRST,TYPE,D.M.Y,TIME and the place\n"
-              "vemta-chart: 3 of 18 births written to out, 15 failed\n");
+              "vemta-chart: 4 of 19 births written to out, 15 failed\n");
     EXPECT_EQ(run.out,
               "One_Good.dat: Berlin, D: 52:31N 13:24E, UT+1:00; 2000-01-01 12:00 local = 11:00 UT "
               "(UT+1:00, standard time)\n"
               "Letter_With.dat: Berlin, D: 52:31N 13:24E, UT+1:00; 2000-01-01 12:00 local = 11:00 "
               "UT (UT+1:00, standard time)\n"
               "From_JD_Time.dat: Berlin, D: 52:31N 13:24E, UT+1:00; 2000-01-02 01:00 local = "
-              "00:00 UT (UT+1:00, standard time)\n");
+              "00:00 UT (UT+1:00, standard time)\n"
+              // ET is Egypt's vehicle code (Ethiopia's ISO code).
+              "Up_Look.dat: Cairo, ET: 30:04N 31:15E, UT+2:00; 2000-01-01 12:00 local = 10:00 UT "
+              "(UT+2:00, standard time)\n");
     EXPECT_EQ(files_in(scratch.path("out")),
               (std::vector<std::string>{"From_JD_Time.dat", "Kept_Here.dat", "Letter_With.dat",
-                                        "One_Good.dat"}));
+                                        "One_Good.dat", "Up_Look.dat"}));
     EXPECT_EQ(scratch.read("out/Kept_Here.dat"), "somebody's chart\n");
 }
 
