@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 width=700
-height=797
+height=812
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -32,6 +32,13 @@ PictureText picture_text(const ListingNotes& notes, int chiron_missing);
 // that is not part of well-formed UTF-8 replaced by U+FFFD.
 std::string xml_text(std::string_view text);
 
+// The text as the picture shows it: xml_text without the escapes.
+std::string shown_text(std::string_view text);
+
+// The length of the well-formed UTF-8 sequence of a character of XML that
+// begins at text[i] (1 for ASCII), or 0 when the byte begins none.
+std::size_t well_formed_length(std::string_view text, std::size_t i);
+
 // The SVG element of the picture; `standalone` adds the XML declaration.
 std::string render_svg(const WheelLayout& layout, const PictureText& text, bool standalone);
 
