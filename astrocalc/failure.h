@@ -41,8 +41,11 @@ Shown shown(std::string_view word);
 // The notes of a run, one line each, in the order they were made.  A note
 // is kept whole or not at all: once one does not fit, it and every later
 // one are only counted.
+// text[0, length] is all that is ever written or read: the rest is not
+// zeroed first.
 struct Notes {
-    char text[8192] = {};
+    Notes() { text[0] = '\0'; }
+    char text[8192];
     std::size_t length = 0;
     int left_out = 0;
 };

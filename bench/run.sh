@@ -87,7 +87,7 @@ cores=$(nproc)
 if [ $smoke -eq 1 ]; then
     # rounds, runs per round, warm-up runs per round
     small=(1 3 1); large=(1 2 0); batch_plan=(1 1 0)
-    sizes_mb="0.01 0.1 1"; batch=24; births=100; archive=${archive:-60}
+    sizes_mb="0.01 0.1 1"; batch=24; births=100; archive=${archive:-16}
 else
     small=(10 30 5); large=(7 3 1); batch_plan=(3 1 0)
     sizes_mb="1 10 100"; batch=1000; births=10000; archive=${archive:-100000}
