@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "failure.h"
+#include "replace_file.h"
 
 namespace astrocalc {
 
@@ -47,15 +49,6 @@ struct Defaults {
     int clock_offset_minutes = 0;  // -Yz: added to the clock for "now"
 };
 
-// The switch files a run has read, by device and inode, so that -o never
-// writes over one of them.
-struct FilesRead {
-    static constexpr int limit = 64;
-    int count = 0;
-    unsigned long long device[limit] = {};
-    unsigned long long inode[limit] = {};
-};
-
 struct Request {
     bool usage = false;        // --help or -H on the command line
     bool chart_given = false;  // -q..., -n... or a time-zone chart set it
@@ -82,10 +75,12 @@ struct Request {
 
     // -o FILE [WORDS...]: the chart info file to write after the listing.
     bool write_chart = false;
-    char chart_path[path_limit] = {};
+    std::string chart_path;
     int comment_count = 0;
     char comments[comment_limit][text_limit + 1] = {};
 
+    // The files a run has read (switch files, the zone files of tz names,
+    // the ephemeris files), so that -o never writes over one.
     FilesRead files;
 
     // Said on standard error before the listing.

@@ -4,11 +4,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "fields.h"
 #include "replace_file.h"
-#include "write_all.h"
 
 namespace astrocalc {
 
@@ -137,29 +138,33 @@ bool make_chart_file(const Request& request, ChartFile& file, Failure& failure)
 
 bool write_chart_file(const Request& request, const ChartFile& file, Failure& failure)
 {
-    const char* path = request.chart_path;
+    const char* path = request.chart_path.c_str();
     const Shown name = shown(path);
+    // The listing would go into the file, or the file over the listing.
     struct stat there {};
-    if (::stat(path, &there) == 0) {
-        for (int i = 0; i < request.files.count; ++i) {
-            if (there.st_dev == request.files.device[i] && there.st_ino == request.files.inode[i])
-                return fail(failure, "-o: %s is read in this run and is not written over",
-                            name.text);
-        }
-        if (!S_ISREG(there.st_mode))
-            return fail(failure, "-o: %s is not a regular file", name.text);
-    }
-
+    struct stat output {};
+    if (::stat(path, &there) == 0 && ::fstat(STDOUT_FILENO, &output) == 0 &&
+        there.st_dev == output.st_dev && there.st_ino == output.st_ino)
+        return fail(failure, "-o: standard output is %s; nothing was written", name.text);
     // A hidden new file beside the old one, on disk before the rename puts
     // it in place whole.
-    ReplacementFile replacement;
-    if (!replacement.open(path, IfExists::replace, SyncData::yes))
-        return fail(failure, "-o: cannot create a file beside %s: %s", name.text,
-                    std::strerror(errno));
-    if (write_all(replacement.fd(), std::string_view(file.text, file.length)) &&
-        replacement.commit())
+    int error = 0;
+    switch (write_checked(AT_FDCWD, path, std::string_view(file.text, file.length),
+                          IfExists::replace, SyncData::yes, request.files, error)) {
+    case Refusal::none:
         return true;
-    return fail(failure, "-o: cannot write %s: %s", name.text, std::strerror(errno));
+    case Refusal::read_in_run:
+        return fail(failure, "-o: %s is read in this run and is not written over", name.text);
+    case Refusal::exists:
+    case Refusal::not_regular:
+        return fail(failure, "-o: %s is not a regular file", name.text);
+    case Refusal::cannot_create:
+        return fail(failure, "-o: cannot create a file beside %s: %s", name.text,
+                    std::strerror(error));
+    case Refusal::cannot_write:
+        break;
+    }
+    return fail(failure, "-o: cannot write %s: %s", name.text, std::strerror(error));
 }
 
 }  // namespace astrocalc

@@ -12,8 +12,9 @@
 // the decimal form H.MMmmmm (2.403333pm is 2:40:20 pm, -0.195333 is
 // 0:19:32 east), so that the file gives back its chart to the second.  The
 // file is written under a new name in FILE's directory and renamed into
-// place when complete; a file that this run read as a switch file is never
-// written over.
+// place when complete; a file that this run read (a switch file, the zone
+// file of a tz name, an ephemeris file) is never written over, nor the
+// file that standard output writes to.
 #pragma once
 
 #include <cstddef>
@@ -23,8 +24,9 @@
 
 namespace astrocalc {
 
+// Only text[0, length) is ever written or read.
 struct ChartFile {
-    char text[1024 + comment_limit * (text_limit + 4)] = {};
+    char text[1024 + comment_limit * (text_limit + 4)];
     std::size_t length = 0;
 };
 

@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 
 #include <swephexp.h>
 
 #include "fields.h"
+#include "later_fields.h"
 #include "names.h"
 #include "zones.h"
 
@@ -68,6 +70,96 @@ bool field_fault(Failure& failure)
     return false;
 }
 
+// A refusal that names the file itself and the word, not the switch:
+// "natal.as: LAT: ...".
+bool refuse_in_file(Call& call)
+{
+    call.run.located = true;
+    return false;
+}
+
+// The fields by the rules of the file they stand in: Astrolog 7's in a
+// chart file of 6 or 7, 5.40's everywhere else.
+bool time_field(Call& call, std::string_view word, int& seconds)
+{
+    return call.source.later ? parse_time_later(word, seconds, call.run.failure)
+                             : parse_time(word, seconds, call.run.failure);
+}
+
+bool year_field(Call& call, std::string_view word, int& year)
+{
+    return call.source.later ? parse_year_later(word, year, call.run.failure)
+                             : parse_year(word, year, call.run.failure);
+}
+
+bool zone_field(Call& call, std::string_view word, ZoneReading& zone)
+{
+    if (!call.source.later)
+        return parse_zone(word, zone, call.run.failure) || field_fault(call.run.failure);
+    if (!parse_zone_later(word, zone, call.run.failure))
+        return field_fault(call.run.failure);
+    if (zone.apparent) {
+        fail(call.run.failure,
+             "%s: LAT: local apparent time is not supported; give the zone in hours or LMT",
+             shown(call.source.where).text);
+        return refuse_in_file(call);
+    }
+    return true;
+}
+
+// Daylight saving time; `autodetect` for 7.x's Autodetect, which only a
+// reader of chart files takes (as a chart whose DST the file does not
+// give): the calculator refuses it.
+bool dst_field(Call& call, std::string_view word, int& seconds, bool& autodetect)
+{
+    autodetect = false;
+    if (!call.source.later)
+        return parse_dst(word, seconds, call.run.failure) || field_fault(call.run.failure);
+    DstReading dst;
+    if (!parse_dst_later(word, dst, call.run.failure))
+        return field_fault(call.run.failure);
+    if (dst.autodetect && call.run.gathering == nullptr) {
+        const Shown where = shown(call.source.where);
+        fail(call.run.failure,
+             "%s: Autodetect: this file does not say whether daylight saving time was in force; "
+             "vemta-chart --from %s NEW.dat looks it up for the place",
+             where.text, where.text);
+        return refuse_in_file(call);
+    }
+    autodetect = dst.autodetect;
+    seconds = dst.seconds;
+    return true;
+}
+
+bool place_fields(Call& call, std::string_view lon, std::string_view lat, int& longitude,
+                  int& latitude, bool& lon_lettered, bool& lat_lettered)
+{
+    Failure& failure = call.run.failure;
+    if (call.source.later)
+        return parse_longitude_later(lon, longitude, lon_lettered, failure) &&
+               parse_latitude_later(lat, latitude, lat_lettered, failure);
+    return parse_longitude(lon, longitude, lon_lettered, failure) &&
+           parse_latitude(lat, latitude, lat_lettered, failure);
+}
+
+// The zone file of a tz name counts among the files the run read.
+void remember_zone_file(Call& call, std::string_view name)
+{
+    char path[128];
+    std::snprintf(path, sizeof path, "%s/%.*s", zone_directory, static_cast<int>(name.size()),
+                  name.data());
+    call.run.request.files.add(path);
+}
+
+// What a reader of chart files keeps of the current chart's DST and zone.
+void gather_clock(Call& call, bool dst_unknown, bool east_letter)
+{
+    if (call.run.gathering == nullptr)
+        return;
+    call.run.gathering->dst_unknown = dst_unknown;
+    call.run.gathering->east_letter = east_letter && !call.source.later;
+}
+
 // "H:MM" of a number of seconds, its sign left off.
 struct Amount {
     char text[16];
@@ -91,19 +183,20 @@ void note_place(Call& call, std::string_view word, bool lettered, const char* wh
     char value[24];
     std::snprintf(value, sizeof value, "%s%c", amount(seconds).text, seconds < 0 ? minus : plus);
     note(call.run.request.notes, "%s: %s: %s '%s' has no letter: read as %s, as Astrolog 5.40 reads it",
-         call.source.where, shown(call.word).text, what, shown(word).text, value);
+         shown(call.source.where).text, shown(call.word).text, what, shown(word).text, value);
 }
 
 void note_zone(Call& call, std::string_view word, const ZoneReading& zone)
 {
-    if (!zone.east_letter)
+    // In a file of 6 or 7 the letter means what it says there.
+    if (!zone.east_letter || call.source.later)
         return;
     const Amount hours = amount(zone.seconds_west);
     note(call.run.request.notes,
          "%s: %s: zone '%s' is read as %s east of Greenwich (UT+%s); Astrolog 5.40 would read "
          "it as %s west",
-         call.source.where, shown(call.word).text, shown(word).text, hours.text, hours.text,
-         hours.text);
+         shown(call.source.where).text, shown(call.word).text, shown(word).text, hours.text,
+         hours.text, hours.text);
 }
 
 void note_distance(Call& call, const Moment& chart)
@@ -120,7 +213,7 @@ void note_distance(Call& call, const Moment& chart)
     note(call.run.request.notes,
          "%s: %s: zone %s is more than two hours from the local mean time of the longitude; "
          "zones count hours west of Greenwich (UT+1 is -1:00)",
-         call.source.where, shown(call.word).text, zone);
+         shown(call.source.where).text, shown(call.word).text, zone);
 }
 
 bool read_date(Call& call, std::size_t& at, Moment& chart, bool month, bool day)
@@ -130,7 +223,7 @@ bool read_date(Call& call, std::size_t& at, Moment& chart, bool month, bool day)
         return field_fault(failure);
     if (day && !parse_day(call.args[at++], chart.day, failure))
         return field_fault(failure);
-    if (!parse_year(call.args[at++], chart.year, failure))
+    if (!year_field(call, call.args[at++], chart.year))
         return field_fault(failure);
     if (!check_date(chart.year, chart.month, chart.day, failure))
         return field_fault(failure);
@@ -143,8 +236,7 @@ bool read_place(Call& call, std::string_view lon, std::string_view lat, int& lon
     Failure& failure = call.run.failure;
     bool lon_lettered = false;
     bool lat_lettered = false;
-    if (!parse_longitude(lon, longitude, lon_lettered, failure) ||
-        !parse_latitude(lat, latitude, lat_lettered, failure))
+    if (!place_fields(call, lon, lat, longitude, latitude, lon_lettered, lat_lettered))
         return field_fault(failure);
     note_place(call, lon, lon_lettered, "longitude", longitude, 'E', 'W');
     note_place(call, lat, lat_lettered, "latitude", latitude, 'N', 'S');
@@ -177,10 +269,11 @@ bool chart_q(Call& call)
     chart.local_seconds = call.count == 3 ? 12 * 3600 : 0;
     if (!read_date(call, at, chart, with_month, with_day))
         return false;
-    if (call.count == 4 && !parse_time(call.args[at], chart.local_seconds, call.run.failure))
+    if (call.count == 4 && !time_field(call, call.args[at], chart.local_seconds))
         return field_fault(call.run.failure);
     call.run.request.chart = chart;
     call.run.request.chart_given = true;
+    gather_clock(call, false, false);
     return true;
 }
 
@@ -277,7 +370,8 @@ void hint_chart_words(Call& call, bool with_dst)
     static constexpr Field qa[] = {Field::month, Field::day,       Field::year,    Field::time,
                                    Field::zone,  Field::longitude, Field::latitude};
     const Field* fields = with_dst ? qb : qa;
-    for (std::size_t i = 0; i < call.count; ++i) {
+    std::size_t count = with_dst ? std::size(qb) : std::size(qa);
+    for (std::size_t i = 0; i < call.count && i < count; ++i) {
         if (reads_as(fields[i], call.args[i]))
             continue;
         const char* other = meant_as(call.args[i], fields[i]);
@@ -292,24 +386,25 @@ void hint_chart_words(Call& call, bool with_dst)
     }
 }
 
-// The fields of -qa and -qb into the chart.
-bool read_chart_full(Call& call)
+// The fields of -qa and -qb (and of -qc before its name and place) into
+// the chart.
+bool read_chart_full(Call& call, bool with_dst)
 {
-    bool with_dst = call.count == 8;
     Moment chart = call.run.request.chart;
     Failure& failure = call.run.failure;
     std::size_t at = 0;
     if (!read_date(call, at, chart, true, true))
         return false;
-    if (!parse_time(call.args[at++], chart.local_seconds, failure))
+    if (!time_field(call, call.args[at++], chart.local_seconds))
         return field_fault(failure);
     chart.dst_seconds = 0;
-    if (with_dst && !parse_dst(call.args[at++], chart.dst_seconds, failure))
-        return field_fault(failure);
+    bool autodetect = false;
+    if (with_dst && !dst_field(call, call.args[at++], chart.dst_seconds, autodetect))
+        return false;
     std::string_view zone_word = call.args[at++];
     ZoneReading zone;
-    if (!parse_zone(zone_word, zone, failure))
-        return field_fault(failure);
+    if (!zone_field(call, zone_word, zone))
+        return false;
     if (!read_place(call, call.args[at], call.args[at + 1], chart.longitude_seconds,
                     chart.latitude_seconds))
         return false;
@@ -320,6 +415,7 @@ bool read_chart_full(Call& call)
     if (zone.named) {
         if (!resolve_zone_name(zone_word, chart, failure))
             return false;
+        remember_zone_file(call, zone_word);
     } else {
         chart.zone_seconds = zone.seconds_west;
         chart.mean_time = zone.mean_time;
@@ -328,6 +424,7 @@ bool read_chart_full(Call& call)
     }
     call.run.request.chart = chart;
     call.run.request.chart_given = true;
+    gather_clock(call, autodetect, zone.east_letter);
     return true;
 }
 
@@ -336,11 +433,41 @@ bool read_chart_full(Call& call)
 // -qa and -qb: the whole chart.
 bool chart_full(Call& call)
 {
-    if (read_chart_full(call))
+    bool with_dst = call.count == 8;
+    if (read_chart_full(call, with_dst))
         return true;
     if (!call.run.located)
-        hint_chart_words(call, call.count == 8);
+        hint_chart_words(call, with_dst);
     return false;
+}
+
+// -qc MONTH DAY YEAR TIME DST ZONE LONGITUDE LATITUDE NAME PLACE: the
+// whole chart with its name and place; in a chart list (-qcl) one chart of
+// the list.
+bool chart_named(Call& call)
+{
+    if (!read_chart_full(call, true)) {
+        if (!call.run.located)
+            hint_chart_words(call, true);
+        return false;
+    }
+    Request& request = call.run.request;
+    keep_text(call.args[8], request.name);
+    keep_text(call.args[9], request.place);
+    Gathering* gathering = call.run.gathering;
+    if (gathering == nullptr)
+        return true;
+    gathering->name = call.args[8];
+    gathering->place = call.args[9];
+    if (gathering->list) {
+        ReadChart chart;
+        chart.moment = request.chart;
+        chart.dst_in_file = !gathering->dst_unknown;
+        chart.name = gathering->name;
+        chart.place = gathering->place;
+        gathering->reading.charts.push_back(chart);
+    }
+    return true;
 }
 
 
@@ -379,6 +506,7 @@ bool chart_julian(Call& call)
     chart.mean_time = false;
     call.run.request.chart = chart;
     call.run.request.chart_given = true;
+    gather_clock(call, false, false);
     return true;
 }
 
@@ -410,6 +538,11 @@ bool chart_now(Call& call)
     request.chart_given = true;
     request.name[0] = '\0';
     request.place[0] = '\0';
+    if (call.run.gathering != nullptr) {
+        call.run.gathering->name.clear();
+        call.run.gathering->place.clear();
+    }
+    gather_clock(call, false, false);
     return true;
 }
 
@@ -426,8 +559,8 @@ bool set_zone(Call& call)
         return true;
     }
     ZoneReading zone;
-    if (!parse_zone(call.args[0], zone, call.run.failure))
-        return field_fault(call.run.failure);
+    if (!zone_field(call, call.args[0], zone))
+        return false;
     if (zone.named)
         return fail(call.run.failure, "zone '%s': a time-zone name goes only with -qa",
                     shown(call.args[0]).text);
@@ -436,6 +569,8 @@ bool set_zone(Call& call)
     request.defaults.mean_time = zone.mean_time;
     request.chart.zone_seconds = zone.seconds_west;
     request.chart.mean_time = zone.mean_time;
+    if (call.run.gathering != nullptr)
+        call.run.gathering->east_letter = zone.east_letter && !call.source.later;
     return true;
 }
 
@@ -445,10 +580,13 @@ bool set_dst(Call& call)
 {
     Request& request = call.run.request;
     int dst = request.defaults.dst_seconds == 0 ? 3600 : 0;
-    if (call.count == 1 && !parse_dst(call.args[0], dst, call.run.failure))
-        return field_fault(call.run.failure);
+    bool autodetect = false;
+    if (call.count == 1 && !dst_field(call, call.args[0], dst, autodetect))
+        return false;
     request.defaults.dst_seconds = dst;
     request.chart.dst_seconds = dst;
+    if (call.run.gathering != nullptr)
+        call.run.gathering->dst_unknown = autodetect;
     return true;
 }
 
@@ -475,7 +613,7 @@ bool set_field(Call& call)
     bool good = true;
     switch (call.word.back()) {
     case 't':
-        good = parse_time(call.args[0], chart.local_seconds, failure);
+        good = time_field(call, call.args[0], chart.local_seconds);
         break;
     case 'd':
         good = parse_day(call.args[0], chart.day, failure);
@@ -484,7 +622,7 @@ bool set_field(Call& call)
         good = parse_month(call.args[0], chart.month, failure);
         break;
     default:
-        good = parse_year(call.args[0], chart.year, failure);
+        good = year_field(call, call.args[0], chart.year);
         break;
     }
     return good || field_fault(failure);
@@ -494,6 +632,10 @@ bool set_names(Call& call)
 {
     keep_text(call.args[0], call.run.request.name);
     keep_text(call.args[1], call.run.request.place);
+    if (call.run.gathering != nullptr) {
+        call.run.gathering->name = call.args[0];
+        call.run.gathering->place = call.args[1];
+    }
     return true;
 }
 
@@ -512,13 +654,12 @@ bool set_output(Call& call)
 {
     Request& request = call.run.request;
     std::string_view path = call.args[0];
-    if (path.empty() || path.size() >= sizeof request.chart_path ||
+    if (path.empty() || path.size() >= path_limit ||
         path.find('\0') != std::string_view::npos)
         return fail(call.run.failure, "'%s' is no usable file name", shown(path).text);
     if (call.count - 1 > static_cast<std::size_t>(comment_limit))
         return fail(call.run.failure, "more than %d words after the file name", comment_limit);
-    std::memcpy(request.chart_path, path.data(), path.size());
-    request.chart_path[path.size()] = '\0';
+    request.chart_path.assign(path);
     request.write_chart = true;
     request.comment_count = static_cast<int>(call.count - 1);
     for (std::size_t i = 1; i < call.count; ++i)

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,6 +111,26 @@ bool unopenable_file(const char* message, Failure& failure)
     return true;
 }
 
+// The regular files open in this process beyond the standard three: the
+// ephemeris files the library keeps open until swe_close (the switch files
+// are closed by now).
+void remember_open_files(FilesRead& files)
+{
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (dir == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        char* end = nullptr;
+        long fd = std::strtol(entry->d_name, &end, 10);
+        struct stat info {};
+        if (end == entry->d_name || *end != '\0' || fd <= STDERR_FILENO || fd == ::dirfd(dir) ||
+            ::fstat(static_cast<int>(fd), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        files.add(info.st_dev, info.st_ino);
+    }
+    ::closedir(dir);
+}
+
 }  // namespace
 
 int zone_of(const Moment& chart)
@@ -140,7 +161,7 @@ int house_of(double longitude, const double (&cusp)[13])
     return 12;
 }
 
-bool compute_chart(const Request& request, Chart& chart, Failure& failure)
+bool compute_chart(const Request& request, Chart& chart, FilesRead& opened, Failure& failure)
 {
     // The library lets SE_EPHE_PATH override the directory it is given.
     ::unsetenv("SE_EPHE_PATH");
@@ -215,6 +236,7 @@ bool compute_chart(const Request& request, Chart& chart, Failure& failure)
             chart.body[k].house = house_of(normalized(chart.body[k].longitude + 1 / 7200.0),
                                            chart.cusp);
     }
+    remember_open_files(opened);
     swe_close();
     return true;
 }

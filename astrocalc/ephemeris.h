@@ -16,7 +16,8 @@ namespace astrocalc {
 // each body's house.  Chiron on a date beyond its ephemeris file is left
 // out and chart.chiron_missing says so; any other body or failure that
 // cannot be computed is a fault.
-bool compute_chart(const Request& request, Chart& chart, Failure& failure);
+// The ephemeris files that the library opened are added to `opened`.
+bool compute_chart(const Request& request, Chart& chart, FilesRead& opened, Failure& failure);
 
 // The house of a longitude: the first h of 1 to 11 whose span from cusp h
 // to cusp h+1 holds it (the span across 0 Aries where cusp h lies ahead of

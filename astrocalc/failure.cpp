@@ -50,6 +50,11 @@ Shown shown(std::string_view word)
     Shown result;
     std::size_t out = 0;
     std::size_t count = word.size() > limit ? limit : word.size();
+    // A cut falls between characters of UTF-8, never inside one: the
+    // bytes of a character after its first are 10xxxxxx.
+    while (count < word.size() && count > 0 &&
+           (static_cast<unsigned char>(word[count]) & 0xC0) == 0x80 && limit - count < 3)
+        --count;
     for (std::size_t i = 0; i < count; ++i) {
         unsigned char c = static_cast<unsigned char>(word[i]);
         if (c < 0x20 || c == 0x7f) {
@@ -69,19 +74,22 @@ Shown shown(std::string_view word)
 
 void note(Notes& notes, const char* format, ...)
 {
-    std::size_t room = sizeof notes.text - notes.length;
-    if (room < 2)
+    if (notes.left_out > 0) {
+        ++notes.left_out;
         return;
+    }
+    // The note, its line end and the NUL after it.
+    std::size_t room = sizeof notes.text - notes.length;
     std::va_list args;
     va_start(args, format);
-    int written = std::vsnprintf(notes.text + notes.length, room - 1, format, args);
+    int written = std::vsnprintf(notes.text + notes.length, room, format, args);
     va_end(args);
-    if (written < 0)
+    if (written < 0 || static_cast<std::size_t>(written) + 2 > room) {
+        notes.text[notes.length] = '\0';
+        ++notes.left_out;
         return;
-    std::size_t length = static_cast<std::size_t>(written);
-    if (length > room - 2)
-        length = room - 2;
-    notes.length += length;
+    }
+    notes.length += static_cast<std::size_t>(written);
     notes.text[notes.length++] = '\n';
     notes.text[notes.length] = '\0';
 }

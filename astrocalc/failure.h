@@ -29,18 +29,22 @@ bool fail_at(Failure& failure, const char* where);
 // As fail, for a fault that a settings file may skip.
 [[gnu::format(printf, 2, 3)]] bool fail_skippable(Failure& failure, const char* format, ...);
 
-// A word or file name as a message shows it: at most 60 bytes (then "..."),
-// every control character and DEL written as \xNN, so that a NUL, a tab or
+// A word or file name as a message shows it: at most 60 bytes, cut between
+// two characters of UTF-8 (then "..."), every control character and DEL
+// written as \xNN, so that a NUL, a tab or
 // a line end in the word can be seen and the message stays one line.
 struct Shown {
     char text[4 * 60 + 4] = {};
 };
 Shown shown(std::string_view word);
 
-// The notes of a run, one line each, in the order they were made.
+// The notes of a run, one line each, in the order they were made.  A note
+// is kept whole or not at all: once one does not fit, it and every later
+// one are only counted.
 struct Notes {
-    char text[2048] = {};
+    char text[8192] = {};
     std::size_t length = 0;
+    int left_out = 0;
 };
 [[gnu::format(printf, 2, 3)]] void note(Notes& notes, const char* format, ...);
 

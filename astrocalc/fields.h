@@ -45,6 +45,7 @@ struct ZoneReading {
     bool mean_time = false;    // LMT, or 24 hours: the longitude's own time
     bool east_letter = false;  // written with E, as in 1:00E
     bool named = false;        // a name of the tz database (Europe/Berlin)
+    bool apparent = false;     // LAT, local apparent time (files of Astrolog 7)
 };
 // One of the zone abbreviations, a name of the tz database (a word with a
 // '/'), or a signed H:MM in hours west of Greenwich, optionally followed by

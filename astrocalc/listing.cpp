@@ -13,6 +13,7 @@
 
 #include "ephemeris.h"
 #include "fields.h"
+#include "listing_format.h"
 
 namespace astrocalc {
 
@@ -67,11 +68,20 @@ Offset offset_text(int seconds)
 }
 
 
-constexpr const char* sign_abbreviation[12] = {"Ari", "Tau", "Gem", "Can", "Leo", "Vir",
-                                               "Lib", "Sco", "Sag", "Cap", "Aqu", "Pis"};
-constexpr const char* body_label[body_count + 1] = {"",     "Sun ", "Moon", "Merc",
-                                                    "Venu", "Mars", "Jupi", "Satu",
-                                                    "Uran", "Nept", "Plut", "Chir"};
+static_assert(listing_format::body_count == body_count);
+
+// The texts of the listing's layout, shared with its readers.  Each is a
+// literal, so its data() ends with a NUL.
+const char* sign_abbreviation(int index)
+{
+    return listing_format::sign_abbreviations[static_cast<std::size_t>(index)].data();
+}
+
+const char* body_label(int k)
+{
+    return listing_format::body_labels[static_cast<std::size_t>(k - 1)].data();
+}
+
 constexpr const char* weekday_abbreviation[7] = {"Mon", "Tue", "Wed", "Thu",
                                                  "Fri", "Sat", "Sun"};
 constexpr int rows = 20;
@@ -100,7 +110,7 @@ struct Position {
 Position position_of(double longitude)
 {
     int minutes = rounded_minutes(longitude);
-    return {minutes % 1800 / 60, sign_abbreviation[minutes / 1800], minutes % 60};
+    return {minutes % 1800 / 60, sign_abbreviation(minutes / 1800), minutes % 60};
 }
 
 // The sign of the unrounded position, 1 Aries ... 12 Pisces.
@@ -155,7 +165,7 @@ bool append_header(const Request& request, const Chart& chart, Listing& listing,
     const Moment& moment = request.chart;
     bool named = request.name[0] != '\0';
     bool placed = request.place[0] != '\0';
-    if (!append(listing, failure, "Astrolog 5.40 chart for %s%s", request.name,
+    if (!append(listing, failure, "%s%s%s", listing_format::title_540.data(), request.name,
                 named ? "\n" : ""))
         return false;
     char date[32];
@@ -188,7 +198,7 @@ bool append_body(const Request& request, const BodyPosition& body, int k, Listin
     double speed = std::fabs(body.speed);
     int sign = sign_of(body.longitude);
     return append(listing, failure, "%-4.4s: %2d%s%02d %c %c%2d:%02d' (%c) [%2d%s house] [%c] %c",
-                  body_label[k], at.degree, at.sign, at.minute, body.speed < 0 ? 'R' : ' ',
+                  body_label(k), at.degree, at.sign, at.minute, body.speed < 0 ? 'R' : ' ',
                   body.latitude < 0 ? '-' : '+', latitude_minutes / 60, latitude_minutes % 60,
                   dignity(request, k, sign), body.house, ordinal_suffix(body.house),
                   dignity(request, k, body.house), body.speed < 0 ? '-' : '+') &&
@@ -198,8 +208,8 @@ bool append_body(const Request& request, const BodyPosition& body, int k, Listin
 bool append_cusp(const Chart& chart, int row, Listing& listing, Failure& failure)
 {
     Position cusp = position_of(chart.cusp[row]);
-    return append(listing, failure, "  -  House cusp %2d: %2d%s%02d", row, cusp.degree, cusp.sign,
-                  cusp.minute);
+    return append(listing, failure, "%s%2d: %2d%s%02d", listing_format::cusp_entry.data(), row,
+                  cusp.degree, cusp.sign, cusp.minute);
 }
 
 // The counts of rows 14 to 20.
@@ -281,7 +291,8 @@ bool make_listing(const Request& request, const Chart& chart, Listing& listing,
             int k = bodies[row - 1];
             good = append_body(request, chart.body[k], k, listing, failure);
         } else {
-            good = append(listing, failure, "%51s", "");
+            good = append(listing, failure, "%*s",
+                          static_cast<int>(listing_format::body_row_width), "");
         }
         if (good && row <= 12)
             good = append_cusp(chart, row, listing, failure);

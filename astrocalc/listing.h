@@ -5,16 +5,8 @@
 // header that ends with the house system ("Placidus Houses."), an empty
 // line when the chart has neither name nor place, and 20 rows.  Row i
 // carries the i-th listed body and, up to row 12, house cusp i; rows 14 to
-// 20 the counts of elements and modes.  A body row, column by column:
-//    1-6   label and ": "                "Sun : "
-//    7-13  position, rounded             "27Leo40"
-//   14-16  " R " when retrograde, else three blanks
-//   17-23  ecliptic latitude             "- 0:00'"
-//   24-27  dignity in its sign           " (R)"
-//   28-41  house                         " [ 2nd house] "
-//   42-45  dignity in its house's sign   "[-] "
-//   46-51  speed in degrees a day        "+0.963"
-//   52-78  "  -  House cusp  1: 28Can08"
+// 20 the counts of elements and modes.  The columns of a row are those of
+// listing_format.h, which vemta reads by.
 #pragma once
 
 #include <cstddef>
@@ -24,8 +16,9 @@
 
 namespace astrocalc {
 
+// Only text[0, length) is ever written or read.
 struct Listing {
-    char text[4096] = {};
+    char text[4096];
     std::size_t length = 0;
 };
 

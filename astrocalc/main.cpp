@@ -36,7 +36,8 @@ int refuse(const Failure& failure)
     return 1;
 }
 
-// Each note of the run as "astrolog: note: ...".
+// Each note of the run as "astrolog: note: ...", and how many more there
+// were than it keeps.
 void say_notes(const astrocalc::Notes& notes)
 {
     const char* line = notes.text;
@@ -45,14 +46,21 @@ void say_notes(const astrocalc::Notes& notes)
         std::fprintf(stderr, "astrolog: note: %.*s\n", static_cast<int>(end - line), line);
         line = end + 1;
     }
+    char rest[64];
+    if (notes.left_out == 1)
+        std::snprintf(rest, sizeof rest, "1 more note left out");
+    else
+        std::snprintf(rest, sizeof rest, "%d more notes left out", notes.left_out);
+    if (notes.left_out > 0)
+        std::fprintf(stderr, "astrolog: note: %s\n", rest);
 }
 
-// Everything a run holds, off the stack.
+// Everything a run holds, off the stack.  Default-initialised: the
+// listing's buffer is filled as it is written, not zeroed first.
 struct Work {
     astrocalc::Request request;
     astrocalc::Chart chart;
     astrocalc::Listing listing;
-    astrocalc::ChartFile chart_file;
 };
 
 }  // namespace
@@ -73,7 +81,15 @@ int main(int argc, char** argv)
     // A reader that goes away makes the write fail, and the run says so.
     std::signal(SIGPIPE, SIG_IGN);
 
-    auto work = std::make_unique<Work>();
+    // --version alone; anywhere else it is a switch like any other word.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        if (write_all(STDOUT_FILENO, "vemta-astrolog " ASTROCALC_VERSION "\n"))
+            return 0;
+        astrocalc::fail(failure, "cannot write the version: %s", std::strerror(errno));
+        return refuse(failure);
+    }
+
+    auto work = std::make_unique_for_overwrite<Work>();
     astrocalc::Request& request = work->request;
     astrocalc::Chart& chart = work->chart;
     if (!astrocalc::read_command_line(argc - 1, argv + 1, request, failure))
@@ -85,14 +101,18 @@ int main(int argc, char** argv)
         return refuse(failure);
     }
 
-    if (!astrocalc::compute_chart(request, chart, failure))
+    // The ephemeris files count among the files read, which -o never
+    // writes over.
+    if (!astrocalc::compute_chart(request, chart, request.files, failure))
         return refuse(failure);
     if (!astrocalc::make_listing(request, chart, work->listing, failure))
         return refuse(failure);
-    if (request.write_chart &&
-        (!astrocalc::make_chart_file(request, work->chart_file, failure) ||
-         !astrocalc::write_chart_file(request, work->chart_file, failure)))
-        return refuse(failure);
+    if (request.write_chart) {
+        auto chart_file = std::make_unique_for_overwrite<astrocalc::ChartFile>();
+        if (!astrocalc::make_chart_file(request, *chart_file, failure) ||
+            !astrocalc::write_chart_file(request, *chart_file, failure))
+            return refuse(failure);
+    }
 
     if (chart.built_in_positions)
         astrocalc::note(request.notes, "the ephemeris files do not cover this date; the "

@@ -5,6 +5,8 @@ set(ASTROCALC_READER_FILES
   switch_table.cpp
   chart_switches.cpp
   listing_switches.cpp
+  later_fields.cpp
+  chart_reading.cpp
   fields.cpp
   failure.cpp
   names.cpp

@@ -8,10 +8,12 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "chart.h"
+#include "chart_reading.h"
 #include "failure.h"
 
 namespace astrocalc::reading {
@@ -22,6 +24,7 @@ struct Source {
     bool outer = false;      // the command line itself
     bool settings = false;   // a settings file: unknown switches are skipped
     int depth = 0;           // 0 command line, 1 a file it names, ...
+    bool later = false;      // a chart file of Astrolog 6 or 7: its fields as 7.x writes them
 };
 
 struct Budget {
@@ -66,16 +69,30 @@ constexpr int macro_count = 48;
 
 constexpr std::size_t macro_limit = 255;  // bytes of text: a line of 5.40
 constexpr int macro_nesting_limit = 4;
+// A macro holds only what it was given: most runs define none.
 struct Macro {
     bool defined = false;
-    char text[macro_limit + 1] = {};
-    char where[path_limit] = {};  // "command line" or the file's name
+    std::string text;
+    std::string where;  // "command line" or the file's name
     bool settings = false;
     int depth = 0;
+    bool later = false;
 };
 
 struct Macros {
     Macro macro[macro_count + 1];
+};
+
+// What a reader of chart files gathers beside the Request
+// (chart_reading.cpp): the switches that do not make the chart, the name
+// and place as written, and what the chart's fields leave open.
+struct Gathering {
+    ChartFileReading& reading;
+    bool list = false;         // a chart list: each -qc, -qcl adds a chart
+    bool dst_unknown = false;  // the current chart's DST is Autodetect
+    bool east_letter = false;  // its zone, in a file of 5.40, was written 1:00E
+    std::string name = {};     // -zi, as written
+    std::string place = {};
 };
 
 struct Run {
@@ -86,6 +103,7 @@ struct Run {
     bool located = false;  // the failure names its file or the command line
     int macro_depth = 0;   // macros running inside each other
     Finals finals;
+    Gathering* gathering = nullptr;  // only when chart files are read for their charts
 };
 
 // One switch with its words.
@@ -130,9 +148,14 @@ struct Entry {
 // The entry of a switch named without its prefix, or nullptr.
 const Entry* find_switch(std::string_view name);
 
-// The words that `entry` takes from `cursor`; a fault when the line holds
-// too few or its range is out of bounds.
-bool words_taken(const Entry& entry, const Cursor& cursor, std::size_t& taken,
+// The switches that only chart files of Astrolog 6 and 7 may hold (-qc),
+// or nullptr.
+const Entry* find_later_switch(std::string_view name);
+
+// The words that `entry` takes from `cursor`, in a file of Astrolog 6 or 7
+// when `later`; a fault when the line holds too few or its range is out of
+// bounds.
+bool words_taken(const Entry& entry, const Cursor& cursor, bool later, std::size_t& taken,
                  Failure& failure);
 
 // Object numbers as Astrolog counts them (1 to 87), or the first three
@@ -151,6 +174,14 @@ void split_line(std::string_view line, std::vector<std::string_view>& words);
 // The switches of one line from `source`.
 bool process_line(const std::vector<std::string_view>& words, const Source& source, Run& run);
 
+// The switches of a switch file's whole text, line by line: every control
+// character but the tab ends a line.
+bool process_text(std::string_view text, const Source& source, Run& run);
+
+// Whether a switch file's fields are read as Astrolog 7 writes them: its
+// first line holds @0103 or @AI and three digits, and not @0102.
+bool later_rules(std::string_view text);
+
 bool read_file(Call& call);     // -i FILE
 bool define_macro(Call& call);  // -M0 N TEXT
 bool run_macro(Call& call);     // -M N
@@ -159,6 +190,7 @@ bool run_macro(Call& call);     // -M N
 
 bool chart_q(Call& call);           // -q, -qd, -qm, -qy
 bool chart_full(Call& call);        // -qa, -qb
+bool chart_named(Call& call);       // -qc, -qcl (files of Astrolog 6 and 7)
 bool chart_julian(Call& call);      // -qj
 bool chart_now(Call& call);         // -n, -nd, -nm, -ny
 bool set_zone(Call& call);          // -z
@@ -188,6 +220,12 @@ bool restriction_flags(Call& call);   // -YR
 bool set_dignity(Call& call);         // -YJ, -YJ0
 bool set_date_format(Call& call);     // -Yd
 bool set_clock_format(Call& call);    // -Yt
+
+// Reading chart files for their charts (chart_reading.cpp) ---------------
+
+// After a switch has done its part: one that does not make the chart is
+// listed as left out.
+void gather_switch(const Entry& entry, const Call& call);
 
 // The first setting still in effect once every switch is read that the
 // calculator cannot make: a fault naming where it was left on.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "fields.h"
+#include "later_fields.h"
 #include "names.h"
 
 namespace astrocalc::reading {
@@ -25,13 +26,28 @@ bool reads_as_number(std::string_view word)
     return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
 }
 
-bool reads_as_zone(std::string_view word)
+// A zone in the file's own forms: Astrolog 7's names (UTC) and LAT in a
+// file of 6 or 7.
+bool reads_as_zone(std::string_view word, bool later)
 {
     if (reads_as_number(word))
         return true;
     ZoneReading zone;
     Failure ignored;
-    return parse_zone(word, zone, ignored);
+    return later ? parse_zone_later(word, zone, ignored) : parse_zone(word, zone, ignored);
+}
+
+// Astrolog 7's words for daylight saving time: ST, DT, Autodetect and
+// the other words of letters that begin as they do.
+bool reads_as_dst_word(std::string_view word)
+{
+    if (word.empty() || std::strchr("DYTSNFAdytsnfa", word.front()) == nullptr)
+        return false;
+    for (char c : word) {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+            return false;
+    }
+    return true;
 }
 
 bool begins_switch(std::string_view word)
@@ -65,7 +81,7 @@ bool is_nonzero_number(std::string_view word)
 }
 
 // The words that `entry` takes from `cursor`.
-bool words_taken(const Entry& entry, const Cursor& cursor, std::size_t& taken,
+bool words_taken(const Entry& entry, const Cursor& cursor, bool later, std::size_t& taken,
                  Failure& failure)
 {
     std::size_t left = cursor.left();
@@ -90,10 +106,13 @@ bool words_taken(const Entry& entry, const Cursor& cursor, std::size_t& taken,
         break;
     }
     case Take::zone:
-        taken = left > 0 && reads_as_zone(cursor.peek()) ? 1 : 0;
+        taken = left > 0 && reads_as_zone(cursor.peek(), later) ? 1 : 0;
         return true;
     case Take::number:
-        taken = left > 0 && reads_as_zone(cursor.peek()) ? 1 : 0;
+        taken = left > 0 && (reads_as_zone(cursor.peek(), later) ||
+                             (later && reads_as_dst_word(cursor.peek())))
+                    ? 1
+                    : 0;
         return true;
     case Take::sidereal:
         taken = left > 0 && (is_nonzero_number(cursor.peek()) ||
@@ -312,6 +331,26 @@ bool starts(std::string_view name, std::string_view start)
 }
 
 }  // namespace
+
+namespace {
+
+// Astrolog 7's chart with its name and place: -qc, and -qcl, one chart of
+// a chart list.  5.40 has neither; only a chart file of 6 or 7 may hold it.
+constexpr Entry later_switches[] = {
+    fixed("qc", 10, chart_named),
+    fixed("qcl", 10, chart_named),
+};
+
+}  // namespace
+
+const Entry* find_later_switch(std::string_view name)
+{
+    for (const Entry& entry : later_switches) {
+        if (name == entry.name)
+            return &entry;
+    }
+    return nullptr;
+}
 
 const Entry* find_switch(std::string_view name)
 {

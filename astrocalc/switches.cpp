@@ -9,9 +9,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "fields.h"
@@ -27,6 +29,7 @@ namespace {
 constexpr std::size_t file_limit = 64 * 1024;
 constexpr std::size_t total_limit = 1024 * 1024;
 constexpr int nesting_limit = 4;
+constexpr int switch_file_limit = 64;  // switch files read in one run
 
 bool macro_number(Call& call, int& number)
 {
@@ -50,11 +53,11 @@ bool define_macro(Call& call)
                               macro_limit);
     Macro& macro = call.run.macros.macro[number];
     macro.defined = true;
-    std::memcpy(macro.text, text.data(), text.size());
-    macro.text[text.size()] = '\0';
-    std::snprintf(macro.where, sizeof macro.where, "%s", call.source.where);
+    macro.text.assign(text);
+    macro.where.assign(call.source.where);
     macro.settings = call.source.settings;
     macro.depth = call.source.depth;
+    macro.later = call.source.later;
     return true;
 }
 
@@ -78,16 +81,23 @@ bool run_macro(Call& call)
     if (run.macro_depth >= macro_nesting_limit)
         return fail(run.failure, "macros run each other more than %d deep",
                     macro_nesting_limit);
+    // Macros that run each other over and over multiply their switches: what
+    // they run counts toward the bound on the switch text of a run.
+    run.budget.bytes += macro.text.size();
+    if (run.budget.bytes > total_limit)
+        return fail(run.failure,
+                    "the switch files and macros of this run hold more than %zu bytes of "
+                    "switches",
+                    total_limit);
     // Copied: the macro may define itself anew while it runs.
-    char text[macro_limit + 1];
-    std::memcpy(text, macro.text, sizeof text);
-    char where[path_limit];
-    std::memcpy(where, macro.where, sizeof where);
+    const std::string text = macro.text;
+    const std::string where = macro.where;
     Source source;
-    source.where = where;
+    source.where = where.c_str();
     source.outer = macro.depth == 0;
     source.settings = macro.settings;
     source.depth = macro.depth;
+    source.later = macro.later;
     std::vector<std::string_view> words;
     split_line(text, words);
     ++run.macro_depth;
@@ -148,16 +158,14 @@ bool read_switch_file(std::string_view name, const Source& outer, Run& run)
     if (name.empty() || name.size() >= path_limit || name.find('\0') != std::string_view::npos)
         return fail(failure, "%s: -i: '%s' is no usable file name", outer.where,
                     shown(name).text);
-    auto path = std::make_unique<char[]>(name.size() + 1);
-    std::memcpy(path.get(), name.data(), name.size());
-    path[name.size()] = '\0';
-    const char* where = path.get();
+    const std::string path(name);
+    const char* where = path.c_str();
     if (outer.depth >= nesting_limit)
         return fail(failure, "%s: switch files nested more than %d deep", shown(name).text,
                     nesting_limit);
-    if (request.files.count == FilesRead::limit)
+    if (request.files.size() == static_cast<std::size_t>(switch_file_limit))
         return fail(failure, "%s: more than %d switch files in one run", shown(name).text,
-                    FilesRead::limit);
+                    switch_file_limit);
 
     // O_NONBLOCK keeps a FIFO from stalling the open; it is refused below.
     int fd = ::open(where, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -168,14 +176,27 @@ bool read_switch_file(std::string_view name, const Source& outer, Run& run)
         ::close(fd);
         return fail(failure, "%s: not a regular file", shown(name).text);
     }
-    request.files.device[request.files.count] = info.st_dev;
-    request.files.inode[request.files.count] = info.st_ino;
-    ++request.files.count;
+    request.files.add(info.st_dev, info.st_ino);
 
-    auto text = std::make_unique<char[]>(file_limit + 1);
+    // Room for the file as its size says and one byte more, where the end
+    // of the file shows; a file that grows meanwhile, or that says no size,
+    // gets more room as it is read, up to one byte beyond the limit.
+    std::size_t room = static_cast<std::size_t>(info.st_size) < file_limit
+                           ? static_cast<std::size_t>(info.st_size) + 1
+                           : file_limit + 1;
+    auto text = std::make_unique_for_overwrite<char[]>(room);
     std::size_t length = 0;
-    while (length <= file_limit) {
-        ssize_t got = ::read(fd, text.get() + length, file_limit + 1 - length);
+    while (true) {
+        if (length == room) {
+            if (room > file_limit)
+                break;
+            std::size_t more = room * 2 < file_limit + 1 ? room * 2 : file_limit + 1;
+            auto larger = std::make_unique_for_overwrite<char[]>(more);
+            std::memcpy(larger.get(), text.get(), length);
+            text = std::move(larger);
+            room = more;
+        }
+        ssize_t got = ::read(fd, text.get() + length, room - length);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
@@ -201,14 +222,22 @@ bool read_switch_file(std::string_view name, const Source& outer, Run& run)
     source.where = where;
     source.settings = outer.settings || is_settings_name(name);
     source.depth = outer.depth + 1;
-    std::vector<std::string_view> words;
     std::string_view whole(text.get(), length);
+    source.later = later_rules(whole);
+    return process_text(whole, source, run);
+}
+
+}  // namespace
+
+bool process_text(std::string_view text, const Source& source, Run& run)
+{
+    std::vector<std::string_view> words;
     std::size_t pos = 0;
-    while (pos < whole.size()) {
+    while (pos < text.size()) {
         std::size_t end = pos;
-        while (end < whole.size() && !ends_line(whole[end]))
+        while (end < text.size() && !ends_line(text[end]))
             ++end;
-        split_line(whole.substr(pos, end - pos), words);
+        split_line(text.substr(pos, end - pos), words);
         if (!process_line(words, source, run))
             return false;
         pos = end + 1;
@@ -216,7 +245,14 @@ bool read_switch_file(std::string_view name, const Source& outer, Run& run)
     return true;
 }
 
-}  // namespace
+bool later_rules(std::string_view text)
+{
+    std::size_t end = 0;
+    while (end < text.size() && !ends_line(text[end]))
+        ++end;
+    ChartFileKind kind = chart_file_kind(text.substr(0, end));
+    return kind == ChartFileKind::astrolog_6 || kind == ChartFileKind::astrolog_7;
+}
 
 bool read_file(Call& call)
 {
@@ -275,6 +311,8 @@ Outcome run_switch(std::string_view word, Cursor& cursor, const Source& source, 
     if (digit && word.front() != '0')
         name = name.substr(0, 1);
     const Entry* entry = find_switch(name);
+    if (entry == nullptr && source.later)
+        entry = find_later_switch(name);
     if (entry == nullptr) {
         fail_skippable(run.failure, "%s: unknown switch", shown(word).text);
         return Outcome::fault;
@@ -282,7 +320,7 @@ Outcome run_switch(std::string_view word, Cursor& cursor, const Source& source, 
     if (entry->take == Take::output && !source.outer)
         return refuse_writing(word, source, run);
     std::size_t taken;  // set by words_taken first of all
-    if (!words_taken(*entry, cursor, taken, run.failure)) {
+    if (!words_taken(*entry, cursor, source.later, taken, run.failure)) {
         fail_at(run.failure, shown(word).text);
         return Outcome::fault;
     }
@@ -301,8 +339,11 @@ Outcome run_switch(std::string_view word, Cursor& cursor, const Source& source, 
     }
     Call call{prefix, word, cursor.words + cursor.next, taken, source, run, entry->reason};
     cursor.next += taken;
-    if (entry->handler(call))
+    if (entry->handler(call)) {
+        if (run.gathering != nullptr)
+            gather_switch(*entry, call);
         return Outcome::next;
+    }
     if (!run.located)
         fail_at(run.failure, shown(word).text);
     return Outcome::fault;
@@ -361,8 +402,8 @@ bool read_command_line(int count, const char* const* args, Request& request, Fai
     for (int i = 0; i < count; ++i)
         words.emplace_back(args[i]);
     Budget budget;
-    auto macros = std::make_unique<Macros>();
-    Run run{request, budget, failure, *macros, false, 0, {}};
+    Macros macros;
+    Run run{request, budget, failure, macros, false, 0, {}};
     Source source;
     source.where = "command line";
     source.outer = true;

@@ -2,7 +2,8 @@
 # vemta's benchmark: each figure side by side with what bounds it, in one run.
 #
 #   bash bench/run.sh            builds a Release build in build-bench and
-#                                measures; one to two minutes
+#                                measures; about ten minutes, most of them
+#                                the archive of 100,000 charts (6.)
 #   bash bench/run.sh --smoke    tiny sizes and few runs, to check that the
 #                                benchmark runs (no timing is judged)
 #
@@ -12,6 +13,7 @@
 #   --astrolog PATH   the chart calculator to use (astrolog.dat beside it)
 #   --build-dir DIR   where the Release build goes (default: build-bench)
 #   --keep            keep the scratch directory and say where it is
+#   --archive N       charts in the archive (6.); 0 leaves it out
 #
 # VEMTA_BENCH_CMAKE_ARGS adds arguments to the configuration of the build;
 # quotes group words, as on a command line:
@@ -20,12 +22,17 @@
 #
 # What it measures, each against its bound:
 #   1. vemta on a text listing          vs  cat LISTING > /dev/null
-#   2. vemta on a chart info file       vs  swetest on the same chart (eleven
-#      (through the calculator)             bodies, Placidus cusps); the
-#                                           calculator alone is shown too;
-#      vemta-wheel on the same chart    vs  vemta on it, in the same rounds:
-#                                           within 1.4 over an existing
-#                                           picture, 1.3 into a new one
+#   2. the calculator on a chart info   vs  swetest on the same chart (eleven
+#      file, with the stock settings        bodies, Placidus cusps);
+#      file
+#      vemta on the chart               vs  its two-start floor: vemta on the
+#                                           calculator's listing of the chart
+#                                           plus the calculator alone;
+#      vemta-wheel on the same chart    vs  vemta on it, in the same rounds,
+#                                           into a new picture (over an
+#                                           existing one shown too);
+#      and the instructions of each (valgrind --tool=callgrind), which the
+#      machine's load does not change
 #   3. vemta on listings of 1, 10, 100 MB: time, throughput, peak memory,
 #      vs grep -c cusp on the same file
 #   4. 1000 charts through xargs -P $(nproc): all in one directory (one
@@ -33,7 +40,11 @@
 #   5. vemta-chart: one birth into a chart file (warm, on /dev/shm where
 #      there is one, so that the file's sync costs nothing) vs 0.1 s; a
 #      town's translated name, which reads the catalogs, shown beside it;
-#      a CSV file of 10,000 births vs 10 s
+#      a CSV file of 10,000 births vs 10 s, and the same births as AAF
+#      records (--from) vs 10 s
+#   6. an archive of 100,000 chart files to one table of times with GNU
+#      parallel, a directory per worker, on all cores and on two: the rate,
+#      and the time for a million at that rate
 #
 # The commands compared run in rounds, each round one hyperfine run of all
 # of them, so that a change of load on the machine hits both sides.  A time
@@ -50,6 +61,7 @@ vemta=""
 astrolog=""
 build_dir="$root/build-bench"
 keep=0
+archive=""
 while [ $# -gt 0 ]; do
     case "$1" in
         --smoke) smoke=1 ;;
@@ -57,15 +69,16 @@ while [ $# -gt 0 ]; do
         --astrolog) astrolog=$2; shift ;;
         --build-dir) build_dir=$2; shift ;;
         --keep) keep=1 ;;
+        --archive) archive=$2; shift ;;
         -h | --help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
         *) echo "bench: unknown argument $1 (try --help)" >&2; exit 1 ;;
     esac
     shift
 done
 
-for tool in hyperfine swetest /usr/bin/time xargs awk; do
+for tool in hyperfine swetest /usr/bin/time xargs awk valgrind taskset; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "bench: $tool is not installed (Debian packages hyperfine, swetest, time)"
+        echo "bench: $tool is not installed (Debian packages hyperfine, swetest, time, valgrind)"
         exit 77
     fi
 done
@@ -74,11 +87,14 @@ cores=$(nproc)
 if [ $smoke -eq 1 ]; then
     # rounds, runs per round, warm-up runs per round
     small=(1 3 1); large=(1 2 0); batch_plan=(1 1 0)
-    sizes_mb="0.01 0.1 1"; batch=24; births=100
+    sizes_mb="0.01 0.1 1"; batch=24; births=100; archive=${archive:-60}
 else
     small=(10 30 5); large=(7 3 1); batch_plan=(3 1 0)
-    sizes_mb="1 10 100"; batch=1000; births=10000
+    sizes_mb="1 10 100"; batch=1000; births=10000; archive=${archive:-100000}
 fi
+case "$archive" in
+    '' | *[!0-9]*) echo "bench: --archive takes a number of charts, not '$archive'" >&2; exit 1 ;;
+esac
 
 # --- the program under test ---------------------------------------------
 if [ -z "$vemta" ]; then
@@ -165,6 +181,26 @@ pratio() {
     paste -d' ' "$scratch/round-medians.$1" "$scratch/round-medians.$2" |
         awk '{ print $1 / $2 }' | median | awk '{ printf "%.2f", $1 }'
 }
+
+# pfloor I J K: the median over the rounds of command I's time over the sum
+# of J's and K's.
+pfloor() {
+    paste -d' ' "$scratch/round-medians.$1" "$scratch/round-medians.$2" "$scratch/round-medians.$3" |
+        awk '{ print $1 / ($2 + $3) }' | median | awk '{ printf "%.2f", $1 }'
+}
+
+# instructions DIR CMD...: the instructions that valgrind counts for one run
+# of CMD in DIR (the program alone: a program it starts runs uncounted).
+instructions() {
+    local dir=$1
+    shift
+    (cd "$dir" && valgrind --tool=callgrind --callgrind-out-file="$scratch/callgrind.out" "$@" \
+        >/dev/null 2>"$scratch/callgrind.log") ||
+        { cat "$scratch/callgrind.log" >&2; echo "bench: valgrind could not run $1" >&2; exit 1; }
+    awk '/Collected :/ { print $NF }' "$scratch/callgrind.log"
+}
+# millions N: N instructions in millions.
+millions() { awk -v n="$1" 'BEGIN { printf "%.3f M", n / 1e6 }'; }
 
 ms() { awk -v s="$1" 'BEGIN { printf "%.3f ms", s * 1000 }'; }
 # spread I: the median of command I and the range of its rounds.
@@ -271,7 +307,7 @@ r1=$(pratio 1 2)
 echo "1. text listing ($(stat -c %s "$one/listing.txt") bytes), ${small[0]} rounds of ${small[1]} runs"
 echo "   vemta listing.txt               $(spread 1)"
 echo "   cat listing.txt > /dev/null     $(spread 2)"
-echo "   ratio $r1   goal <= 1.5: $(verdict "$r1" 1.5 le)"
+echo "   ratio $r1   goal <= 1.0: $(verdict "$r1" 1.0 le)"
 echo
 
 # 2. A chart info file through the calculator against swetest.
@@ -283,20 +319,49 @@ if [ $have_calculator -eq 1 ] && [ -f "$chart" ]; then
     read -r -a chart_args < <(swetest_chart_args "$two/natal.dat")
     swetest_cmd="swetest ${chart_args[*]} -p0123456789D -fPZsD -head -eswe -edir/usr/share/libswe/ephe"
     calc_cmd="$astrolog -i $calc_dir/astrolog.dat -R0 1 2 3 4 5 6 7 8 9 10 11 _b0 -c 0 -i natal.dat"
+    # The two-start floor of a chart run: vemta on the listing that the
+    # calculator writes for this chart, and the calculator alone.
+    (cd "$two" && $calc_cmd >natal-listing.txt)
     wheel_cmd=()
     [ -n "$wheel" ] && wheel_cmd=("$wheel natal.dat natal.svg")
-    measure "$two" null "${small[*]}" "$vemta natal.dat" "$swetest_cmd" "$calc_cmd" "${wheel_cmd[@]}"
+    measure "$two" null "${small[*]}" "$vemta natal.dat" "$swetest_cmd" "$calc_cmd" \
+        "$vemta natal-listing.txt" "${wheel_cmd[@]}"
     r2=$(pratio 1 2)
+    r2c=$(pratio 3 2)
+    r2f=$(pfloor 1 4 3)
     echo "2. chart info file natal.dat, through the calculator, ${small[0]} rounds of ${small[1]} runs"
-    echo "   vemta natal.dat                 $(spread 1)"
-    echo "   the calculator alone            $(spread 3)  ($(pratio 3 2) x swetest)"
+    echo "   vemta natal.dat                 $(spread 1)  ($r2 x swetest)"
+    echo "   the calculator alone            $(spread 3)"
+    echo "     (with the stock settings file: $calc_cmd)"
     echo "   swetest                         $(spread 2)"
     echo "     ($swetest_cmd)"
-    echo "   ratio $r2   goal <= 1.5: $(verdict "$r2" 1.5 le)"
+    echo "   vemta natal-listing.txt         $(spread 4)  (the calculator's listing of the chart)"
+    echo "   calculator / swetest: $r2c   goal <= 1.0: $(verdict "$r2c" 1.0 le)"
+    echo "   vemta natal.dat / (vemta natal-listing.txt + the calculator alone), the two-start floor:"
+    echo "     $r2f   goal <= 1.05: $(verdict "$r2f" 1.05 le)"
+    # Instructions, which the machine's load does not change.  A smoke run
+    # counts those of the calculator only, which takes valgrind a second.
+    n_calc=$(instructions "$two" $calc_cmd)
+    echo "   instructions (valgrind --tool=callgrind, one run each):"
+    if [ $smoke -eq 1 ]; then
+        echo "     the calculator $(millions "$n_calc"); the others are not counted in a smoke run"
+    else
+        n_swetest=$(instructions "$two" $swetest_cmd)
+        n_chart=$(instructions "$two" "$vemta" natal.dat)
+        n_listing=$(instructions "$two" "$vemta" natal-listing.txt)
+        echo "     the calculator $(millions "$n_calc"), swetest $(millions "$n_swetest"): $(ratio "$n_calc" "$n_swetest") x"
+        echo "     vemta natal.dat $(millions "$n_chart") (itself, the calculator apart), vemta natal-listing.txt $(millions "$n_listing")"
+        echo "     chart run / floor: $(ratio $((n_chart + n_calc)) $((n_listing + n_calc))) x"
+    fi
     if [ -n "$wheel" ]; then
-        r2w=$(pratio 4 1)
-        echo "   vemta-wheel natal.dat natal.svg $(spread 4)  (over the picture of the run before)"
-        echo "   ratio to vemta natal.dat $r2w   goal <= 1.4: $(verdict "$r2w" 1.4 le)"
+        r2w=$(pratio 5 1)
+        echo "   vemta-wheel natal.dat natal.svg $(spread 5)  (over the picture of the run before)"
+        echo "   ratio to vemta natal.dat $r2w   bound 1.4: $(verdict "$r2w" 1.4 le)"
+        echo "     (the file system writes the new picture out as it replaces the old one)"
+        if [ $smoke -eq 0 ]; then
+            n_wheel=$(instructions "$two" "$wheel" natal.dat natal.svg)
+            echo "     instructions: $(millions "$n_wheel") (itself, the calculator apart), $(ratio "$n_wheel" "$n_chart") x vemta's"
+        fi
         # The same into a picture file that does not exist yet: replacing a
         # file makes the file system write the new one out at the rename.
         prepare_args=(--prepare "rm -f new.svg")
@@ -304,7 +369,7 @@ if [ $have_calculator -eq 1 ] && [ -f "$chart" ]; then
         prepare_args=()
         r2n=$(pratio 2 1)
         echo "   vemta-wheel natal.dat new.svg   $(spread 2)  (a new picture file each run; vemta $(spread 1))"
-        echo "   ratio to vemta natal.dat $r2n   goal <= 1.3: $(verdict "$r2n" 1.3 le)"
+        echo "   ratio to vemta natal.dat $r2n   goal <= 1.15: $(verdict "$r2n" 1.15 le)"
     else
         echo "   vemta-wheel: not beside $vemta, not measured"
     fi
@@ -437,9 +502,142 @@ if [ -n "$chart_maker" ]; then
     prepare_args=()
     echo "   a CSV file of $births births, ${batch_plan[0]} rounds: $(spread 1)"
     echo "   $(awk -v n="$births" -v t="${t[1]}" 'BEGIN { printf "%.0f", n / t }') births/s   goal <= 10 s: $(verdict "${t[1]}" 10 le)"
+    # The same births as AAF records, as chart services export them: the
+    # towns' coordinates and standard zones, no JD.
+    awk -v n="$births" 'BEGIN {
+        split("Brooklyn,New York,US,40n39,73w57,5hw00|Munich,D,48n08,11e35,1he00|" \
+              "London,GB,51n30,0w07,0hw00|Paris,F,48n51,2e21,1he00|Tokyo,J,35n41,139e41,9he00|" \
+              "Sydney,AUS,33s52,151e12,10he00|Toronto,CA (CA),43n42,79w25,5hw00|" \
+              "Berlin,D,52n31,13e24,1he00|Madrid,E,40n25,3w42,1he00|Rome,I,41n54,12e29,1he00|" \
+              "Vienna,A,48n12,16e22,1he00|Zurich,CH,47n22,8e33,1he00|Amsterdam,NL,52n22,4e53,1he00|" \
+              "Dublin,IRL,53n20,6w15,0hw00|Moscow,RUS,55n45,37e37,3he00|Cairo,ET,30n03,31e14,2he00|" \
+              "Mumbai,IND,19n04,72e52,5he30|Lima,PE,12s03,77w02,5hw00|Seoul,ROK,37n33,126e58,9he00|" \
+              "Nairobi,EAK,1s17,36e49,3he00", town, "|")
+        for (i = 1; i <= 20; i++) {
+            k = split(town[i], f, ",")
+            place[i] = f[1]; for (j = 2; j <= k - 3; j++) place[i] = place[i] "," f[j]
+            b93[i] = f[k - 2] "," f[k - 1] "," f[k] ",0"
+        }
+        print "#: AAF export of " n " births"
+        for (i = 0; i < n; i++) {
+            printf "#A93:%d,Birth,*,%d.%d.%d,%d:%02d,%s\n", i, 1 + i % 28, 1 + i % 12, 1900 + i % 120,
+                7 + int(i / 60) % 12, i % 60, place[1 + i % 20]
+            printf "#B93:*,%s\n", b93[1 + i % 20]
+        }
+    }' >"$five/births.aaf"
+    if ! (cd "$five" && rm -rf out && mkdir out && "$chart_maker" --from births.aaf --dir out >/dev/null 2>"$scratch/births.err"); then
+        cat "$scratch/births.err" >&2
+        echo "bench: vemta-chart failed on the AAF file of births" >&2
+        exit 1
+    fi
+    prepare_args=(--prepare "sh -c 'rm -rf out && mkdir out'")
+    measure "$five" null "${batch_plan[*]}" "$chart_maker --from births.aaf --dir out"
+    prepare_args=()
+    echo "   an AAF file of the same $births births, ${batch_plan[0]} rounds: $(spread 1)"
+    echo "   $(awk -v n="$births" -v t="${t[1]}" 'BEGIN { printf "%.0f", n / t }') births/s   goal <= 10 s: $(verdict "${t[1]}" 10 le)"
     [ "$base" != "$scratch" ] && rm -rf "$base"
 else
     echo "5. skipped: no vemta-chart beside $vemta (chart/)"
+fi
+echo
+
+# 6. An archive of charts to one table of times with GNU parallel: a
+# directory per worker, each with its own vemta.sys and temporary file.
+# parallel hands each job a share of the charts (-n), which its shell runs
+# one after the other, since parallel's own start of a job costs more than
+# a chart run.  The table is vemta-wheel's CSV output when it has one, else
+# vemta's reports one after the other.
+gnu_parallel=0
+parallel --version 2>/dev/null | grep -q '^GNU parallel' && gnu_parallel=1
+if [ $have_calculator -eq 1 ] && [ -f "$chart" ] && [ "$archive" -gt 0 ] && [ $gnu_parallel -eq 1 ]; then
+    six="$scratch/six"
+    mkdir -p "$six/charts"
+    # Charts a minute apart, so that every run reports its own chart.
+    awk -v n="$archive" -v dir="$six/charts" '
+        { line[NR] = $0 }
+        END {
+            for (i = 0; i < n; i++) {
+                file = sprintf("%s/chart%06d.dat", dir, i)
+                for (j = 1; j <= NR; j++) {
+                    l = line[j]
+                    if (l ~ /^[\/-]qb /) {
+                        split(l, f, " ")
+                        l = sprintf("%s %d %d %d %d:%02d:00 %s %s %s %s", f[1], 1 + int(i / 40320) % 12,
+                                    1 + int(i / 1440) % 28, f[4] + int(i / 483840), int(i / 60) % 24,
+                                    i % 60, f[6], f[7], f[8], f[9])
+                    }
+                    print l > file
+                }
+                close(file)
+            }
+        }' "$chart"
+    (cd "$six/charts" && ls) >"$six/list"
+    for slot in $(seq "$cores"); do
+        make_workdir "$six/worker$slot"
+    done
+    table=report
+    if [ -n "$wheel" ] && (cd "$six/worker1" && "$wheel" ../charts/chart000000.dat probe.csv >/dev/null 2>&1) &&
+        [ "$(head -c 5 "$six/worker1/probe.csv")" = "file," ]; then
+        table=csv
+    fi
+    rm -f "$six/worker1/probe.csv"
+    if [ $table = csv ]; then
+        job="for f in {}; do \"$wheel\" ../charts/\$f ../out/\$f.csv >/dev/null || exit 1; done"
+        what="vemta-wheel CHART OUT.csv, then the rows of all into one CSV file"
+    else
+        job="for f in {}; do \"$vemta\" ../charts/\$f >../out/\$f.txt || exit 1; done"
+        what="vemta's report of each, all into one file (vemta-wheel writes no CSV yet)"
+    fi
+    share=$((archive / (cores * 20) + 1))
+    [ "$share" -gt 200 ] && share=200
+    # archive_run CORES [taskset -c LIST]: seconds for the whole archive.
+    archive_run() {
+        local jobs=$1
+        shift
+        rm -rf "$six/out" "$six/all"
+        mkdir "$six/out"
+        local start end
+        start=$(date +%s.%N)
+        (cd "$six" && PARALLEL_SHELL=/bin/sh "$@" parallel --will-cite -j "$jobs" -n "$share" \
+            "cd worker{%} && $job" :::: list) ||
+            { echo "bench: parallel failed on the archive" >&2; exit 1; }
+        if [ $table = csv ]; then
+            (cd "$six" && { head -n 1 out/chart000000.dat.csv
+                find out -name '*.csv' | sort | xargs tail -q -n +2; } >all)
+        else
+            (cd "$six" && find out -name '*.txt' | sort | xargs cat >all)
+        fi
+        end=$(date +%s.%N)
+        awk -v a="$start" -v b="$end" 'BEGIN { print b - a }'
+    }
+    # Every chart must be in the table, each once.
+    archive_check() {
+        local found
+        if [ $table = csv ]; then
+            found=$(awk -F, 'NR > 1 { seen[$1] = 1 } END { print length(seen) }' "$six/all")
+        else
+            found=$(grep -c '^(file: \.\./charts/chart[0-9]*\.dat' "$six/all" || true)
+        fi
+        if [ "$found" -ne "$archive" ]; then
+            echo "bench: $found of $archive charts in the archive's table" >&2
+            exit 1
+        fi
+    }
+    t_all=$(archive_run "$cores")
+    archive_check
+    t_two=$(archive_run 2 taskset -c 0,1)
+    archive_check
+    rate() { awk -v n="$archive" -v t="$1" 'BEGIN { printf "%.0f", n / t }'; }
+    million() { awk -v n="$archive" -v t="$1" 'BEGIN { s = 1e6 / (n / t); printf "%.0f s (%.1f min)", s, s / 60 }'; }
+    echo "6. archive of $archive charts, GNU parallel, $share charts a job, a directory per worker:"
+    echo "   $what"
+    echo "   all $cores cores           $(awk -v t="$t_all" 'BEGIN { printf "%.1f s", t }'), $(rate "$t_all") charts/s; a million at this rate: $(million "$t_all")"
+    echo "   two (taskset -c 0,1)  $(awk -v t="$t_two" 'BEGIN { printf "%.1f s", t }'), $(rate "$t_two") charts/s; a million at this rate: $(million "$t_two")"
+    echo "   table: $(wc -l <"$six/all") lines, $(stat -c %s "$six/all") bytes"
+    rm -rf "$six"
+else
+    echo "6. skipped: no chart calculator built (astrocalc/), no examples/natal.dat, no GNU parallel"
+    echo "   (Debian package parallel), or --archive 0"
 fi
 echo
 if [ $smoke -eq 1 ]; then echo "command: bash bench/run.sh --smoke"; else echo "command: bash bench/run.sh"; fi

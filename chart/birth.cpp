@@ -7,10 +7,19 @@
 
 #include "fields.h"
 #include "fold.h"
+#include "zones.h"
 
 namespace chart {
 
 namespace {
+
+// The longest text that each field can hold: a longer one is refused
+// before it is read.  A date has spaces between its words, as many as
+// any; a decimal angle as many digits as any.
+constexpr std::size_t longest_date = 64;
+constexpr std::size_t longest_time = 32;
+constexpr std::size_t longest_angle = 64;
+constexpr std::size_t longest_zone = 128;
 
 bool digits(std::string_view text, std::size_t count)
 {
@@ -108,12 +117,55 @@ bool decimal(std::string_view text, double& value)
     return true;
 }
 
-bool parse_angle(std::string_view text, const char* what, char plus, char minus, int limit,
-                 int& seconds, std::string& error)
+// The group of minutes or of seconds of 5.40's lettered forms that reaches
+// 60 ("minutes" or "seconds"), or nullptr; `text` holds only digits,
+// separators and the letter.  The groups follow the degrees, split by ':',
+// '.' or the letter; a group is read by its first two digits, one digit
+// counting tens (48:6N is 48:60).
+const char* sixtieths_over(std::string_view text)
+{
+    int group = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        if (text[at] < '0' || text[at] > '9') {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+            ++end;
+        int value = (text[at] - '0') * 10 + (end - at > 1 ? text[at + 1] - '0' : 0);
+        if (group > 0 && value >= 60)
+            return group == 1 ? "minutes" : "seconds";
+        ++group;
+        at = end;
+    }
+    return nullptr;
+}
+
+bool parse_angle(std::string_view text, const char* what, const char* field, char plus,
+                 char minus, int limit, int& seconds, std::string& error)
 {
     const std::string word = quoted(text);
     if (text.empty()) {
         error = std::string(what) + " is empty";
+        return false;
+    }
+    if (text.size() > longest_angle) {
+        error = std::string(what) + " " + word + " is longer than any " + what + " (" +
+                std::to_string(longest_angle) + " bytes)";
+        return false;
+    }
+    // The other axis's letter and none of this one's: 12:30E for a latitude.
+    bool own_letter = false;
+    bool other_letter = false;
+    for (char c : text) {
+        char u = astrocalc::upper(c);
+        own_letter = own_letter || u == plus || u == minus;
+        other_letter = other_letter || (plus == 'N' ? u == 'E' || u == 'W' : u == 'N' || u == 'S');
+    }
+    if (other_letter && !own_letter) {
+        error = std::string(field) + ": " + astrocalc::shown(text).text + " has a " +
+                (plus == 'N' ? "longitude's" : "latitude's") + " letter";
         return false;
     }
     char sign = text.front();
@@ -157,7 +209,19 @@ bool parse_angle(std::string_view text, const char* what, char plus, char minus,
                 std::string(1, minus) + ", or +" + shown + " or -" + shown + ", for degrees";
         return false;
     }
-    // 5.40's own forms with a letter: 48:08N, 48N08, 11:30:15E.
+    // 5.40's own forms with a letter: 48:08N, 48N08, 11:30:15E.  5.40
+    // carries 48:99N over into 49:39N; here it is a slip, said before the
+    // degrees it would make (89:99N) are found beyond the pole.
+    bool plain = true;
+    for (char c : text) {
+        char u = astrocalc::upper(c);
+        bool allowed = (c >= '0' && c <= '9') || c == ':' || c == '.' || u == plus || u == minus;
+        plain = plain && allowed;
+    }
+    if (const char* over = plain ? sixtieths_over(text) : nullptr) {
+        error = std::string(what) + " " + word + ": " + over + " must be below 60";
+        return false;
+    }
     astrocalc::Failure failure;
     bool letter_seen = false;
     bool good = plus == 'N' ? astrocalc::parse_latitude(text, seconds, letter_seen, failure)
@@ -173,6 +237,10 @@ bool parse_angle(std::string_view text, const char* what, char plus, char minus,
 
 bool parse_date(std::string_view text, Date& date, std::string& error)
 {
+    if (text.size() > longest_date) {
+        error = "date " + quoted(text) + " is not written like 1992-10-05 or \"Oct 5 1992\"";
+        return false;
+    }
     // YYYY-MM-DD
     if (text.size() == 10 && text[4] == '-' && text[7] == '-' && digits(text.substr(0, 4), 4) &&
         digits(text.substr(5, 2), 2) && digits(text.substr(8, 2), 2)) {
@@ -208,7 +276,7 @@ bool parse_date(std::string_view text, Date& date, std::string& error)
 bool parse_time(std::string_view text, Time& time, std::string& error)
 {
     const std::string word = quoted(text);
-    std::string_view rest = text;
+    std::string_view rest = text.size() > longest_time ? std::string_view() : text;
     char meridiem = ' ';
     if (rest.size() > 2) {
         char a = astrocalc::upper(rest[rest.size() - 2]);
@@ -239,19 +307,29 @@ bool parse_time(std::string_view text, Time& time, std::string& error)
     return true;
 }
 
-bool parse_latitude(std::string_view text, int& seconds, std::string& error)
+bool parse_latitude(std::string_view text, int& seconds, std::string& error, const char* field)
 {
-    return parse_angle(text, "latitude", 'N', 'S', 90, seconds, error);
+    return parse_angle(text, "latitude", field, 'N', 'S', 90, seconds, error);
 }
 
-bool parse_longitude(std::string_view text, int& seconds, std::string& error)
+bool parse_longitude(std::string_view text, int& seconds, std::string& error, const char* field)
 {
-    return parse_angle(text, "longitude", 'E', 'W', 180, seconds, error);
+    return parse_angle(text, "longitude", field, 'E', 'W', 180, seconds, error);
 }
 
 bool parse_zone(std::string_view text, Zone& zone, std::string& error)
 {
     zone = Zone();
+    if (text == "LMT") {
+        zone.mean_time = true;
+        zone.name = "LMT";
+        return true;
+    }
+    if (text.size() > longest_zone) {
+        error = "zone " + quoted(text) + " is no zone name of the tz database in " +
+                astrocalc::zone_directory;
+        return false;
+    }
     if (text == "UT" || text == "UTC" || text == "GMT") {
         zone.fixed = true;
         return true;
@@ -282,7 +360,7 @@ bool parse_zone(std::string_view text, Zone& zone, std::string& error)
 
 bool parse_dst(std::string_view text, Dst& dst, std::string& error)
 {
-    std::string word = fold(text);
+    std::string word = text.size() > 3 ? std::string() : fold(text);
     if (word == "yes") {
         dst = Dst::yes;
         return true;
@@ -298,6 +376,16 @@ bool parse_dst(std::string_view text, Dst& dst, std::string& error)
 bool clean_text(std::string_view text, std::size_t limit, bool ascii, const char* what,
                 std::string& out, std::string& error)
 {
+    const std::string too_long = std::string(what) + " " + quoted(text) + " is longer than the " +
+                                 std::to_string(limit) + " bytes that Astrolog 5.40 keeps";
+    // A longer text cannot become one that the file holds: its bytes are
+    // kept, or with --ascii each character becomes a letter or two, from at
+    // most 64 bytes (a letter and the 30 marks that Unicode's stream-safe
+    // text allows it at most).
+    if (text.size() > (ascii ? 64 * limit : limit)) {
+        error = too_long;
+        return false;
+    }
     for (char c : text) {
         unsigned char u = static_cast<unsigned char>(c);
         if (c == '"' || c == '@' || u < 0x20 || u == 0x7f) {
@@ -315,8 +403,7 @@ bool clean_text(std::string_view text, std::size_t limit, bool ascii, const char
         return false;
     }
     if (out.size() > limit) {
-        error = std::string(what) + " " + quoted(text) + " is longer than the " +
-                std::to_string(limit) + " bytes that Astrolog 5.40 keeps";
+        error = too_long;
         return false;
     }
     return true;

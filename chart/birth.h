@@ -43,13 +43,18 @@ struct Time {
 };
 bool parse_time(std::string_view text, Time& time, std::string& error);
 
-// Arc seconds, north or east positive.
-bool parse_latitude(std::string_view text, int& seconds, std::string& error);
-bool parse_longitude(std::string_view text, int& seconds, std::string& error);
+// Arc seconds, north or east positive.  Minutes and seconds of 60 or more
+// are refused.  `field` names where the text came from (--lat, or a CSV
+// file's lat) in the message of a letter of the other axis.
+bool parse_latitude(std::string_view text, int& seconds, std::string& error,
+                    const char* field = "--lat");
+bool parse_longitude(std::string_view text, int& seconds, std::string& error,
+                     const char* field = "--lon");
 
-// --zone: a name of the tz database, UT, or a fixed offset UT+1:00.
+// --zone: a name of the tz database, UT, a fixed offset UT+1:00, or LMT.
 struct Zone {
     bool fixed = false;     // UT or an offset
+    bool mean_time = false; // LMT: the place's own local mean time
     int offset_east = 0;    // seconds, when fixed
     std::string name;       // the tz name otherwise
 };

@@ -78,6 +78,19 @@ std::string clock_text(const astrocalc::Moment& moment, int shift, bool with_sec
 bool resolve_clock(astrocalc::Moment& moment, const Zone& zone, Dst dst, bool with_seconds,
                    std::string& kind, std::string& error)
 {
+    if (zone.mean_time) {
+        // The offset follows from the longitude, at any date.
+        if (dst == Dst::yes) {
+            error = "--dst yes does not go with --zone LMT: the place's own mean time has no "
+                    "daylight saving time";
+            return false;
+        }
+        moment.mean_time = true;
+        moment.zone_seconds = 0;
+        moment.dst_seconds = 0;
+        kind = "local mean time";
+        return true;
+    }
     if (zone.fixed) {
         moment.mean_time = false;
         moment.zone_seconds = -zone.offset_east;

@@ -1,5 +1,8 @@
-// csv: one pass over the bytes, record by record.
+// csv: one pass over the bytes, record by record, each run of plain bytes
+// taken whole: a field of a megabyte costs a few scans of it.
 #include "csv.h"
+
+#include <algorithm>
 
 namespace chart {
 
@@ -14,9 +17,22 @@ bool parse_csv(std::string_view text, std::vector<Record>& records, std::string&
                 "here: save it with commas as separators";
         return false;
     }
+    const std::size_t size = text.size();
     std::size_t at = 0;
+    // The next comma and line end at or after `at`: each looked for again
+    // only once `at` has passed it, so that every byte is looked at once.
+    auto next = [&](char c, std::size_t& found) {
+        if (found < at) {
+            found = text.find(c, at);
+            if (found == std::string_view::npos)
+                found = size;
+        }
+        return found;
+    };
+    std::size_t comma = std::min(text.find(','), size);
+    std::size_t line_end = std::min(text.find('\n'), size);
     int row = 0;
-    while (at < text.size()) {
+    while (at < size) {
         Record record;
         record.row = ++row;
         std::string field;
@@ -24,50 +40,49 @@ bool parse_csv(std::string_view text, std::vector<Record>& records, std::string&
         bool done = false;
         while (!done) {
             field.clear();
-            bool quoted = at < text.size() && text[at] == '"';
+            bool quoted = at < size && text[at] == '"';
             if (quoted) {
                 blank = false;
                 ++at;
-                bool closed = false;
-                while (at < text.size()) {
-                    if (text[at] == '"') {
-                        if (at + 1 < text.size() && text[at + 1] == '"') {
-                            field += '"';
-                            at += 2;
-                            continue;
-                        }
-                        ++at;
-                        closed = true;
-                        break;
+                for (;;) {
+                    std::size_t quote = text.find('"', at);
+                    if (quote == std::string_view::npos) {
+                        error = "row " + std::to_string(record.row) +
+                                ": a quoted field is not closed before the end of the file";
+                        return false;
                     }
-                    field += text[at++];
-                }
-                if (!closed) {
-                    error = "row " + std::to_string(record.row) +
-                            ": a quoted field is not closed before the end of the file";
-                    return false;
+                    field.append(text.substr(at, quote - at));
+                    at = quote + 1;
+                    if (at < size && text[at] == '"') {
+                        field += '"';
+                        ++at;
+                        continue;
+                    }
+                    break;
                 }
             }
-            // The rest of the field up to its comma or line end.
-            while (at < text.size() && text[at] != ',' && text[at] != '\n') {
-                char c = text[at++];
-                if (c == '\r' && (at == text.size() || text[at] == '\n'))
-                    continue;
+            // The rest of the field up to its comma or line end, less a
+            // carriage return just before the line end or the file's end.
+            std::size_t end = std::min(next(',', comma), next('\n', line_end));
+            std::size_t content_end = end;
+            if (end > at && text[end - 1] == '\r' && (end == size || text[end] == '\n'))
+                --content_end;
+            std::string_view rest = text.substr(at, content_end - at);
+            if (!rest.empty()) {
                 blank = false;
-                if (quoted || c == '"') {
-                    if (record.fault.empty())
-                        record.fault = quoted ? "a quoted field goes on after its closing quote"
-                                              : "a double quote inside a field that does not "
-                                                "begin with one";
-                }
-                field += c;
+                if (record.fault.empty() && (quoted || rest.find('"') != std::string_view::npos))
+                    record.fault = quoted ? "a quoted field goes on after its closing quote"
+                                          : "a double quote inside a field that does not begin "
+                                            "with one";
+                field.append(rest);
             }
-            record.fields.push_back(field);
-            if (at < text.size() && text[at] == ',') {
+            at = end;
+            record.fields.push_back(std::move(field));
+            if (at < size && text[at] == ',') {
                 blank = false;
                 ++at;
             } else {
-                if (at < text.size())
+                if (at < size)
                     ++at;  // the line end
                 done = true;
             }

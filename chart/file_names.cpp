@@ -21,7 +21,7 @@ bool letter_beyond_ascii(std::uint32_t c)
 
 }  // namespace
 
-std::string file_name_for(std::string_view name, int row)
+std::string file_name_for(std::string_view name, int row, std::string_view unit)
 {
     std::string out;
     for (std::size_t at = 0, length = 0; at < name.size(); at += length) {
@@ -42,7 +42,7 @@ std::string file_name_for(std::string_view name, int row)
     if (!out.empty() && (out.front() == '.' || out.front() == '-'))
         out.front() = '_';
     if (out.empty())
-        return "row-" + std::to_string(row) + ".dat";
+        return std::string(unit) + "-" + std::to_string(row) + ".dat";
     return out + ".dat";
 }
 

@@ -1,5 +1,5 @@
 // fold: one character of UTF-8 at a time, through a table of the Latin
-// letters with accents.
+// letters with marks; a name's key from its folded form, word by word.
 #include "fold.h"
 
 #include <cstdint>
@@ -8,59 +8,111 @@ namespace chart {
 
 namespace {
 
-// Code points first to last (inclusive) become `plain`; capitals are kept
-// as capitals here and made small by the caller when it folds case.
-struct Span {
-    std::uint32_t first;
-    std::uint32_t last;
-    const char* plain;
+// The plain letters of each Latin letter with a mark, capitals kept as
+// capitals (the caller makes them small when it folds case); "" where a
+// code point has none (a letter of its own such as ezh, or no letter).
+// Latin-1 Supplement, Latin Extended-A and -B: U+00C0 to U+024F, one entry per code point.
+constexpr const char* latin[] = {
+    /* 00C0 */ "A", "A", "A", "A", "A", "A", "AE", "C",
+    /* 00C8 */ "E", "E", "E", "E", "I", "I", "I", "I",
+    /* 00D0 */ "D", "N", "O", "O", "O", "O", "O", "",
+    /* 00D8 */ "O", "U", "U", "U", "U", "Y", "TH", "ss",
+    /* 00E0 */ "a", "a", "a", "a", "a", "a", "ae", "c",
+    /* 00E8 */ "e", "e", "e", "e", "i", "i", "i", "i",
+    /* 00F0 */ "d", "n", "o", "o", "o", "o", "o", "",
+    /* 00F8 */ "o", "u", "u", "u", "u", "y", "th", "y",
+    /* 0100 */ "A", "a", "A", "a", "A", "a", "C", "c",
+    /* 0108 */ "C", "c", "C", "c", "C", "c", "D", "d",
+    /* 0110 */ "D", "d", "E", "e", "E", "e", "E", "e",
+    /* 0118 */ "E", "e", "E", "e", "G", "g", "G", "g",
+    /* 0120 */ "G", "g", "G", "g", "H", "h", "H", "h",
+    /* 0128 */ "I", "i", "I", "i", "I", "i", "I", "i",
+    /* 0130 */ "I", "i", "IJ", "ij", "J", "j", "K", "k",
+    /* 0138 */ "k", "L", "l", "L", "l", "L", "l", "L",
+    /* 0140 */ "l", "L", "l", "N", "n", "N", "n", "N",
+    /* 0148 */ "n", "n", "N", "n", "O", "o", "O", "o",
+    /* 0150 */ "O", "o", "OE", "oe", "R", "r", "R", "r",
+    /* 0158 */ "R", "r", "S", "s", "S", "s", "S", "s",
+    /* 0160 */ "S", "s", "T", "t", "T", "t", "T", "t",
+    /* 0168 */ "U", "u", "U", "u", "U", "u", "U", "u",
+    /* 0170 */ "U", "u", "U", "u", "W", "w", "Y", "y",
+    /* 0178 */ "Y", "Z", "z", "Z", "z", "Z", "z", "s",
+    /* 0180 */ "b", "B", "B", "b", "", "", "", "C",
+    /* 0188 */ "c", "D", "D", "D", "d", "", "E", "E",
+    /* 0190 */ "", "F", "f", "G", "", "", "", "I",
+    /* 0198 */ "K", "k", "l", "", "", "N", "n", "O",
+    /* 01A0 */ "O", "o", "", "", "P", "p", "", "",
+    /* 01A8 */ "", "", "", "t", "T", "t", "T", "U",
+    /* 01B0 */ "u", "", "V", "Y", "y", "Z", "z", "",
+    /* 01B8 */ "", "", "", "", "", "", "", "",
+    /* 01C0 */ "", "", "", "", "DZ", "Dz", "dz", "LJ",
+    /* 01C8 */ "Lj", "lj", "NJ", "Nj", "nj", "A", "a", "I",
+    /* 01D0 */ "i", "O", "o", "U", "u", "U", "u", "U",
+    /* 01D8 */ "u", "U", "u", "U", "u", "e", "A", "a",
+    /* 01E0 */ "A", "a", "AE", "ae", "G", "g", "G", "g",
+    /* 01E8 */ "K", "k", "O", "o", "O", "o", "", "",
+    /* 01F0 */ "j", "DZ", "Dz", "dz", "G", "g", "", "",
+    /* 01F8 */ "N", "n", "A", "a", "AE", "ae", "O", "o",
+    /* 0200 */ "A", "a", "A", "a", "E", "e", "E", "e",
+    /* 0208 */ "I", "i", "I", "i", "O", "o", "O", "o",
+    /* 0210 */ "R", "r", "R", "r", "U", "u", "U", "u",
+    /* 0218 */ "S", "s", "T", "t", "", "", "H", "h",
+    /* 0220 */ "N", "d", "", "", "Z", "z", "A", "a",
+    /* 0228 */ "E", "e", "O", "o", "O", "o", "O", "o",
+    /* 0230 */ "O", "o", "Y", "y", "l", "n", "t", "j",
+    /* 0238 */ "", "", "A", "C", "c", "L", "T", "s",
+    /* 0240 */ "z", "", "", "B", "U", "", "E", "e",
+    /* 0248 */ "J", "j", "", "q", "R", "r", "Y", "y",
+};
+// Latin Extended Additional: U+1E00 to U+1EFF, one entry per code point.
+constexpr const char* latin_additional[] = {
+    /* 1E00 */ "A", "a", "B", "b", "B", "b", "B", "b",
+    /* 1E08 */ "C", "c", "D", "d", "D", "d", "D", "d",
+    /* 1E10 */ "D", "d", "D", "d", "E", "e", "E", "e",
+    /* 1E18 */ "E", "e", "E", "e", "E", "e", "F", "f",
+    /* 1E20 */ "G", "g", "H", "h", "H", "h", "H", "h",
+    /* 1E28 */ "H", "h", "H", "h", "I", "i", "I", "i",
+    /* 1E30 */ "K", "k", "K", "k", "K", "k", "L", "l",
+    /* 1E38 */ "L", "l", "L", "l", "L", "l", "M", "m",
+    /* 1E40 */ "M", "m", "M", "m", "N", "n", "N", "n",
+    /* 1E48 */ "N", "n", "N", "n", "O", "o", "O", "o",
+    /* 1E50 */ "O", "o", "O", "o", "P", "p", "P", "p",
+    /* 1E58 */ "R", "r", "R", "r", "R", "r", "R", "r",
+    /* 1E60 */ "S", "s", "S", "s", "S", "s", "S", "s",
+    /* 1E68 */ "S", "s", "T", "t", "T", "t", "T", "t",
+    /* 1E70 */ "T", "t", "U", "u", "U", "u", "U", "u",
+    /* 1E78 */ "U", "u", "U", "u", "V", "v", "V", "v",
+    /* 1E80 */ "W", "w", "W", "w", "W", "w", "W", "w",
+    /* 1E88 */ "W", "w", "X", "x", "X", "x", "Y", "y",
+    /* 1E90 */ "Z", "z", "Z", "z", "Z", "z", "h", "t",
+    /* 1E98 */ "w", "y", "a", "s", "s", "s", "SS", "",
+    /* 1EA0 */ "A", "a", "A", "a", "A", "a", "A", "a",
+    /* 1EA8 */ "A", "a", "A", "a", "A", "a", "A", "a",
+    /* 1EB0 */ "A", "a", "A", "a", "A", "a", "A", "a",
+    /* 1EB8 */ "E", "e", "E", "e", "E", "e", "E", "e",
+    /* 1EC0 */ "E", "e", "E", "e", "E", "e", "E", "e",
+    /* 1EC8 */ "I", "i", "I", "i", "O", "o", "O", "o",
+    /* 1ED0 */ "O", "o", "O", "o", "O", "o", "O", "o",
+    /* 1ED8 */ "O", "o", "O", "o", "O", "o", "O", "o",
+    /* 1EE0 */ "O", "o", "O", "o", "U", "u", "U", "u",
+    /* 1EE8 */ "U", "u", "U", "u", "U", "u", "U", "u",
+    /* 1EF0 */ "U", "u", "Y", "y", "Y", "y", "Y", "y",
+    /* 1EF8 */ "Y", "y", "", "", "", "", "Y", "y",
 };
 
-// Capitals and small letters alternate through most of Latin Extended-A,
-// so each span names the letter once in each case where that is so.
-constexpr Span spans[] = {
-    {0x00C0, 0x00C5, "A"},  {0x00C6, 0x00C6, "AE"}, {0x00C7, 0x00C7, "C"},
-    {0x00C8, 0x00CB, "E"},  {0x00CC, 0x00CF, "I"},  {0x00D0, 0x00D0, "D"},
-    {0x00D1, 0x00D1, "N"},  {0x00D2, 0x00D6, "O"},  {0x00D8, 0x00D8, "O"},
-    {0x00D9, 0x00DC, "U"},  {0x00DD, 0x00DD, "Y"},  {0x00DE, 0x00DE, "TH"},
-    {0x00DF, 0x00DF, "ss"}, {0x00E0, 0x00E5, "a"},  {0x00E6, 0x00E6, "ae"},
-    {0x00E7, 0x00E7, "c"},  {0x00E8, 0x00EB, "e"},  {0x00EC, 0x00EF, "i"},
-    {0x00F0, 0x00F0, "d"},  {0x00F1, 0x00F1, "n"},  {0x00F2, 0x00F6, "o"},
-    {0x00F8, 0x00F8, "o"},  {0x00F9, 0x00FC, "u"},  {0x00FD, 0x00FD, "y"},
-    {0x00FE, 0x00FE, "th"}, {0x00FF, 0x00FF, "y"},  {0x0100, 0x0105, "Aa"},
-    {0x0106, 0x010D, "Cc"}, {0x010E, 0x0111, "Dd"}, {0x0112, 0x011B, "Ee"},
-    {0x011C, 0x0123, "Gg"}, {0x0124, 0x0127, "Hh"}, {0x0128, 0x0131, "Ii"},
-    {0x0132, 0x0133, "IJij"}, {0x0134, 0x0135, "Jj"}, {0x0136, 0x0137, "Kk"},
-    {0x0138, 0x0138, "k"},  {0x0139, 0x0148, "Ll"}, {0x0149, 0x0149, "n"},
-    {0x014A, 0x014B, "Nn"}, {0x014C, 0x0151, "Oo"}, {0x0152, 0x0153, "OEoe"},
-    {0x0154, 0x0159, "Rr"}, {0x015A, 0x0161, "Ss"}, {0x0162, 0x0167, "Tt"},
-    {0x0168, 0x0173, "Uu"}, {0x0174, 0x0175, "Ww"}, {0x0176, 0x0177, "Yy"},
-    {0x0178, 0x0178, "Y"},  {0x0179, 0x017E, "Zz"}, {0x017F, 0x017F, "s"},
-    {0x01A0, 0x01A1, "Oo"}, {0x01AF, 0x01B0, "Uu"}, {0x01CD, 0x01CE, "Aa"},
-    {0x01CF, 0x01D0, "Ii"}, {0x01D1, 0x01D2, "Oo"}, {0x01D3, 0x01DC, "Uu"},
-    {0x0218, 0x0219, "Ss"}, {0x021A, 0x021B, "Tt"}, {0x1EA0, 0x1EB7, "Aa"},
-    {0x1EB8, 0x1EC7, "Ee"}, {0x1EC8, 0x1ECB, "Ii"}, {0x1ECC, 0x1EE3, "Oo"},
-    {0x1EE4, 0x1EF1, "Uu"}, {0x1EF2, 0x1EF9, "Yy"},
-};
-
-// The plain letters of code point `c`, or nothing when it has none.  A
-// span of several code points whose letters are given in both cases ("Aa")
-// alternates capital and small letter from its first code point, a
-// capital; letters of two characters ("IJij", "OEoe") alternate the same
-// way.
+// The plain letters of code point `c`, or nothing when it has none.
 std::string_view plain_of(std::uint32_t c)
 {
-    for (const Span& span : spans) {
-        if (c < span.first || c > span.last)
-            continue;
-        std::string_view plain = span.plain;
-        bool alternating = span.first != span.last && plain.size() % 2 == 0;
-        if (!alternating)
-            return plain;
-        std::size_t half = plain.size() / 2;
-        bool second = (c - span.first) % 2 == 1;
-        return second ? plain.substr(half) : plain.substr(0, half);
-    }
+    constexpr std::uint32_t latin_first = 0x00C0;
+    constexpr std::uint32_t additional_first = 0x1E00;
+    constexpr std::size_t latin_count = sizeof latin / sizeof latin[0];
+    constexpr std::size_t additional_count = sizeof latin_additional / sizeof latin_additional[0];
+    if (c >= latin_first && c - latin_first < latin_count)
+        return latin[c - latin_first];
+    if (c >= additional_first && c - additional_first < additional_count)
+        return latin_additional[c - additional_first];
+    if (c == 0x0259)  // the small schwa, among the phonetic letters
+        return "e";
     return {};
 }
 
@@ -88,12 +140,42 @@ char lower(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// The folded form of the character at text[at], appended to `out`.
-void fold_one(std::string_view text, std::size_t at, std::size_t& length, std::string& out)
+// An ASCII character folded: small letters, and the grave accent as the
+// apostrophe it stands for in a name.
+char fold_ascii(char c)
+{
+    return c == '`' ? '\'' : lower(c);
+}
+
+// The marks that stand for an apostrophe in names: the left and right
+// single quotation marks and the modifier letters apostrophe and turned
+// comma (the okina).
+bool apostrophe(std::uint32_t c)
+{
+    return c == 0x2018 || c == 0x2019 || c == 0x02BC || c == 0x02BB;
+}
+
+// The letters written out as people type them without the marks, where
+// that differs from the plain letter: ä ö ü as ae oe ue, å as aa, ø as oe.
+std::string_view written_out(std::uint32_t c)
+{
+    switch (c) {
+    case 0x00C4: case 0x00E4: return "ae";
+    case 0x00D6: case 0x00F6: case 0x00D8: case 0x00F8: return "oe";
+    case 0x00DC: case 0x00FC: return "ue";
+    case 0x00C5: case 0x00E5: return "aa";
+    default: return {};
+    }
+}
+
+// The folded form of the character at text[at], appended to `out`; with
+// `spelled`, the letters of written_out instead of the plain ones.
+void fold_one(std::string_view text, std::size_t at, std::size_t& length, std::string& out,
+              bool spelled = false)
 {
     std::uint32_t c = decode(text, at, length);
     if (c < 0x80) {
-        out += lower(static_cast<char>(c));
+        out += fold_ascii(static_cast<char>(c));
         return;
     }
     if (c == no_character) {
@@ -103,9 +185,23 @@ void fold_one(std::string_view text, std::size_t at, std::size_t& length, std::s
         out += "\xEF\xBF\xBD";
         return;
     }
-    if (c >= 0x0300 && c <= 0x036F)  // combining accents
+    if (c >= 0x0300 && c <= 0x036F) {  // combining accents
+        // A diaeresis or ring written as a mark of its own spells out as
+        // the letter does in one character.
+        char last = out.empty() ? ' ' : out.back();
+        if (spelled && c == 0x0308 && (last == 'a' || last == 'o' || last == 'u'))
+            out += 'e';
+        else if (spelled && c == 0x030A && last == 'a')
+            out += 'a';
         return;
-    std::string_view plain = plain_of(c);
+    }
+    if (apostrophe(c)) {
+        out += '\'';
+        return;
+    }
+    std::string_view plain = spelled ? written_out(c) : std::string_view();
+    if (plain.empty())
+        plain = plain_of(c);
     if (!plain.empty()) {
         for (char p : plain)
             out += lower(p);
@@ -116,6 +212,29 @@ void fold_one(std::string_view text, std::size_t at, std::size_t& length, std::s
     else if (c >= 0x0400 && c <= 0x040F)
         c += 0x50;
     encode(c, out);
+}
+
+// The words that people shorten, each with its short forms.
+struct Word {
+    std::string_view whole;
+    std::string_view shorts[2];
+};
+constexpr Word shortened[] = {
+    {"saint", {"st", "st."}},
+    {"sainte", {"ste", "ste."}},
+    {"mount", {"mt", "mt."}},
+    {"fort", {"ft", "ft."}},
+};
+
+void add_word(std::string_view word, std::string& out)
+{
+    for (const Word& w : shortened) {
+        if (word == w.shorts[0] || word == w.shorts[1]) {
+            out += w.whole;
+            return;
+        }
+    }
+    out += word;
 }
 
 }  // namespace
@@ -164,7 +283,7 @@ bool folds_to(std::string_view text, std::string_view folded)
         unsigned char c = static_cast<unsigned char>(text[at]);
         if (c < 0x80) {
             length = 1;
-            if (done >= folded.size() || folded[done] != lower(static_cast<char>(c)))
+            if (done >= folded.size() || folded[done] != fold_ascii(static_cast<char>(c)))
                 return false;
             ++done;
             continue;
@@ -195,6 +314,53 @@ bool ascii_only(std::string_view text, std::string& plain)
         plain += letters;
     }
     return true;
+}
+
+char key_lead(std::string_view text)
+{
+    if (text.empty())
+        return '\0';
+    std::string first;
+    std::size_t length = 0;
+    fold_one(text, 0, length, first);
+    return first.empty() || first[0] == '\'' || first[0] == ' ' ? '\0' : first[0];
+}
+
+std::string name_key(std::string_view text, bool spelled)
+{
+    std::string folded;
+    folded.reserve(text.size() + 8);
+    for (std::size_t at = 0, length = 0; at < text.size(); at += length)
+        fold_one(text, at, length, folded, spelled);
+    // Word by word: apostrophes left out, the short forms written whole, a
+    // run of blanks one blank.
+    std::string key;
+    key.reserve(folded.size() + 8);
+    std::size_t word = 0;  // where the word being read begins in `key`
+    auto end_word = [&] {
+        std::string_view last = std::string_view(key).substr(word);
+        if (last.size() == 2 || last.size() == 3 || last.size() == 4) {
+            std::string written = std::string(last);
+            key.resize(word);
+            add_word(written, key);
+        }
+    };
+    for (char c : folded) {
+        if (c == '\'')
+            continue;
+        if (c == ' ' || c == '-') {
+            end_word();
+            if (c == '-' || (!key.empty() && key.back() != ' '))
+                key += c;
+            word = key.size();
+            continue;
+        }
+        key += c;
+    }
+    end_word();
+    while (!key.empty() && key.back() == ' ')
+        key.pop_back();
+    return key;
 }
 
 }  // namespace chart

@@ -79,7 +79,7 @@ install(FILES ${VEMTA_DOC_DIR}/vemtaman.html ${VEMTA_DOC_DIR}/vemta_d.html
               ${VEMTA_DOC_DIR}/vemta-wheel.png
               ${VEMTA_DOC_DIR}/copyright ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${VEMTA_DOC_DIR}/examples/natal.dat
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/examples/natal.dat
         DESTINATION ${VEMTA_EXAMPLES_SUBDIR})
 
 # The example vemta.sys, filled in with the prefix of this installation.
@@ -145,10 +145,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The shared libraries come from dpkg-shlibdeps: libswe2.0, for the
 # calculator, and libgeonames0, vemta-chart's atlas with its translated town
 # names, among them.  The calculator reads the ephemeris files, data that no
-# library dependency brings in, and the tz database for zone names.
+# library dependency brings in, and the tz database for zone names;
+# vemta-chart reads the countries' names in other languages from iso-codes.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(TARGET astrolog)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "swe-basic-data, tzdata")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "swe-basic-data, tzdata, iso-codes")
 endif()
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_SOURCE_GENERATOR "")

@@ -4,7 +4,8 @@
 // back with every field quoted, reads back as the same fields.  Every
 // field then goes through the readers of the birth's fields and the name
 // made into a file name: folding a text is stable (the folded text folds
-// to itself) and agrees with the comparison that folds on the fly; a text
+// to itself) and agrees with the comparison that folds on the fly, and so
+// are the keys names are compared by; a text
 // cleaned for ASCII holds only ASCII; a time lies within its day; a file
 // name is a plain name in its directory.
 #include <cstdint>
@@ -46,6 +47,16 @@ void check_field(const std::string& field, int row)
         finding("a text does not fold to its own folded form");
     if (chart::fold(folded) != folded)
         finding("a folded text folds again to something else");
+    // A name's keys are keys of themselves, and the first byte said of a
+    // key before it is made is its first byte.
+    for (bool spelled : {false, true}) {
+        std::string key = chart::name_key(field, spelled);
+        if (chart::name_key(key) != key || chart::name_key(key, true) != key)
+            finding("a name's key is not its own key");
+        char lead = chart::key_lead(field);
+        if (lead != '\0' && (key.empty() || key[0] != lead))
+            finding("a key begins otherwise than its first character says");
+    }
     std::string out;
     std::string error;
     if (chart::clean_text(field, 74, true, "the name", out, error)) {
@@ -86,6 +97,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
+    // Inputs of at most 64 KB: each must run within the fuzzer's second.
+    if (size > 64 * 1024)
+        return 0;
     std::string_view text(reinterpret_cast<const char*>(bytes), size);
     std::vector<chart::Record> records;
     std::string error;

@@ -102,6 +102,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
+    // Inputs of at most 64 KB: each must run within the fuzzer's second.
+    if (size > 64 * 1024)
+        return 0;
     if (size == 0)
         return 0;
     std::string_view data(reinterpret_cast<const char*>(bytes), size - 1);

@@ -69,6 +69,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
+    // Inputs of at most 64 KB: each must run within the fuzzer's second.
+    if (size > 64 * 1024)
+        return 0;
     std::string_view data(reinterpret_cast<const char*>(bytes), size);
     ServeOptions options = take_serve_options(data);
     serve(data, options);

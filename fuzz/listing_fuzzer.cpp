@@ -4,7 +4,8 @@
 // Line by line, what the reader stores must equal the model of the format:
 // labels found with strstr and fields read with the C library's formatted
 // scan, "%6c%d%3s%d%16c%d" for a body line and "%71c%d%3s%d" for a cusp
-// line, the scan variables shared by every scan.  The model applies where
+// line, the scan variables shared by every scan, with the rules of a later
+// listing when the first line names one.  The model applies where
 // the C scan is defined: lines without NUL bytes and without numbers too
 // long for an int.  Elsewhere the model takes over the reader's state and
 // goes on from there.  Then the whole listing, read at once with the echo,
@@ -45,7 +46,34 @@ struct Model {
     std::string zodiac_sign;
     int placidus_check = 1;
     ChartTables tables;
+    int version = 0;  // of a later listing (541 to 799), from its first line; else 0
 };
+
+// The version of a later listing's first line: "Astrolog N.NN chart for"
+// with N.NN from 5.41 to 7.99 somewhere, and no "Astrolog 5.40 chart for".
+int later_version(const std::string& line)
+{
+    if (line.find("Astrolog 5.40 chart for") != std::string::npos)
+        return 0;
+    for (std::size_t at = line.find("Astrolog "); at != std::string::npos; at = line.find("Astrolog ", at + 1)) {
+        std::string v = line.substr(at + 9, 4);
+        if (v.size() == 4 && std::isdigit(static_cast<unsigned char>(v[0])) && v[1] == '.' &&
+            std::isdigit(static_cast<unsigned char>(v[2])) && std::isdigit(static_cast<unsigned char>(v[3])) &&
+            line.compare(at + 13, 10, " chart for") == 0) {
+            int version = std::atoi(v.substr(0, 1).c_str()) * 100 + std::atoi(v.substr(2).c_str());
+            if (version >= 541 && version <= 799)
+                return version;
+        }
+    }
+    return 0;
+}
+
+// A Chiron that Astrolog 6 or 7 could not compute, by its columns.
+bool chiron_placeholder(const std::string& line)
+{
+    return line.compare(6, 7, " 0Ari00") == 0 && line.compare(16, 7, "+ 0:00'") == 0 &&
+           (line.compare(45, 6, "+0.000") == 0 || line.compare(45, 6, "-0.000") == 0);
+}
 
 int sign_number(const std::string& text)
 {
@@ -79,6 +107,8 @@ void model_line(const std::string& line, Model& m)
         for (int k = 1; k <= body_count; ++k) {
             if (std::strstr(text, body_labels[k]) == nullptr)
                 continue;
+            if (k == chiron && m.version >= 600 && line.size() >= 51 && chiron_placeholder(line))
+                continue;
             m.tables.planet_position[row_sign][k] = sign_number(m.zodiac_sign);
             m.tables.planet_position[row_minutes][k] = std::int64_t{m.degree} * 60 + m.minutes;
             m.tables.planet_position[row_house][k] = m.house;
@@ -105,7 +135,7 @@ void model_line(const std::string& line, Model& m)
             m.tables.house_position[1][c] = std::int64_t{m.degree} * 60 + m.minutes;
         }
     }
-    if (std::strstr(text, "  Placidus Houses.") != nullptr)
+    if (std::strstr(text, m.version != 0 ? "  Placidus Houses" : "  Placidus Houses.") != nullptr)
         m.placidus_check = 0;
 }
 
@@ -147,6 +177,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
+    // Inputs of at most 64 KB: each must run within the fuzzer's second.
+    if (size > 64 * 1024)
+        return 0;
     std::string_view data(reinterpret_cast<const char*>(bytes), size);
     ServeOptions options = take_serve_options(data);
     int rhythm = 1 + options.piece_seed % 24;
@@ -156,10 +189,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     ChartTables tables;
     int placidus_check = 1;
     Model model;
+    ListingRules rules;
+    bool first = true;
     LineReader reader(served_fd());
     std::string_view line;
     while (reader.next(line)) {
-        read_listing_line(line, vars, tables, placidus_check);
+        if (first) {
+            rules = listing_rules(line);
+            model.version = later_version(std::string(line));
+            first = false;
+        }
+        read_listing_line(line, vars, tables, placidus_check, nullptr, rules);
         if (model_applies(line)) {
             model_line(std::string(line), model);
             if (!same(tables, model.tables) || vars.degree != model.degree || vars.minutes != model.minutes ||

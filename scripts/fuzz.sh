@@ -65,11 +65,13 @@ find "$root/astrocalc" "$root/examples" "$root/tests/data" -type f \( -name '*.d
         cp "$f" "$seeds/chart_file/$(printf '%s' "${f#"$root"/}" | tr '/' '_')"
     done
 
+# Inputs of at most 64 KB, each run within a second (-timeout=1); the line
+# reader's take it past its buffer of 64 KB.
 max_len_of() {
     case "$1" in
         line_reader) echo 100000 ;;
         listing) echo 16384 ;;
-        chart_file) echo 70000 ;;
+        chart_file) echo 65536 ;;
         *) echo 8192 ;;
     esac
 }
@@ -85,7 +87,7 @@ for h in "${harnesses[@]}"; do
         line_reader) extra+=("$seeds/large") ;;
         chart_file) extra+=("$seeds/chart_file") ;;
     esac
-    "$build/${h}_fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 \
+    "$build/${h}_fuzzer" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2560 \
         -max_len="$(max_len_of "$h")" -print_final_stats=1 -artifact_prefix="$build/findings/$h/" \
         "$build/corpus/$h" "$seeds/common" "${extra[@]}" > "$build/$h.log" 2>&1 &
     pids+=($!)

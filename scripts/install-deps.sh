@@ -4,9 +4,10 @@
 #
 #   scripts/install-deps.sh [build | package | test | full]
 #
-#   build     the compiler, CMake, Ninja, the Swiss Ephemeris and the
-#             GeoNames atlas: enough to build vemta, its chart calculator and
-#             vemta-chart and to run them (the demo, and building to install)
+#   build     the compiler, CMake, Ninja, the Swiss Ephemeris, the
+#             GeoNames atlas and iso-codes: enough to build vemta, its chart
+#             calculator, vemta-wheel and vemta-chart and to run them (the
+#             demo, and building to install)
 #   package   build, and what makes and checks the Debian package
 #   test      package, and what the test suite needs (the default; what
 #             scripts/test.sh uses)
@@ -23,13 +24,14 @@ build=(
   g++ cmake ninja-build                           # the compiler and the build
   libswe-dev swe-basic-data tzdata                # the chart calculator, zone names
   libgeonames-dev pkg-config                      # vemta-chart's atlas (libgeonames0)
+  iso-codes                                       # vemta-chart's country names in other languages
 )
 package=(dpkg-dev file)                           # cpack's DEB generator
 test=(
   googletest libgtest-dev                         # unit tests
   swetest                                         # the calculator's reference
   libc-bin                                        # zdump, vemta-chart's tz reference
-  hyperfine time                                  # the benchmark and its smoke test
+  hyperfine time parallel                         # the benchmark and its smoke test
   mandoc man-db tidy lintian lynx                 # manuals and the Debian package
   chromium fonts-dejavu-core libxml2-utils libpng-dev  # the chart wheel in a browser
   poppler-utils                                   # pdfinfo: the wheel page printed
@@ -59,7 +61,11 @@ apt=(env DEBIAN_FRONTEND=noninteractive apt-get)
 if [ "$(id -u)" -ne 0 ]; then
   if ! command -v sudo >/dev/null 2>&1 || ! sudo -n true >/dev/null 2>&1; then
     echo "install-deps.sh: missing packages: ${missing[*]}" >&2
-    echo "install-deps.sh: installing them needs root, and sudo cannot be used without a password here." >&2
+    if command -v sudo >/dev/null 2>&1; then
+      echo "install-deps.sh: installing them needs root, and sudo cannot be used without a password here." >&2
+    else
+      echo "install-deps.sh: installing them needs root, and sudo is not installed." >&2
+    fi
     echo "Run this as root, then run this script again:" >&2
     echo "    apt-get install -y --no-install-recommends ${missing[*]}" >&2
     exit 1

@@ -18,6 +18,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "listing_format.h"
+
 extern char** environ;
 
 namespace {
@@ -229,6 +231,20 @@ void tell_why_not_made(const TemporaryFile& temp)
                  printable_name(temp.path).c_str(), temp.failure.c_str());
 }
 
+// True when `line` holds `tag` followed by three digits: the first line of
+// the files of Astrolog 7 ("@AI780" a chart info file, "@AL780" a list of
+// charts, "@AP780" positions).
+bool holds_tag(std::string_view line, std::string_view tag)
+{
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    for (std::size_t at = line.find(tag); at != std::string_view::npos; at = line.find(tag, at + 1)) {
+        std::size_t d = at + tag.size();
+        if (line.size() >= d + 3 && digit(line[d]) && digit(line[d + 1]) && digit(line[d + 2]))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool open_input(const std::string& input_name, InputFile& input, int& mode)
@@ -242,21 +258,38 @@ bool open_input(const std::string& input_name, InputFile& input, int& mode)
     }
     LineReader& reader = input.reader.emplace(input.file.get());
     std::string_view first;
-    if (reader.next(first)) {
+    bool read = reader.next(first);
+    if (read) {
         input.first_line.assign(first);
-        if (first.find("@0102") != std::string_view::npos) {
-            mode = mode_chart_info;
-            return true;
-        }
-        if (first.find("Astrolog 5.40 chart for") != std::string_view::npos) {
-            mode = mode_text_listing;
+        std::optional<int> kind = input_kind(first);
+        if (kind) {
+            mode = *kind;
             return true;
         }
     }
     std::printf("vemta: Error: %s \nThis file seems to be neither an Astrolog 5.40 chart info file nor an\n"
                 "Astrolog 5.40 text output!\n",
                 printable_name(input_name).c_str());
+    if (read && holds_tag(first, "@AL"))
+        std::fputs("A chart list: vemta-chart --from FILE --dir DIR writes one chart info file for each "
+                   "of its charts.\n",
+                   stdout);
     return false;
+}
+
+std::optional<int> input_kind(std::string_view first_line)
+{
+    // Astrolog 5.40's two kinds first, so that a line that holds both
+    // texts is read as 5.40 reads it; then those of later versions.
+    if (first_line.find("@0102") != std::string_view::npos)
+        return mode_chart_info;
+    if (first_line.find("Astrolog 5.40 chart for") != std::string_view::npos)
+        return mode_text_listing;
+    if (first_line.find("@0103") != std::string_view::npos || holds_tag(first_line, "@AI"))
+        return mode_chart_info;
+    if (listing_format::later_title_version(first_line) != 0)
+        return mode_text_listing;
+    return std::nullopt;
 }
 
 std::vector<std::string> astrolog_arguments(const ConfigPaths& paths,

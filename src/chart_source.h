@@ -1,16 +1,18 @@
 // chart_source: how the chart reaches the temporary file.
 //
-// Whatever the user hands in, the listing reader reads one thing: an
-// Astrolog 5.40 chart listing in the temporary file.  A chart info file is
-// given to Astrolog, whose standard output becomes the temporary file; a
-// text listing that Astrolog wrote earlier is copied there.  Each run fills
-// a fresh file under the temporary file's name (see temporary_file.h),
-// locked from its filling to its removal, so that runs sharing one
-// temporary file take their turns instead of reading each other's listing.
+// Whatever the user hands in, the listing reader reads one thing: a chart
+// listing in the layout of Astrolog 5.40 in the temporary file.  A chart
+// info file is given to Astrolog, whose standard output becomes the
+// temporary file; a text listing that Astrolog wrote earlier is copied
+// there.  Each run fills a fresh file under the temporary file's name (see
+// temporary_file.h), locked from its filling to its removal, so that runs
+// sharing one temporary file take their turns instead of reading each
+// other's listing.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config.h"
@@ -30,10 +32,18 @@ struct InputFile {
     std::string first_line;            // the line the classification read
 };
 
-// Opens the input file and classifies it by its first line: sets `mode` to
-// mode_chart_info when it holds "@0102", else to mode_text_listing when it
-// holds "Astrolog 5.40 chart for".  Prints the message and returns false
-// when the file cannot be opened or is neither.
+// The kind of an input file by its first line, tested in this order: a
+// chart info file when it holds "@0102"; a text listing when it holds
+// "Astrolog 5.40 chart for"; a chart info file of Astrolog 6 or 7 when it
+// holds "@0103", or "@AI" and three digits; a text listing of a later
+// version when it holds "Astrolog N.NN chart for" with N.NN from 5.41 to
+// 7.99.  Nothing for any other line.
+std::optional<int> input_kind(std::string_view first_line);
+
+// Opens the input file and sets `mode` to the kind of its first line.
+// Prints the message and returns false when the file cannot be opened or
+// is of neither kind; the message on a list of charts of Astrolog 7 ("@AL"
+// and three digits) tells how to make chart info files of it.
 bool open_input(const std::string& input_name, InputFile& input, int& mode);
 
 // The argument vector Astrolog is started with, program path first.

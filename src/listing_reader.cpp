@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "listing_format.h"
 #include "utils.h"
 
 namespace {
@@ -121,14 +122,20 @@ private:
     ScanReach reach_;
 };
 
-constexpr std::string_view body_labels[body_count + 1] = {
-    "", "Sun ", "Moon", "Merc", "Venu", "Mars", "Jupi",
-    "Satu", "Uran", "Nept", "Plut", "Chir"};
+using listing_format::cusp_word;
+using listing_format::placidus_marker;
+static_assert(listing_format::body_count == body_count && listing_format::house_count == house_count);
 
-constexpr std::string_view cusp_word = "cusp ";
-constexpr std::string_view placidus_marker = "  Placidus Houses.";
-// The marker is looked for where its first letter stands.
+// The label of body k, 1 Sun ... 11 Chiron.
+constexpr std::string_view body_label(int k)
+{
+    return listing_format::body_labels[static_cast<std::size_t>(k - 1)];
+}
+// The marker is looked for where its first letter stands, without its
+// period first.
 constexpr std::size_t placidus_letter = placidus_marker.find('P');
+constexpr std::string_view bare_marker = listing_format::placidus_marker_later;
+static_assert(placidus_marker.starts_with(bare_marker) && placidus_marker.size() == bare_marker.size() + 1);
 
 // Every body label has four characters, and so have the starts of the cusp
 // labels ("cusp") and of the marker ("Plac").  A line is searched for the
@@ -137,7 +144,7 @@ constexpr std::size_t placidus_letter = placidus_marker.find('P');
 constexpr std::size_t word_size = 4;
 static_assert([] {
     for (int k = 1; k <= body_count; ++k) {
-        if (body_labels[k].size() != word_size)
+        if (body_label(k).size() != word_size)
             return false;
     }
     return true;
@@ -180,7 +187,7 @@ constexpr std::size_t label_word_count = body_count + 2;
 constexpr std::array<LabelWord, label_word_count> label_words = [] {
     std::array<LabelWord, label_word_count> words{};
     for (int k = 1; k <= body_count; ++k)
-        words[k - 1] = label_word(body_labels[k], WordKind::body, k);
+        words[k - 1] = label_word(body_label(k), WordKind::body, k);
     words[body_count] = label_word(cusp_word, WordKind::cusp, 0);
     words[body_count + 1] = label_word(placidus_marker.substr(placidus_letter), WordKind::placidus, 0);
     return words;
@@ -232,7 +239,8 @@ constexpr std::array<bool, 256> label_starts = [] {
 
 struct LineMarks {
     LabelHits hits;
-    bool placidus = false;
+    bool placidus = false;             // the marker with its period
+    bool placidus_no_period = false;   // the marker, with or without it
 };
 
 // Looks up the four bytes at `at` among the label words and notes what
@@ -264,9 +272,13 @@ inline void match_at(std::string_view line, std::size_t at, LineMarks& marks)
         }
         break;
     case WordKind::placidus:
-        if (at >= placidus_letter && left >= placidus_marker.size() - placidus_letter &&
-            std::memcmp(here - placidus_letter, placidus_marker.data(), placidus_marker.size()) == 0)
-            marks.placidus = true;
+        if (at >= placidus_letter && left >= bare_marker.size() - placidus_letter &&
+            std::memcmp(here - placidus_letter, bare_marker.data(), bare_marker.size()) == 0) {
+            marks.placidus_no_period = true;
+            std::size_t period = bare_marker.size() - placidus_letter;
+            if (left > period && here[period] == placidus_marker.back())
+                marks.placidus = true;
+        }
         break;
     }
 }
@@ -296,9 +308,11 @@ constexpr std::array<char, other_letter_count> other_letters = [] {
     return letters;
 }();
 
-LineMarks mark_line(std::string_view line)
+// Fills `marks`, which starts empty.  They are the caller's, not a value
+// returned: handing the three fields back packed into registers costs a
+// stall at every line.
+void mark_line(std::string_view line, LineMarks& marks)
 {
-    LineMarks marks;
     std::size_t at = 0;
 #if defined(__SSE2__)
     // Sixteen bytes at a time: a mask of the bytes that start a label.  The
@@ -328,29 +342,59 @@ LineMarks mark_line(std::string_view line)
         unsigned mask = starts_in(last) & (0xFFFFu << (at - last));
         for (; mask != 0; mask &= mask - 1)
             match_at(line, last + static_cast<std::size_t>(std::countr_zero(mask)), marks);
-        return marks;
+        return;
     }
 #endif
     for (; at < line.size(); ++at) {
         if (label_starts[static_cast<unsigned char>(line[at])])
             match_at(line, at, marks);
     }
-    return marks;
+}
+
+// A Chiron line as Astrolog 6 and 7 write it when they could not compute
+// Chiron: its position, latitude and speed columns.
+bool is_chiron_not_computed(std::string_view line)
+{
+    using namespace listing_format;
+    auto field = [&](std::size_t column, std::size_t width) {
+        return line.size() >= column + width ? line.substr(column, width) : std::string_view();
+    };
+    std::string_view speed = field(speed_column, speed_width);
+    return field(position_column, position_width) == " 0Ari00" &&
+           field(latitude_column, latitude_width) == "+ 0:00'" &&
+           (speed == "+0.000" || speed == "-0.000");
 }
 
 }  // namespace
 
+ListingRules listing_rules(std::string_view first_line)
+{
+    ListingRules rules;
+    // 5.40's title wins, as it does for the input's first line.
+    constexpr std::string_view title_540 = listing_format::title_540.substr(0, 23);
+    static_assert(title_540 == "Astrolog 5.40 chart for");
+    if (first_line.find(title_540) != std::string_view::npos)
+        return rules;
+    int version = listing_format::later_title_version(first_line);
+    rules.placidus_without_period = version != 0;
+    rules.chiron_not_computed = version >= 600;
+    return rules;
+}
+
 LabelHits find_labels(std::string_view line)
 {
-    return mark_line(line).hits;
+    LineMarks marks;
+    mark_line(line, marks);
+    return marks.hits;
 }
 
 ScanReach scan_body_line(std::string_view line, ScanVariables& vars)
 {
     Scanner scan(line);
     Reach got(scan);
-    (void)(scan.skip(6) && got(scan.integer(vars.degree)) && got(scan.word3(vars.zodiac_sign)) &&
-           got(scan.integer(vars.minutes)) && scan.skip(16) && got(scan.integer(vars.house)));
+    (void)(scan.skip(listing_format::position_column) && got(scan.integer(vars.degree)) &&
+           got(scan.word3(vars.zodiac_sign)) && got(scan.integer(vars.minutes)) &&
+           scan.skip(listing_format::minutes_to_house) && got(scan.integer(vars.house)));
     return got.result();
 }
 
@@ -358,8 +402,8 @@ ScanReach scan_cusp_line(std::string_view line, ScanVariables& vars)
 {
     Scanner scan(line);
     Reach got(scan);
-    (void)(scan.skip(71) && got(scan.integer(vars.degree)) && got(scan.word3(vars.zodiac_sign)) &&
-           got(scan.integer(vars.minutes)));
+    (void)(scan.skip(listing_format::cusp_position_column) && got(scan.integer(vars.degree)) &&
+           got(scan.word3(vars.zodiac_sign)) && got(scan.integer(vars.minutes)));
     return got.result();
 }
 
@@ -400,7 +444,7 @@ std::string ListingEnd::cut_entry() const
         return std::string(name);
     };
     if (!last_has_end_ && open_bodies_ != 0) {
-        std::string_view label = body_labels[std::countr_zero(open_bodies_)];
+        std::string_view label = body_label(std::countr_zero(open_bodies_));
         return std::string(label.substr(0, label.find_last_not_of(' ') + 1));
     }
     if (!last_has_end_ && open_cusps_ != 0)
@@ -416,12 +460,13 @@ std::string ListingEnd::cut_entry() const
 }
 
 void read_listing_line(std::string_view line, ScanVariables& vars, ChartTables& tables,
-                       int& placidus_check, ListingEnd* end)
+                       int& placidus_check, ListingEnd* end, const ListingRules& rules)
 {
     // Scanning a line again for its next label would give the same values,
     // so each kind of scan runs once per line, and its values are worked
     // out once for all the labels on the line.
-    LineMarks marks = mark_line(line);
+    LineMarks marks;
+    mark_line(line, marks);
     const LabelHits& hits = marks.hits;
     ScanReach body;
     ScanReach cusp;
@@ -429,7 +474,10 @@ void read_listing_line(std::string_view line, ScanVariables& vars, ChartTables& 
         body = scan_body_line(line, vars);
         std::int64_t sign = zsign2number(vars.zodiac_sign);
         std::int64_t minutes = std::int64_t{vars.degree} * 60 + vars.minutes;
-        for (std::uint32_t left = hits.bodies; left != 0; left &= left - 1) {
+        std::uint32_t stored = hits.bodies;
+        if (rules.chiron_not_computed && is_chiron_not_computed(line))
+            stored &= ~(1u << chiron);
+        for (std::uint32_t left = stored; left != 0; left &= left - 1) {
             int k = std::countr_zero(left);
             tables.planet_position[row_sign][k] = sign;
             tables.planet_position[row_minutes][k] = minutes;
@@ -446,7 +494,7 @@ void read_listing_line(std::string_view line, ScanVariables& vars, ChartTables& 
             tables.house_position[1][c] = minutes;
         }
     }
-    if (marks.placidus)
+    if (marks.placidus || (rules.placidus_without_period && marks.placidus_no_period))
         placidus_check = 0;
     if (end != nullptr)
         end->note(line, hits, body, cusp);
@@ -459,6 +507,7 @@ bool read_listing(int listing_fd, int echo, ChartTables& tables, ListingNotes& n
     int line_count = 0;
     ScanVariables vars;
     int placidus_check = 1;
+    ListingRules rules;
     LineReader reader(listing_fd);
     // The echo is gathered into large writes: standard output to a terminal
     // would otherwise be written line by line.
@@ -471,9 +520,11 @@ bool read_listing(int listing_fd, int echo, ChartTables& tables, ListingNotes& n
         if (line_count < 2) {
             std::string& kept = line_count == 0 ? notes.first_line : notes.second_line;
             kept = line.substr(0, line.size() - (!line.empty() && line.back() == '\n'));
+            if (line_count == 0)
+                rules = listing_rules(line);
             ++line_count;
         }
-        read_listing_line(line, vars, tables, placidus_check, &end);
+        read_listing_line(line, vars, tables, placidus_check, &end, rules);
         if (echo == 1) {
             echoed.append(line);
             if (echoed.size() >= echo_block) {

@@ -1,4 +1,5 @@
-// listing_reader: reading an Astrolog 5.40 chart listing into the tables.
+// listing_reader: reading a chart listing in the layout of Astrolog 5.40
+// into the tables.
 //
 // The listing is read once, line by line, by fixed columns.  A line that
 // carries a body label ("Sun ", "Moon", ... "Chir") anywhere is scanned from
@@ -82,10 +83,29 @@ private:
     bool line_end_since_label_ = false;
 };
 
-// Reads one line into the tables; clears `placidus_check` when the line
-// holds the marker of Placidus houses.  `end`, when given, notes the line.
+// What a listing's first line says about how the rest is read.  A listing
+// of a later version is one whose first line holds "Astrolog N.NN chart
+// for" with N.NN from 5.41 to 7.99 and does not hold "Astrolog 5.40 chart
+// for".  Its Placidus marker may come without the period
+// ("  Placidus Houses"); and from 6.00 on, Astrolog lists a Chiron that it
+// could not compute (its asteroid file missing) at " 0Ari00" with the
+// latitude "+ 0:00'" and the speed "+0.000" or "-0.000" in their columns:
+// such a line stores nothing for Chiron, which is then missing, while
+// every other label on it is read as always.  A listing of 5.40 has
+// neither rule.
+struct ListingRules {
+    bool placidus_without_period = false;
+    bool chiron_not_computed = false;
+};
+
+ListingRules listing_rules(std::string_view first_line);
+
+// Reads one line into the tables by `rules`; clears `placidus_check` when
+// the line holds the marker of Placidus houses.  `end`, when given, notes
+// the line.
 void read_listing_line(std::string_view line, ScanVariables& vars, ChartTables& tables,
-                       int& placidus_check, ListingEnd* end = nullptr);
+                       int& placidus_check, ListingEnd* end = nullptr,
+                       const ListingRules& rules = {});
 
 // What a run learns from a listing besides the tables: its first two lines
 // (the chart's name and its date, time, zone and place, without line ends)
@@ -96,8 +116,8 @@ struct ListingNotes {
     bool placidus_warning = false;
 };
 
-// Reads the whole listing from `listing_fd`, printing every line when
-// `echo` is 1.  A listing that seems cut short is then an error: its
+// Reads the whole listing from `listing_fd` by the rules of its first
+// line, printing every line when `echo` is 1.  A listing that seems cut short is then an error: its
 // message is printed and the result is false.  Otherwise warns when the
 // listing does not use Placidus houses.
 bool read_listing(int listing_fd, int echo, ChartTables& tables, ListingNotes& notes);

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "write_all.h"
+
 namespace {
 
 // The process's umask, read without changing it where /proc tells it.
@@ -144,6 +146,32 @@ bool ReplacementFile::open(const char* path, IfExists if_exists, SyncData sync, 
         directory_fd_ = ::open(directory_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (directory_fd_ < 0)
         return false;
+    return create(hidden);
+}
+
+bool ReplacementFile::open_at(int directory_fd, const char* name, IfExists if_exists,
+                              SyncData sync, HiddenFile hidden)
+{
+    discard();
+    name_ = name;
+    if (name_.empty() || name_.find('/') != std::string::npos) {
+        errno = name_.empty() ? EISDIR : EINVAL;
+        return false;
+    }
+    directory_ = ".";
+    if_exists_ = if_exists;
+    sync_ = sync;
+    int flags = ::fcntl(directory_fd, F_GETFL);
+    directory_fd_ = flags < 0 ? -1 : ::fcntl(directory_fd, F_DUPFD_CLOEXEC, 0);
+    if (directory_fd_ < 0)
+        return false;
+    directory_readable_ = (flags & O_PATH) == 0;
+    return create(hidden);
+}
+
+// The hidden file in the open directory.
+bool ReplacementFile::create(HiddenFile hidden)
+{
     // The hidden name is the longest the file gets: refused now, not at the
     // commit, when it cannot be held.
     long longest = ::fpathconf(directory_fd_, _PC_NAME_MAX);
@@ -306,4 +334,65 @@ bool sync_batch(const char* directory)
     bool synced = ::syncfs(fd) == 0;
     close_quietly(fd);
     return synced;
+}
+
+bool sync_batch(int directory_fd)
+{
+    int flags = ::fcntl(directory_fd, F_GETFL);
+    if (flags < 0)
+        return false;
+    if ((flags & O_PATH) != 0) {
+        ::sync();
+        return true;
+    }
+    return ::syncfs(directory_fd) == 0;
+}
+
+void FilesRead::add(dev_t device, ino_t inode)
+{
+    if (!holds(device, inode))
+        files_.emplace_back(device, inode);
+}
+
+void FilesRead::add(const char* path)
+{
+    struct stat info {};
+    if (::stat(path, &info) == 0)
+        add(info.st_dev, info.st_ino);
+}
+
+bool FilesRead::holds(dev_t device, ino_t inode) const
+{
+    for (const auto& [d, i] : files_) {
+        if (d == device && i == inode)
+            return true;
+    }
+    return false;
+}
+
+Refusal write_checked(int directory_fd, const char* name, std::string_view text,
+                      IfExists if_exists, SyncData sync, const FilesRead& read, int& error)
+{
+    error = 0;
+    struct stat there {};
+    if (::fstatat(directory_fd, name, &there, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (read.holds(there.st_dev, there.st_ino))
+            return Refusal::read_in_run;
+        if (if_exists == IfExists::keep)
+            return Refusal::exists;
+        if (!S_ISREG(there.st_mode))
+            return Refusal::not_regular;
+    }
+    ReplacementFile replacement;
+    bool opened = directory_fd == AT_FDCWD ? replacement.open(name, if_exists, sync)
+                                           : replacement.open_at(directory_fd, name, if_exists, sync);
+    if (!opened) {
+        error = errno;
+        return Refusal::cannot_create;
+    }
+    if (write_all(replacement.fd(), text) && replacement.commit())
+        return Refusal::none;
+    error = errno;
+    replacement.discard();
+    return error == EEXIST ? Refusal::exists : Refusal::cannot_write;
 }

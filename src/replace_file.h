@@ -30,6 +30,10 @@
 
 #include <csignal>
 #include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
 
 // What commit does with a file already under the name.
 enum class IfExists {
@@ -69,6 +73,16 @@ public:
     bool open(const char* path, IfExists if_exists, SyncData sync,
               HiddenFile hidden = HiddenFile::unnamed);
 
+    // The same for the file `name` (no '/' in it) of the directory open as
+    // `directory_fd`, which the file goes into whatever has become of the
+    // directory's path since it was opened.  The descriptor stays the
+    // caller's.
+    bool open_at(int directory_fd, const char* name, IfExists if_exists, SyncData sync,
+                 HiddenFile hidden = HiddenFile::unnamed);
+
+    // The directory the file goes into, while a file is open; -1 otherwise.
+    int directory_fd() const { return directory_fd_; }
+
     // The descriptor to write the file's text through (write_all); -1 when
     // no file is open.
     int fd() const { return fd_; }
@@ -86,6 +100,7 @@ public:
     void discard();
 
 private:
+    bool create(HiddenFile hidden);
     bool place();
     void release_signals();
 
@@ -114,3 +129,41 @@ bool rename_without_replacing(int from_dir, const char* from, int to_dir, const 
 // Forces a batch of files written with SyncData::no to disk once at its
 // end: the whole file system that holds `directory`.  False with errno set.
 bool sync_batch(const char* directory);
+// The same for the directory open as `directory_fd` (one opened only as a
+// path, O_PATH, cannot name its file system: everything is synced then).
+bool sync_batch(int directory_fd);
+
+// The files a run reads (switch files, a file of births, the atlas, zone
+// files), by device and inode, which it never writes over under any name.
+class FilesRead {
+public:
+    void add(dev_t device, ino_t inode);
+    // The file at `path`, links followed; passed over when there is none.
+    void add(const char* path);
+    bool holds(dev_t device, ino_t inode) const;
+    std::size_t size() const { return files_.size(); }
+
+private:
+    std::vector<std::pair<dev_t, ino_t>> files_;
+};
+
+// Why write_checked did not put a file in place.
+enum class Refusal {
+    none,           // written
+    read_in_run,    // the name is that of a file the run reads
+    exists,         // IfExists::keep and something has the name
+    not_regular,    // the name is a directory, a symbolic link, a FIFO, ...
+    cannot_create,  // no new file beside it (errno in `error`)
+    cannot_write,   // writing or putting it in place failed (errno in `error`)
+};
+
+// The one check-then-replace of every writer of a user's file: `text` as
+// the file `name` of the directory `directory_fd` (AT_FDCWD: `name` is a
+// path from the current directory).  What the name stands for is looked at
+// itself, a symbolic link not followed: a file that the run reads (a hard
+// link to one included) is never replaced, nor anything but a regular
+// file, and with IfExists::keep nothing at all.  The write itself never
+// replaces with IfExists::keep, so a file made after the check is kept too
+// (Refusal::exists).
+Refusal write_checked(int directory_fd, const char* name, std::string_view text,
+                      IfExists if_exists, SyncData sync, const FilesRead& read, int& error);

@@ -82,9 +82,9 @@ std::vector<BodyTiming> time_bodies(const ChartTables& tables, int rhythm, int c
         t.house_size = tables.house_size[t.house];
         t.from_own = t.house_size - t.to_next;
 
-        std::int64_t months = total_months(rhythm, t.to_next, t.house_size);
-        t.years = months / 12;
-        t.months = std::llabs(months - 12 * t.years);
+        t.total_months = total_months(rhythm, t.to_next, t.house_size);
+        t.years = t.total_months / 12;
+        t.months = std::llabs(t.total_months - 12 * t.years);
         t.to_next_percent =
             static_cast<double>(t.to_next * 100) / static_cast<double>(t.house_size);
         t.from_own_percent =

@@ -33,6 +33,7 @@ struct BodyTiming {
     std::int64_t house_size = 0;     // its size
     std::int64_t to_next = 0;        // the arc from the body to the cusp that ends the house
     std::int64_t from_own = 0;       // the arc from the house's own cusp to the body
+    std::int64_t total_months = 0;   // the time in whole months, rounded, with its sign
     std::int64_t years = 0;          // the whole years of the time, truncated toward zero
     std::int64_t months = 0;         // the months left over, without sign
     double to_next_percent = 0;      // to_next as a share of the house, in per cent

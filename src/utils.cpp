@@ -1,9 +1,11 @@
 // utils: name tables, rounding, the help text and the text-line reader.
 #include "utils.h"
 #include "manual_address.h"
+#include "listing_format.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -13,19 +15,38 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
-constexpr std::array<std::string_view, 12> sign_abbreviations = {
-    "Ari", "Tau", "Gem", "Can", "Leo", "Vir",
-    "Lib", "Sco", "Sag", "Cap", "Aqu", "Pis"};
+// The first line end in bytes[0, count), or nullptr: memchr, with the
+// bytes of a line of a listing (some tens) looked at sixteen at a time in
+// place, since a call of memchr for each of them costs more than the
+// search.
+const char* find_line_end(const char* bytes, std::size_t count)
+{
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    const __m128i line_end = _mm_set1_epi8('\n');
+    for (; count - at >= 16; at += 16) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, line_end)));
+        if (mask != 0)
+            return bytes + at + static_cast<std::size_t>(std::countr_zero(mask));
+    }
+#endif
+    for (; at < count; ++at) {
+        if (bytes[at] == '\n')
+            return bytes + at;
+    }
+    return nullptr;
+}
 
-constexpr std::array<std::string_view, 11> body_labels = {
-    "Sun ", "Moon", "Merc", "Venu", "Mars", "Jupi",
-    "Satu", "Uran", "Nept", "Plut", "Chir"};
-
-constexpr std::array<std::string_view, 12> cusp_labels = {
-    "cusp  1", "cusp  2", "cusp  3", "cusp  4", "cusp  5", "cusp  6",
-    "cusp  7", "cusp  8", "cusp  9", "cusp 10", "cusp 11", "cusp 12"};
+using listing_format::body_labels;
+using listing_format::cusp_labels;
+using listing_format::sign_abbreviations;
 
 // The number 1 to `count` that `text` spells in plain decimal ("1", "10",
 // never "01" or "+1"); 0 for any other text.
@@ -51,7 +72,7 @@ int zsign2number(std::string_view zsign)
 
 int number2planet(std::string& planet)
 {
-    int n = decimal_number(planet, 11);
+    int n = decimal_number(planet, listing_format::body_count);
     if (n == 0)
         return 1;
     planet = body_labels[n - 1];
@@ -60,7 +81,7 @@ int number2planet(std::string& planet)
 
 int number2house(std::string& house)
 {
-    int n = decimal_number(house, 12);
+    int n = decimal_number(house, listing_format::house_count);
     if (n == 0)
         return 1;
     house = cusp_labels[n - 1];
@@ -214,9 +235,9 @@ bool LineReader::next(std::string_view& line)
         std::size_t special = std::min(find_from(next_cr_, '\r', from),
                                        find_from(next_eof_, '\x1a', from));
         std::size_t stop = std::min(window, special);
-        if (const void* lf = std::memchr(data + from, '\n', stop - from)) {
+        if (const char* lf = find_line_end(data + from, stop - from)) {
             std::size_t start = pos_;
-            pos_ = static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 1;
+            pos_ = static_cast<std::size_t>(lf - data) + 1;
             line = std::string_view(data + start, pos_ - start);
             return true;
         }

@@ -313,6 +313,66 @@ TEST(ChartSource, ClassificationAndCopy)
     });
 }
 
+TEST(ChartSource, FilesOfLaterAstrologVersions)
+{
+    const std::string listing = Chart::equal_houses().listing();
+    const std::string rest = listing.substr(listing.find('\n'));
+    const std::string neither =
+        " \nThis file seems to be neither an Astrolog 5.40 chart info file nor an\n"
+        "Astrolog 5.40 text output!\n";
+    const std::string chart_list =
+        "A chart list: vemta-chart --from FILE --dir DIR writes one chart info file for each of its charts.\n";
+    const std::string astrolog_run =
+        "./astrolog\n-i\n./astrolog.dat\n-R0\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n_b0\n-c\n0\n-i\nf\n";
+    auto chart_file = [&](const std::string& first) {
+        return Case{first, {{"f", first + "\n-qb Aug 21 1978  2:40am ST 1E  11:34E 48:08N\n"}, {"listing.txt", listing}},
+                    {"f"}, halfway_report("f", 7), 0, {{"args.txt", astrolog_run}, {"vemta.tmp", gone}}, true, true};
+    };
+    auto text_listing = [&](const std::string& first) {
+        return Case{first, {{"f", first + rest}}, {"f"}, halfway_report("f", 7), 0,
+                    {{"args.txt", gone}, {"vemta.tmp", gone}}, true, true};
+    };
+    auto refused = [&](const std::string& first, const std::string& more = "") {
+        return Case{first, {{"f", first + rest}, {"listing.txt", listing}}, {"f"}, "vemta: Error: f" + neither + more,
+                    1, {{"args.txt", gone}, {"vemta.tmp", gone}}, true, true};
+    };
+    Case real = chart_file("01-780.as as Astrolog 7.80 wrote it");
+    real.files["f"] = fixture("astrolog-7/01-780.as");
+    run_cases({
+        real,
+        chart_file("@AI780  ; Astrolog chart info."),
+        chart_file("@AI700"),
+        chart_file("@0103  ; Astrolog 6 chart info."),
+        chart_file("; written as @AI7401"),
+        text_listing("Astrolog 7.80 chart for Munich example"),
+        text_listing("Astrolog 5.41 chart for x"),
+        text_listing("Astrolog 6.00 chart for"),
+        text_listing("saved: Astrolog 7.99 chart for x"),
+        text_listing("Astrolog 8.00 chart for x Astrolog 7.00 chart for y"),
+        // 5.40's two tests come first, then those of the later versions.
+        text_listing("@AI780 Astrolog 5.40 chart for x"),
+        chart_file("Astrolog 7.80 chart for @0102"),
+        chart_file("Astrolog 7.80 chart for @AI780"),
+        refused("Astrolog 5.39 chart for x"),
+        refused("Astrolog 8.00 chart for x"),
+        refused("Astrolog 7.8 chart for x"),
+        refused("Astrolog 7.80 chart x"),
+        refused("Astrolog 7.x0 chart for x"),
+        refused("@AI78"),
+        refused("@AIx780"),
+        refused("@0101"),
+        refused("@AP780  ; Astrolog positions."),
+        // A list of charts is told how to make chart info files of it.
+        refused("@AL780  ; Astrolog chart list.", chart_list),
+        refused("@AL78 @AL 780 @AL7x0"),
+        refused("@AL78 @AL780", chart_list),
+        chart_file("@AI78 @AI780"),
+        refused("Astrolog 7,80 chart for x"),
+        refused("@AP780 @AL700", chart_list),
+        chart_file("@AL780 @AI780"),
+    });
+}
+
 TEST(ChartSource, InputLinkedToTheTemporaryFile)
 {
     Scratch dir;
@@ -515,6 +575,67 @@ TEST(Report, WholeRuns)
          no_placidus + placidus_warning + halfway_report("p.txt", 7), 0, {}},
         {"a listing with only its first line", {{"t.txt", "Astrolog 5.40 chart for nobody\n"}}, {"t.txt"},
          placidus_warning + sun_missing, 1, {{"vemta.tmp", "Astrolog 5.40 chart for nobody\n"}}},
+    });
+}
+
+// Astrolog 6 and 7 list a Chiron that they could not compute at 0Ari00,
+// without latitude and speed; 7.40 and later write the Placidus marker
+// without its period.  5.40's listings keep 5.40's reading.
+TEST(Report, ListingsOfLaterAstrologVersions)
+{
+    const std::string not_computed = fixture("astrolog-7/chiron-not-computed-700.txt");
+    const std::string chiron_line = "Chir:  0Ari00   + 0:00' (-) [ 9th house] [-] +0.000  -  House cusp 11: 14Tau20";
+    ASSERT_NE(not_computed.find(chiron_line), std::string::npos);
+    auto changed = [&](const std::string& version, const std::string& line,
+                       const std::string& marker = "  Placidus Houses.") {
+        std::string text = not_computed;
+        text.replace(text.find("7.00"), 4, version);
+        text.replace(text.find(chiron_line), chiron_line.size(), line);
+        text.replace(text.find("  Placidus Houses."), 18, marker);
+        return text;
+    };
+    auto with = [&](std::string line, std::size_t column, const std::string& field) {
+        return line.replace(column, field.size(), field);
+    };
+    const std::string ten_bodies =
+        "Sun :  3Y 1M  H 2 1292': [ 2]  <- 574'(44.4%)->  Sun   <- 718'(55.6%)->  [ 1]\n"
+        "Moon:  0Y 7M  H 9 1732': [ 9]  <- 147'( 8.5%)->  Moon  <-1585'(91.5%)->  [ 8]\n"
+        "Merc:  4Y 5M  H 2 1292': [ 2]  <- 812'(62.8%)->  Merc  <- 480'(37.2%)->  [ 1]\n"
+        "Venu:  5Y 8M  H 4 2295': [ 4]  <-1849'(80.6%)->  Venu  <- 446'(19.4%)->  [ 3]\n"
+        "Mars:  6Y 2M  H 4 2295': [ 4]  <-2031'(88.5%)->  Mars  <- 264'(11.5%)->  [ 3]\n"
+        "Jupi:  0Y 3M  H12 1978': [12]  <-  75'( 3.8%)->  Jupi  <-1903'(96.2%)->  [11]\n"
+        "Satu:  1Y 4M  H 2 1292': [ 2]  <- 245'(19.0%)->  Satu  <-1047'(81.0%)->  [ 1]\n"
+        "Uran:  0Y 4M  H 4 2295': [ 4]  <-  97'( 4.2%)->  Uran  <-2198'(95.8%)->  [ 3]\n"
+        "Nept:  1Y 8M  H 5 2453': [ 5]  <- 580'(23.6%)->  Nept  <-1873'(76.4%)->  [ 4]\n"
+        "Plut:  5Y 5M  H 4 2295': [ 4]  <-1773'(77.3%)->  Plut  <- 522'(22.7%)->  [ 3]\n";
+    const std::string missing = header("c.txt", 7) + ten_bodies + "\aChiron was not found!\n";
+    // The Chiron of 0Ari00 timed, in the ninth house.
+    const std::string timed = header("c.txt", 7) + ten_bodies +
+        "Chir:  1Y 6M  H 9 1732': [ 9]  <- 365'(21.1%)->  Chir  <-1367'(78.9%)->  [ 8]\n";
+    const std::string bare = "  Placidus Houses";
+    // Cusp 11 stands on the Chiron line: without it no house size could
+    // be worked out.
+    run_cases({
+        {"7.00 without Chiron", {{"c.txt", not_computed}}, {"c.txt"}, missing, 0, {{"vemta.tmp", gone}}},
+        {"6.00 without Chiron", {{"c.txt", changed("6.00", chiron_line)}}, {"c.txt"}, missing, 0, {}},
+        {"7.99 without Chiron, speed -0.000",
+         {{"c.txt", changed("7.99", with(chiron_line, 45, "-0.000"), bare)}}, {"c.txt"}, missing, 0, {}},
+        {"5.40 keeps the Chiron of 0Ari00", {{"c.txt", changed("5.40", chiron_line)}}, {"c.txt"}, timed, 0, {}},
+        {"5.99 keeps it", {{"c.txt", changed("5.99", chiron_line)}}, {"c.txt"}, timed, 0, {}},
+        {"a speed of +0.001 is a computed Chiron", {{"c.txt", changed("7.00", with(chiron_line, 45, "+0.001"))}},
+         {"c.txt"}, timed, 0, {}},
+        {"a latitude of + 0:01'", {{"c.txt", changed("7.00", with(chiron_line, 16, "+ 0:01'"))}}, {"c.txt"},
+         timed, 0, {}},
+        {"a latitude of - 0:00'", {{"c.txt", changed("7.00", with(chiron_line, 16, "- 0:00'"))}}, {"c.txt"},
+         timed, 0, {}},
+        {"a position of 0Ari01", {{"c.txt", changed("7.00", with(chiron_line, 6, " 0Ari01"))}}, {"c.txt"},
+         header("c.txt", 7) + ten_bodies +
+             "Chir:  1Y 6M  H 9 1732': [ 9]  <- 364'(21.0%)->  Chir  <-1368'(79.0%)->  [ 8]\n",
+         0, {}},
+        {"the marker without its period in a later listing",
+         {{"c.txt", changed("7.80", with(chiron_line, 45, "+0.002"), bare)}}, {"c.txt"}, timed, 0, {}},
+        {"and in a listing of 5.40", {{"c.txt", changed("5.40", chiron_line, bare)}}, {"c.txt"},
+         placidus_warning + timed, 0, {}},
     });
 }
 

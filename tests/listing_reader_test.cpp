@@ -221,3 +221,100 @@ TEST(ListingReader, CutShortEntry)
         EXPECT_EQ(end.cut_entry(), c.entry) << c.name;
     }
 }
+
+// The first line decides: 5.40's title wins, later versions from 5.41 to
+// 7.99, Chiron's placeholder from 6.00.
+TEST(ListingReader, RulesOfLaterListings)
+{
+    const struct {
+        const char* first;
+        bool placidus;
+        bool chiron;
+    } cases[] = {
+        {"Astrolog 5.40 chart for x\n", false, false},
+        {"Astrolog 7.80 chart for x Astrolog 5.40 chart for y\n", false, false},
+        {"Astrolog 5.41 chart for x\n", true, false},
+        {"Astrolog 5.99 chart for x\n", true, false},
+        {"Astrolog 6.00 chart for x\n", true, true},
+        {"Astrolog 7.99 chart for\n", true, true},
+        {"notes: Astrolog 8.00 chart for x, Astrolog 7.40 chart for y\n", true, true},
+        {"Astrolog 8.00 chart for x\n", false, false},
+        {"Astrolog 5.39 chart for x\n", false, false},
+        {"Astrolog 7.8 chart for x\n", false, false},
+        {"Astrolog 7.80 chart fo", false, false},
+        {"", false, false},
+    };
+    for (const auto& c : cases) {
+        ListingRules rules = listing_rules(c.first);
+        EXPECT_EQ(rules.placidus_without_period, c.placidus) << c.first;
+        EXPECT_EQ(rules.chiron_not_computed, c.chiron) << c.first;
+    }
+}
+
+TEST(ListingReader, PlacidusMarkerAndChironOfLaterListings)
+{
+    const ListingRules later{true, true};
+    const ListingRules old{};
+    const std::string long_start(40, 'x');
+    const struct {
+        std::string line;
+        bool later_marker;  // found by a later listing's rules
+        bool old_marker;    // by 5.40's
+    } markers[] = {
+        {"  Placidus Houses.\n", true, true},
+        {"  Placidus Houses\n", true, false},
+        {"  Placidus Houses", true, false},
+        {long_start + "  Placidus Houses", true, false},
+        {long_start + "  Placidus Houses.", true, true},
+        {long_start + "  Placidus Houses" + long_start, true, false},
+        {" Placidus Houses\n", false, false},
+        {"  Placidus House\n", false, false},
+        {"  Koch Houses\n", false, false},
+    };
+    for (const auto& c : markers) {
+        for (bool is_later : {true, false}) {
+            ScanVariables v;
+            ChartTables t;
+            int placidus = 1;
+            read_listing_line(c.line, v, t, placidus, nullptr, is_later ? later : old);
+            EXPECT_EQ(placidus == 0, is_later ? c.later_marker : c.old_marker) << c.line << is_later;
+        }
+    }
+
+    // Chiron's placeholder stores nothing for Chiron, but for every other
+    // label on its line as always.
+    const std::string placeholder = "Chir:  0Ari00   + 0:00' (-) [ 9th house] [-] +0.000";
+    const struct {
+        std::string line;
+        bool stored;
+    } chirons[] = {
+        {placeholder + "  -  House cusp 11: 14Tau20\n", false},
+        {placeholder, false},
+        {placeholder.substr(0, 50), true},
+        {"Chir:  0Ari00   + 0:00' (-) [ 9th house] [-] -0.000\n", false},
+        {"Chir:  0Ari00   + 0:00' (-) [ 9th house] [-] +0.001\n", true},
+        {"Chir:  0Ari00   - 0:00' (-) [ 9th house] [-] +0.000\n", true},
+        {"Chir:  0Ari01   + 0:00' (-) [ 9th house] [-] +0.000\n", true},
+        {"Chir:  0Tau00   + 0:00' (-) [ 9th house] [-] +0.000\n", true},
+        {"Chir: 0Ari00   + 0:00' (-) [ 9th house] [-] +0.000\n", true},
+    };
+    for (const auto& c : chirons) {
+        for (bool is_later : {true, false}) {
+            ScanVariables v;
+            ChartTables t;
+            int placidus = 1;
+            read_listing_line(c.line, v, t, placidus, nullptr, is_later ? later : old);
+            EXPECT_EQ(t.planet_position[row_house][chiron] != 0, c.stored || !is_later)
+                << c.line << is_later;
+        }
+    }
+    ScanVariables v;
+    ChartTables t;
+    int placidus = 1;
+    read_listing_line(placeholder + "  -  House cusp 11: 14Tau20 Sun \n", v, t, placidus, nullptr, later);
+    EXPECT_EQ(t.planet_position[row_house][chiron], 0);
+    EXPECT_EQ(t.planet_position[row_house][1], 9);
+    EXPECT_EQ(t.planet_position[row_sign][1], 1);
+    EXPECT_EQ(t.house_position[0][11], 2);
+    EXPECT_EQ(t.house_position[1][11], 14 * 60 + 20);
+}

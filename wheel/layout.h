@@ -73,6 +73,7 @@ struct WheelFonts {
     double name = 24;
     double details = 15;
     double legend = 15;
+    double arc_glyph = 16;
 };
 
 // The longitude in degrees (0 to 360, 0 at 0 Aries) of a position given as
@@ -123,8 +124,9 @@ struct PlacedText {
 };
 
 // A body's label: the glyph and position, and below it the time, or the
-// glyph and position alone (compact).
+// glyph and the time on one line (compact).
 struct BodyLabel {
+    std::string glyph;     // "☉"
     std::string position;  // "☉ 27♌39"
     double x = 0;          // centre of the text
     double y = 0;          // baseline of the first line
@@ -148,6 +150,7 @@ struct WheelBody {
     double arc_radius = 0;
     Point arc_from, arc_to;
     bool arc_large = false;
+    PlacedText arc_glyph;  // on the arc, near the body's end
     BodyLabel label;
 };
 
@@ -184,10 +187,16 @@ struct YearScale {
 struct Legend {
     Point arc_from, arc_to;
     double arc_radius = 0;
+    PlacedText arc_glyph;
     Segment scale_line;
     std::vector<Segment> scale_ticks;
     PlacedText arc_text, scale_text;
+    std::vector<PlacedText> positions;  // of the compact labels, where they are listed
 };
+
+// The words of the legend, shared by the picture and the page.
+extern const char* const legend_arc_words;
+std::string legend_scale_words(int rhythm);
 
 // The whole picture of one run, laid out.
 struct WheelLayout {
@@ -206,6 +215,9 @@ struct WheelLayout {
     std::vector<YearScale> scales;              // houses of a size above 0
     std::vector<WheelBody> bodies;              // in body order, Chiron left out when missing
     Legend legend;
+    // The box of the wheel alone: the sign ring with everything at its rim
+    // (the cusps' degrees and the outside labels), a margin around it.
+    Box wheel_box;
 };
 
 // The text around the wheel.
@@ -214,6 +226,9 @@ struct PictureText {
     std::string details;  // date, time, zone and place
     bool placidus_warning = false;
     bool chiron_missing = false;
+    // The positions of the compact labels listed below the legend, for a
+    // picture that has no table beside it.
+    bool list_compact_positions = false;
 };
 
 // The wheel of a chart whose report has been checked and timed, laid out.

@@ -1,4 +1,4 @@
-// output: writing the picture file.
+// output: writing the picture file or the data file.
 #include "output.h"
 
 #include <cerrno>
@@ -11,9 +11,9 @@
 
 namespace {
 
-void report_failure(const std::string& output, int error)
+void report_failure(const char* what, const std::string& output, int error)
 {
-    std::printf("vemta-wheel: An error occurred when I tried to write the picture %s (%s).\n",
+    std::printf("vemta-wheel: An error occurred when I tried to write the %s %s (%s).\n", what,
                 output.c_str(), std::strerror(error));
 }
 
@@ -52,6 +52,10 @@ std::optional<PictureKind> picture_kind(std::string_view output)
         return PictureKind::svg;
     if (base.size() > 5 && base.ends_with(".html"))
         return PictureKind::html;
+    if (base.size() > 5 && base.ends_with(".json"))
+        return PictureKind::json;
+    if (base.size() > 4 && base.ends_with(".csv"))
+        return PictureKind::csv;
     return std::nullopt;
 }
 
@@ -63,10 +67,11 @@ bool names_same_file(const std::string& a, const std::string& b)
     return resolved(a) == resolved(b);
 }
 
-bool PendingPicture::write(const std::string& output, std::string_view content)
+bool PendingPicture::write(const std::string& output, std::string_view content, const char* what)
 {
     discard();
     output_ = output;
+    what_ = what;
     // A hidden new file in OUTPUT's directory.  Written and closed, errors
     // checked, but not forced to disk: the rename at the commit makes it
     // OUTPUT whole or not at all for every run that fails, and waiting for
@@ -75,7 +80,7 @@ bool PendingPicture::write(const std::string& output, std::string_view content)
         !write_all(file_.fd(), content)) {
         int error = errno;
         discard();
-        report_failure(output, error);
+        report_failure(what_, output, error);
         return false;
     }
     return true;
@@ -84,7 +89,7 @@ bool PendingPicture::write(const std::string& output, std::string_view content)
 bool PendingPicture::commit()
 {
     if (!file_.commit()) {
-        report_failure(output_, errno);
+        report_failure(what_, output_, errno);
         return false;
     }
     return true;

@@ -13,9 +13,10 @@
 
 #include "replace_file.h"
 
-enum class PictureKind { svg, html };
+enum class PictureKind { svg, html, json, csv };
 
-// The kind of picture that OUTPUT's name asks for, from its ending.
+// The kind of output that OUTPUT's name asks for, from its ending: a
+// picture (svg, html) or the numbers as data (json, csv).
 std::optional<PictureKind> picture_kind(std::string_view output);
 
 // True when `a` and `b` name the same file: the same file on disk when both
@@ -31,8 +32,9 @@ public:
     ~PendingPicture() { discard(); }
 
     // Writes `content` to a new file in OUTPUT's directory.  Prints the
-    // message and returns false on failure; nothing is left behind then.
-    bool write(const std::string& output, std::string_view content);
+    // message, which calls OUTPUT `what`, and returns false on failure;
+    // nothing is left behind then.
+    bool write(const std::string& output, std::string_view content, const char* what = "picture");
 
     // Closes the new file and renames it over OUTPUT.  Prints the message
     // and returns false on failure; nothing is left behind then.
@@ -43,5 +45,6 @@ public:
 
 private:
     std::string output_;
+    const char* what_ = "picture";
     ReplacementFile file_;
 };

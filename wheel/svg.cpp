@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <charconv>
 
+#include "listing_format.h"
+#include "data.h"
+
 namespace {
 
 // Okabe and Ito's colours, told apart with every kind of colour blindness
@@ -14,10 +17,10 @@ constexpr const char* marker_colour = "#d55e00";  // vermillion
 constexpr const char* timing_colour = "#0072b2";  // blue
 constexpr const char* warning_colour = "#8f2d00";
 constexpr const char* sign_shade = "#eef2f5";
-
-constexpr const char* body_names[12] = {"",        "Sun",    "Moon",   "Mercury",
-                                        "Venus",   "Mars",   "Jupiter", "Saturn",
-                                        "Uranus",  "Neptune", "Pluto", "Chiron"};
+// An arc's glyph in the arc's colour, on a white edge that sets it off
+// from the stroke beneath it.
+constexpr std::string_view arc_glyph_paint =
+    " fill=\"#0072b2\" stroke=\"#ffffff\" stroke-width=\"3\" paint-order=\"stroke\"";
 
 // The picture is written piece by piece into one buffer, reserved once:
 // append(out, ...) takes text, numbers wrapped as Fixed or Whole, and text
@@ -83,21 +86,22 @@ void append_fixed(std::string& out, double value, int decimals)
     out.append(start, static_cast<std::size_t>(text + sizeof text - start));
 }
 
-// Text for XML and HTML, appended to `out` (see xml_text).
-void append_xml_text(std::string& out, std::string_view text)
+// Text for XML and HTML, appended to `out` (see xml_text); without
+// `markup`, the text as the picture shows it, nothing escaped.
+void append_shown_text(std::string& out, std::string_view text, bool markup)
 {
     for (std::size_t i = 0; i < text.size();) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
-            if (c == '&')
+            if (markup && c == '&')
                 out += "&amp;";
-            else if (c == '<')
+            else if (markup && c == '<')
                 out += "&lt;";
-            else if (c == '>')
+            else if (markup && c == '>')
                 out += "&gt;";
-            else if (c == '"')
+            else if (markup && c == '"')
                 out += "&quot;";
-            else if (c == '\'')
+            else if (markup && c == '\'')
                 out += "&#39;";
             else if (c == '\t')
                 out += ' ';
@@ -106,22 +110,8 @@ void append_xml_text(std::string& out, std::string_view text)
             ++i;
             continue;
         }
-        // The length of a well-formed sequence starting here, or 0.
-        std::size_t length = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3
-                                                  : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
-        bool ok = length != 0 && i + length <= text.size();
-        for (std::size_t j = 1; ok && j < length; ++j)
-            ok = (static_cast<unsigned char>(text[i + j]) & 0xc0) == 0x80;
-        if (ok && length >= 3) {
-            unsigned char c1 = static_cast<unsigned char>(text[i + 1]);
-            ok = !(c == 0xe0 && c1 < 0xa0) && !(c == 0xed && c1 >= 0xa0) &&
-                 !(c == 0xf0 && c1 < 0x90) && !(c == 0xf4 && c1 >= 0x90);
-            // U+FFFE and U+FFFF are not characters of XML.
-            if (ok && c == 0xef && c1 == 0xbf &&
-                static_cast<unsigned char>(text[i + 2]) >= 0xbe)
-                ok = false;
-        }
-        if (ok) {
+        std::size_t length = well_formed_length(text, i);
+        if (length != 0) {
             out.append(text.substr(i, length));
             i += length;
         } else {
@@ -129,6 +119,11 @@ void append_xml_text(std::string& out, std::string_view text)
             ++i;
         }
     }
+}
+
+void append_xml_text(std::string& out, std::string_view text)
+{
+    append_shown_text(out, text, true);
 }
 
 void put(std::string& out, std::string_view text)
@@ -305,17 +300,21 @@ void append_body(std::string& svg, const WheelBody& body, const WheelLayout& lay
     if (body.has_arc) {
         svg += "<path class=\"timing\" d=\"";
         append_arc(svg, body.arc_from, body.arc_to, body.arc_radius, body.arc_large);
-        append(svg, "\" fill=\"none\" stroke=\"", timing_colour,
-               "\" stroke-width=\"4\" stroke-opacity=\"0.8\"/>\n");
+        append(svg, "\" fill=\"none\" stroke=\"", timing_colour, "\" stroke-width=\"3\"><title>",
+               body_names[body.number], ": ", body.time, "</title>\n</path>\n");
+        if (!body.arc_glyph.text.empty())
+            append_text(svg, "arc-glyph", body.arc_glyph, arc_glyph_paint);
     }
     svg += "<text class=\"label\"";
     append_box_data(svg, label.box);
     append(svg, " x=\"", number(label.x), "\" y=\"", number(label.y),
-           "\" text-anchor=\"middle\" font-size=\"", number(layout.fonts.label), "\" fill=\"", ink,
-           "\">", label.position);
-    if (!label.compact)
-        append(svg, "<tspan class=\"time\" x=\"", number(label.x), "\" y=\"", number(label.time_y),
-               "\" fill=\"", timing_colour, "\">", body.time, "</tspan>");
+           "\" text-anchor=\"middle\" font-size=\"", number(layout.fonts.label), "\" fill=\"", ink, "\">");
+    // A compact label: the glyph and the time on one line.
+    if (label.compact)
+        append(svg, label.glyph, " <tspan class=\"time\" fill=\"", timing_colour, "\">", body.time, "</tspan>");
+    else
+        append(svg, label.position, "<tspan class=\"time\" x=\"", number(label.x), "\" y=\"",
+               number(label.time_y), "\" fill=\"", timing_colour, "\">", body.time, "</tspan>");
     svg += "</text>\n</g>\n";
 }
 
@@ -324,8 +323,9 @@ void append_legend(std::string& svg, const WheelLayout& layout)
     const Legend& legend = layout.legend;
     svg += "<g class=\"legend\">\n<path d=\"";
     append_arc(svg, legend.arc_from, legend.arc_to, legend.arc_radius, false);
-    append(svg, "\" fill=\"none\" stroke=\"", timing_colour,
-           "\" stroke-width=\"4\" stroke-opacity=\"0.8\"/>\n<line");
+    append(svg, "\" fill=\"none\" stroke=\"", timing_colour, "\" stroke-width=\"3\"/>\n");
+    append_text(svg, "arc-glyph", legend.arc_glyph, arc_glyph_paint);
+    svg += "<line";
     append_segment(svg, legend.scale_line);
     append(svg, " stroke=\"", ink, "\" stroke-width=\"1\"/>\n");
     for (const Segment& tick : legend.scale_ticks) {
@@ -335,6 +335,8 @@ void append_legend(std::string& svg, const WheelLayout& layout)
     }
     append_text(svg, "legend-text", legend.arc_text);
     append_text(svg, "legend-text", legend.scale_text);
+    for (const PlacedText& line : legend.positions)
+        append_text(svg, "positions", line);
     svg += "</g>\n";
 }
 
@@ -344,9 +346,13 @@ void append_svg(std::string& svg, const WheelLayout& layout, const PictureText& 
     const WheelFrame& fr = layout.frame;
     if (standalone)
         svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    // Inline in a page, the page's style sheet names the fonts.
-    append(svg, "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" viewBox=\"0 0 ",
-           number(fr.width), ' ', number(layout.height), '"',
+    // Standalone, the picture has its title above the wheel and its legend
+    // below; inline in a page, which has both as text beside or below it,
+    // the picture is the wheel alone, and the page's style sheet names the
+    // fonts.
+    Box view = standalone ? Box{0, 0, fr.width, layout.height} : layout.wheel_box;
+    append(svg, "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" viewBox=\"", number(view.left),
+           ' ', number(view.top), ' ', number(view.width), ' ', number(view.height), '"',
            standalone ? " font-family=\"'DejaVu Sans', sans-serif\"" : "", " role=\"img\">\n");
     append(svg, "<title>Chart wheel: ", Xml{text.name}, "</title>\n");
     append(svg, "<desc>The chart ", Xml{text.name}, " (", Xml{text.details},
@@ -357,9 +363,10 @@ void append_svg(std::string& svg, const WheelLayout& layout, const PictureText& 
            Whole{layout.rhythm},
            " years per house; the ticks inside each house mark whole years, counted from the "
            "cusp that ends it.</desc>\n");
-    append(svg, "<rect width=\"", number(fr.width), "\" height=\"", number(layout.height),
-           "\" fill=\"#ffffff\"/>\n");
-    append_title(svg, layout);
+    append(svg, "<rect x=\"", number(view.left), "\" y=\"", number(view.top), "\" width=\"",
+           number(view.width), "\" height=\"", number(view.height), "\" fill=\"#ffffff\"/>\n");
+    if (standalone)
+        append_title(svg, layout);
     append(svg, "<g class=\"wheel\" data-cx=\"", number(layout.centre.x), "\" data-cy=\"",
            number(layout.centre.y), "\" data-radius=\"", number(fr.ecliptic), "\" data-outer=\"",
            number(fr.outer), "\" data-hub=\"", number(fr.hub), "\" data-ascendant=\"",
@@ -369,7 +376,8 @@ void append_svg(std::string& svg, const WheelLayout& layout, const PictureText& 
     for (const WheelBody& body : layout.bodies)
         append_body(svg, body, layout);
     svg += "</g>\n";
-    append_legend(svg, layout);
+    if (standalone)
+        append_legend(svg, layout);
     svg += "</svg>\n";
 }
 
@@ -379,14 +387,38 @@ constexpr std::size_t picture_reserve = 112 * 1024;
 
 }  // namespace
 
+std::size_t well_formed_length(std::string_view text, std::size_t i)
+{
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80)
+        return 1;
+    std::size_t length = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3
+                                              : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+    bool ok = length != 0 && i + length <= text.size();
+    for (std::size_t j = 1; ok && j < length; ++j)
+        ok = (static_cast<unsigned char>(text[i + j]) & 0xc0) == 0x80;
+    if (ok && length >= 3) {
+        unsigned char c1 = static_cast<unsigned char>(text[i + 1]);
+        ok = !(c == 0xe0 && c1 < 0xa0) && !(c == 0xed && c1 >= 0xa0) &&
+             !(c == 0xf0 && c1 < 0x90) && !(c == 0xf4 && c1 >= 0x90);
+        // U+FFFE and U+FFFF are not characters of XML.
+        if (ok && c == 0xef && c1 == 0xbf && static_cast<unsigned char>(text[i + 2]) >= 0xbe)
+            ok = false;
+    }
+    return ok ? length : 0;
+}
+
+std::string shown_text(std::string_view text)
+{
+    std::string out;
+    append_shown_text(out, text, false);
+    return out;
+}
+
 PictureText picture_text(const ListingNotes& notes, int chiron_missing)
 {
     PictureText text;
-    const std::string_view prefix = "Astrolog 5.40 chart for ";
-    std::string_view first = notes.first_line;
-    if (first.starts_with(prefix))
-        first.remove_prefix(prefix.size());
-    text.name = first;
+    text.name = listing_format::name_in_title(notes.first_line);
     if (!std::string_view(notes.second_line).starts_with("Body "))
         text.details = notes.second_line;
     text.placidus_warning = notes.placidus_warning;
@@ -414,52 +446,81 @@ std::string render_html(const WheelLayout& layout, const PictureText& text,
 {
     std::string page;
     page.reserve(picture_reserve + 8 * 1024);
-    // The picture as large as the window allows with all of it in view;
-    // the table beside it in a wide window, below it in a narrow one; and
-    // in print both on one A4 page.
+    // The wheel as large as the window allows with all of it in view; the
+    // title, the legend and the table beside it in a wide window, below it
+    // in a narrow one; in print the title first and all on one A4 page.
     append(page,
            "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
            "<title>Chart wheel: ", Xml{text.name}, "</title>\n"
            "<style>\n"
            "body { margin: 0; font-family: 'DejaVu Sans', sans-serif; color: #222222; background: #ffffff; }\n"
-           "main { display: flex; flex-direction: column; align-items: flex-start; gap: 16px; padding: 8px; }\n"
-           "figure { margin: 0; width: 100%; }\n"
+           "main { display: grid; grid-template-columns: minmax(0, 1fr); grid-template-areas: \"wheel\" \"head\" \"rest\";"
+           " gap: 0 16px; padding: 8px; }\n"
+           "figure { grid-area: wheel; margin: 0 0 16px 0; min-width: 0; }\n"
            "figure svg { display: block; width: 100%; height: auto; max-height: calc(100vh - 16px); }\n"
-           "section { max-width: 100%; overflow-x: auto; }\n"
+           "header { grid-area: head; }\n"
+           "section { grid-area: rest; max-width: 100%; overflow-x: auto; }\n"
+           "h1 { font-size: 20px; margin: 0 0 4px 0; overflow-wrap: anywhere; }\n"
+           "header p, .legend p { font-size: 14px; margin: 0 0 4px 0; overflow-wrap: anywhere; }\n"
+           ".warning { color: #8f2d00; font-weight: bold; }\n"
+           ".legend { margin: 8px 0 12px 0; }\n"
+           ".legend svg { vertical-align: middle; margin-right: 6px; }\n"
            "@media (min-width: 1200px) {\n"
-           "  main { flex-direction: row; }\n"
-           "  figure { flex: 1 1 0; min-width: 0; }\n"
-           "  section { flex: 0 0 auto; }\n"
+           "  main { grid-template-columns: minmax(0, 1fr) min-content; grid-template-rows: auto 1fr;"
+           " grid-template-areas: \"wheel head\" \"wheel rest\"; }\n"
+           "  figure { margin: 0; }\n"
            "}\n"
            "table { border-collapse: collapse; font-size: 14px; }\n"
            "caption { text-align: left; font-weight: bold; padding-bottom: 6px; }\n"
-           "th, td { padding: 3px 6px; border-bottom: 1px solid #bbbbbb; text-align: right; }\n"
-           "td { white-space: nowrap; }\n"
+           "th, td { padding: 3px 6px; border-bottom: 1px solid #bbbbbb; text-align: right; white-space: nowrap; }\n"
            "th:first-child, td:first-child { text-align: left; }\n"
            "@page { size: A4 portrait; margin: 12mm; }\n"
            "@media print {\n"
            "  main { display: block; padding: 0; }\n"
-           "  figure svg { width: auto; height: 175mm; max-height: none; max-width: 100%; margin: 0 auto; }\n"
-           "  section { overflow: visible; margin-top: 4mm; }\n"
+           "  header { margin-bottom: 2mm; }\n"
+           "  h1 { font-size: 13pt; }\n"
+           "  header p, .legend p { font-size: 9pt; margin: 0; }\n"
+           "  figure { margin: 0; }\n"
+           "  figure svg { width: auto; height: 168mm; max-height: none; max-width: 100%; margin: 0 auto; }\n"
+           "  .legend { margin: 2mm 0; }\n"
+           "  section { overflow: visible; }\n"
            "  table { font-size: 9pt; }\n"
            "  th, td { padding: 1px 6px; }\n"
            "  figure, section { break-inside: avoid; }\n"
            "}\n"
-           "</style>\n</head>\n<body>\n<main>\n<figure>\n");
+           "</style>\n</head>\n<body>\n<main>\n<header>\n<h1>", Xml{text.name}, "</h1>\n");
+    if (!text.details.empty())
+        append(page, "<p>", Xml{text.details}, "</p>\n");
+    append(page, "<p>Rhythm: ", Whole{layout.rhythm}, " years per house</p>\n");
+    if (text.placidus_warning)
+        page += "<p class=\"warning\">Warning: the listing does not use Placidus houses.</p>\n";
+    if (text.chiron_missing)
+        page += "<p class=\"warning\">Chiron was not found: it is left out.</p>\n";
+    page += "</header>\n<figure>\n";
     append_svg(page, layout, text, false);
-    append(page, "</figure>\n<section>\n<table>\n<caption>Times within the houses (file: ",
+    append(page, "</figure>\n<section>\n<div class=\"legend\">\n<p><svg width=\"40\" height=\"16\" "
+           "viewBox=\"0 0 40 16\" aria-hidden=\"true\"><path d=\"M2 12 A40 40 0 0 1 38 12\" fill=\"none\" stroke=\"",
+           timing_colour, "\" stroke-width=\"3\"/></svg>", legend_arc_words,
+           "; the arcs of one house side by side, the first body's outermost.</p>\n"
+           "<p><svg width=\"40\" height=\"16\" viewBox=\"0 0 40 16\" aria-hidden=\"true\"><path d=\"M0 5 H40 "
+           "M0 5 V13 M10 5 V13 M20 5 V13 M30 5 V13 M39.5 5 V13\" fill=\"none\" stroke=\"",
+           faint, "\" stroke-width=\"1\"/></svg>", legend_scale_words(layout.rhythm), ".</p>\n</div>\n");
+    append(page, "<table>\n<caption>Times within the houses (file: ",
            Xml{input_name}, ", rhythm: ", Whole{layout.rhythm},
            " years)</caption>\n<thead>\n<tr><th scope=\"col\">Body</th><th scope=\"col\">Time</th>"
-           "<th scope=\"col\">House</th><th scope=\"col\">Size</th>"
+           "<th scope=\"col\">Position</th><th scope=\"col\">House</th><th scope=\"col\">Size</th>"
            "<th scope=\"col\">To next cusp</th><th scope=\"col\">Share</th>"
            "<th scope=\"col\">From own cusp</th><th scope=\"col\">Share</th></tr>\n"
            "</thead>\n<tbody>\n");
-    for (const BodyTiming& t : timings) {
-        append(page, "<tr><td>", body_names[t.body], "</td><td>", time_text(t), "</td><td>",
-               Whole{t.house}, "</td><td>", Whole{t.house_size}, "′</td><td>", Whole{t.to_next},
-               "′</td><td>", format_percent(t.to_next_percent), " %</td><td>", Whole{t.from_own},
-               "′</td><td>", format_percent(t.from_own_percent), " %</td></tr>\n");
+    for (std::size_t i = 0; i < timings.size(); ++i) {
+        const BodyTiming& t = timings[i];
+        std::string_view position = std::string_view(layout.bodies[i].label.position);
+        position.remove_prefix(position.find(' ') + 1);
+        append(page, "<tr><td>", body_names[t.body], "</td><td>", time_text(t), "</td><td>", position,
+               "</td><td>", Whole{t.house}, "</td><td>", Whole{t.house_size}, "′</td><td>",
+               Whole{t.to_next}, "′</td><td>", format_percent(t.to_next_percent), " %</td><td>",
+               Whole{t.from_own}, "′</td><td>", format_percent(t.from_own_percent), " %</td></tr>\n");
     }
     page += "</tbody>\n</table>\n</section>\n</main>\n</body>\n</html>\n";
     return page;

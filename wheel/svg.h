@@ -23,14 +23,21 @@
 #include "listing_reader.h"
 
 // The name and the date line as the listing gives them: the first line
-// without "Astrolog 5.40 chart for ", and the second line unless it is the
-// listing's column header already.
+// without "Astrolog N.NN chart for " of any version, and the second line
+// unless it is the listing's column header already.
 PictureText picture_text(const ListingNotes& notes, int chiron_missing);
 
 // Text for XML and HTML: the five special characters escaped, control
 // characters other than tab dropped (a tab becomes a blank), and every byte
 // that is not part of well-formed UTF-8 replaced by U+FFFD.
 std::string xml_text(std::string_view text);
+
+// The text as the picture shows it: xml_text without the escapes.
+std::string shown_text(std::string_view text);
+
+// The length of the well-formed UTF-8 sequence of a character of XML that
+// begins at text[i] (1 for ASCII), or 0 when the byte begins none.
+std::size_t well_formed_length(std::string_view text, std::size_t i);
 
 // The SVG element of the picture; `standalone` adds the XML declaration.
 std::string render_svg(const WheelLayout& layout, const PictureText& text, bool standalone);

@@ -187,6 +187,19 @@ Setup macro_text(std::size_t size)
     };
 }
 
+// A macro of 128 bytes run `count` times: what macros run counts toward
+// the bytes of switches of a run.
+Setup macro_runs(int count)
+{
+    return [=](const Scratch&) {
+        std::vector<std::string> args = words_of(chart_line);
+        args.insert(args.end(), {"-M0", "1", std::string(125, ' ') + "=Yd"});
+        for (int i = 0; i < count; ++i)
+            args.insert(args.end(), {"-M", "1"});
+        return args;
+    };
+}
+
 // The zone more than two hours from the longitude's mean time: the note
 // is for the zone of 2:00:01 and more, either way.
 Setup zone_at(const std::string& zone)
@@ -267,6 +280,7 @@ TEST(Bounds, EveryBoundAndThresholdAtItsEdges)
         {"-M0 macro number, low", line("-M0 1 =Yd"), line("-M0 0 =Yd"), "macro number '0' is not 1 to 48"},
         {"-M0 macro text", macro_text(255), macro_text(256), "the text of a macro is longer than 255 bytes"},
         {"-M macros inside each other", macros(4), macros(5), "macros run each other more than 4 deep"},
+        {"-M bytes that macros run", macro_runs(8192), macro_runs(8193), "hold more than 1048576 bytes of switches"},
         // A name of 4095 bytes is taken; the file system refuses it then.
         {"-o file name", output(4095, 0), output(4096, 0), "is no usable file name", false,
          "File name too long"},

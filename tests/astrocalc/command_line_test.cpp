@@ -493,4 +493,28 @@ TEST(Notes, BuiltInPositionsAndMissingChironAreSaid)
     EXPECT_EQ(covered.err, "");
 }
 
+// A file that gives no size ahead (the files of /proc say 0) is read to its
+// end all the same, up to the same limit.  The calculator's own
+// environment, read as /proc/self/environ, is such a file, each variable a
+// line of it.
+TEST(SwitchFiles, AFileThatGivesNoSizeIsReadToItsEnd)
+{
+    Scratch scratch;
+    RunResult plain = run_astrolog({"-qb", "8", "21", "1978", "2:40", "ST", "-1:00", "11E30", "48N08"},
+                                   scratch.dir());
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    auto through_environment = [&](const std::string& first_line) {
+        return run_program({"/usr/bin/env", "-i", "--", first_line,
+                            "-qb 8 21 1978 2:40 ST -1:00 11E30 48N08 ;=", ASTROLOG_BINARY, "-i",
+                            "/proc/self/environ"},
+                           scratch.dir());
+    };
+    RunResult read = through_environment("@0102=");
+    EXPECT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(read.err, "");
+    EXPECT_EQ(read.out, plain.out);
+    expect_refused(through_environment("@0102=" + std::string(70000, 'x')),
+                   "astrolog: /proc/self/environ: longer than 65536 bytes");
+}
+
 }  // namespace

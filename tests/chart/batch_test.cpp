@@ -74,6 +74,8 @@ TEST(Batch, GoodRowsAreWrittenAndBadRowsSaySo)
               "'@' or a control character, which a chart info file cannot hold\n"
               "vemta-chart: births.csv row 4: no town Londn in the atlas; the nearest names: "
               "London, Lodz, Loudi\n"
+              "For a smaller town: fill the columns lat, lon and zone (a tz name such as "
+              "Europe/Prague, or LMT for the place's own mean time)\n"
               "vemta-chart: births.csv row 5: out/Kept.dat exists; give --force to replace it\n"
               "vemta-chart: births.csv row 8: it has 2 fields, the header 7\n"
               "vemta-chart: 3 of 7 births written to out, 4 failed\n");
@@ -101,6 +103,42 @@ TEST(Batch, GoodRowsAreWrittenAndBadRowsSaySo)
     EXPECT_NE(again.err.find("vemta-chart: 4 of 7 births written to out, 3 failed\n"),
               std::string::npos)
         << again.err;
+}
+
+// Each row's town is found as a single birth's is, its messages naming
+// the columns; a place of a megabyte is refused at once, the rows after
+// it written.
+TEST(Batch, RowsFindTheirTownsAndNameTheirColumns)
+{
+    Scratch scratch;
+    std::filesystem::create_directory(scratch.path("out"));
+    scratch.write("births.csv",
+                  "name,date,time,place,dst,zone,lat,lon\n"
+                  "a,1978-08-21,14:40,\"Springfield, IL\",,,,\n"
+                  "b,1978-08-21,14:40,\"Munich, " + std::string(1000000, 'x') + "\",,,,\n"
+                  "c,1978-08-21,14:40,Pervomays'kyy,maybe,,,\n"
+                  "d,1978-08-21,14:40,Frankfurt am M,,,,\n"
+                  "e,1978-08-21,14:40,Munich,,,48N,\n"
+                  "f,1978-08-21,14:40,,,LMT,49:38N,18:09E\n");
+    RunResult run = run_batch({"--csv", "births.csv", "--dir", "out"}, scratch.dir());
+    EXPECT_EQ(run.err,
+              "vemta-chart: births.csv row 3: the place is 1000008 bytes long; no town, state "
+              "and country are longer than 504\n"
+              "vemta-chart: births.csv row 4: dst 'maybe': write yes or no\n"
+              "vemta-chart: births.csv row 5: no town is named Frankfurt am M; towns whose "
+              "names begin so:\n"
+              "  Frankfurt am Main  population 650000, 50:07N 8:41E, Europe/Berlin\n"
+              "vemta-chart: births.csv row 6: give the place either as a town (place, "
+              "place_id) or as coordinates (lat, lon), not both\n"
+              "vemta-chart: 2 of 6 births written to out, 4 failed\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out,
+              "a.dat: Springfield, Illinois, United States of America: 39:48N 89:39W, "
+              "America/Chicago; 1978-08-21 14:40 local = 19:40 UT (UT-5:00, daylight saving "
+              "time)\n"
+              "f.dat: 49:38N 18:09E, LMT; 1978-08-21 14:40 local = 13:27:24 UT (UT+1:12:36, "
+              "local mean time)\n");
+    EXPECT_EQ(files_in(scratch.path("out")), (std::vector<std::string>{"a.dat", "f.dat"}));
 }
 
 TEST(Batch, TheBirthsFileIsNeverWrittenOver)
@@ -190,6 +228,8 @@ TEST(Batch, FilesThatAreNoCsvOfBirthsAreRefusedWhole)
         {"empty", "",
          "vemta-chart: births.csv: the file is empty; its first row names the columns "
          "(name,date,time,place)\n"},
+        {"a column twice", "name,date,time,place,Name\nJane,1992-10-05,06:30,\"Berlin, DE\",J\n",
+         "vemta-chart: births.csv: the header row has the column 'name' twice\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,17 +247,55 @@ TEST(Batch, FilesThatAreNoCsvOfBirthsAreRefusedWhole)
     RunResult run = run_batch({"--csv", "births.csv", "--dir", "missing"}, scratch.dir());
     EXPECT_EQ(run.err, "vemta-chart: missing is no directory; make it first (mkdir missing)\n");
     EXPECT_EQ(run.status, 1);
+    std::filesystem::create_directory(scratch.path("real"));
+    std::filesystem::create_directory_symlink("real", scratch.path("link"));
+    for (const char* link : {"link", "link/", "link//"}) {
+        run = run_batch({"--csv", "births.csv", "--dir", link}, scratch.dir());
+        EXPECT_EQ(run.err, "vemta-chart: " + std::string(link) +
+                               " is a symbolic link; give the directory it points to\n");
+        EXPECT_EQ(run.status, 1);
+    }
     run = run_batch({"--csv", "nothing.csv", "--dir", "."}, scratch.dir());
     EXPECT_EQ(run.err, "vemta-chart: nothing.csv: cannot open it: No such file or directory\n");
     EXPECT_EQ(run.status, 1);
 }
 
+// The directory swapped for a symbolic link to another one while the
+// batch runs: every file still goes into the directory first opened.
+TEST(Batch, EveryFileInTheDirectoryFirstOpened)
+{
+    Scratch scratch;
+    std::filesystem::create_directory(scratch.path("out"));
+    std::filesystem::create_directory(scratch.path("elsewhere"));
+    constexpr int rows = 3000;
+    std::string births = "name,date,time,lat,lon,zone,place\n";
+    for (int i = 0; i < rows; ++i)
+        births += "c" + std::to_string(i) + ",1992-10-05,06:30,52:31N,13:25E,UT+1:00,\n";
+    scratch.write("births.csv", births);
+    std::size_t before_swap = 0;
+    RunOptions options;
+    options.started = [&](pid_t) {
+        // Swapped as soon as the first file is there.
+        while (std::filesystem::is_empty(scratch.path("out")))
+            ;
+        std::filesystem::rename(scratch.path("out"), scratch.path("first"));
+        std::filesystem::create_directory_symlink("elsewhere", scratch.path("out"));
+        before_swap = files_in(scratch.path("first")).size();
+    };
+    RunResult run = run_program({CHART_BINARY, "--csv", "births.csv", "--dir", "out"},
+                                scratch.dir(), options);
+    EXPECT_EQ(run.status, 0) << run.err.substr(0, 500);
+    EXPECT_LT(before_swap, static_cast<std::size_t>(rows));
+    EXPECT_EQ(files_in(scratch.path("first")).size(), static_cast<std::size_t>(rows));
+    EXPECT_TRUE(std::filesystem::is_empty(scratch.path("elsewhere")));
+}
+
 }  // namespace
 
 // Started without standard output (or without all three), vemta-chart
-// still writes its files, whole and nothing else: no file of the run takes
-// the place of a closed descriptor.
-TEST(ClosedDescriptors, FilesAreWrittenWholeAndAloneAllTheSame)
+// writes nothing: the lines that say what the files hold would reach
+// nobody.  Standard error, where it is open, says why.
+TEST(ClosedDescriptors, NothingIsWrittenWithoutStandardOutput)
 {
     for (const std::vector<int>& closed : {std::vector<int>{1}, std::vector<int>{0, 1, 2}}) {
         SCOPED_TRACE(closed.size());
@@ -225,20 +303,23 @@ TEST(ClosedDescriptors, FilesAreWrittenWholeAndAloneAllTheSame)
         std::filesystem::create_directory(scratch.path("out"));
         scratch.write("births.csv", "name,date,time,place\nOne,1992-10-05,06:30,\"Berlin, DE\"\n"
                                     "Two,1992-10-05,06:30,\"Berlin, DE\"\n");
+        const std::string message =
+            closed.size() == 1 ? "vemta-chart: standard output is closed; nothing was written\n" : "";
         GuardedRun single;
         single.program = CHART_BINARY;
         single.args = {"--date", "1992-10-05", "--time", "06:30", "--place", "Berlin, DE", "b.dat"};
         single.closed_descriptors = closed;
-        RunResult run = run_guarded(single, scratch.dir());
-        EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(scratch.read("b.dat"), berlin_1992 + "-zi \"\" \"Berlin\"\n");
         GuardedRun batch = single;
         batch.args = {"--csv", "births.csv", "--dir", "out"};
-        run = run_guarded(batch, scratch.dir());
-        EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(files_in(scratch.path("out")), (std::vector<std::string>{"One.dat", "Two.dat"}));
-        EXPECT_EQ(scratch.read("out/One.dat"), berlin_1992 + "-zi \"One\" \"Berlin\"\n");
-        EXPECT_EQ(scratch.read("out/Two.dat"), berlin_1992 + "-zi \"Two\" \"Berlin\"\n");
-        EXPECT_EQ(files_in(scratch.dir()), (std::vector<std::string>{"b.dat", "births.csv", "out"}));
+        GuardedRun help = single;
+        help.args = {"--help"};
+        for (const GuardedRun& job : {single, batch, help}) {
+            SCOPED_TRACE(job.args[0]);
+            RunResult run = run_guarded(job, scratch.dir());
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.err, message);
+        }
+        EXPECT_TRUE(std::filesystem::is_empty(scratch.path("out")));
+        EXPECT_EQ(files_in(scratch.dir()), (std::vector<std::string>{"births.csv", "out"}));
     }
 }

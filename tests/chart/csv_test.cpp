@@ -56,6 +56,32 @@ TEST(Csv, DamagedRecordsAndFiles)
     EXPECT_NE(error.find("separated by ';'"), std::string::npos);
 }
 
+// A carriage return goes only where a line or the file ends; anywhere else
+// it is a byte of its field, after a closing quote a fault.
+TEST(Csv, CarriageReturns)
+{
+    struct {
+        const char* text;
+        std::vector<std::vector<std::string>> fields;
+        std::vector<bool> fault;
+    } cases[] = {
+        {"a\r\rb\r\n", {{"a\r\rb"}}, {false}},
+        {"a,\r\n\r\nb\r", {{"a", ""}, {"b"}}, {false, false}},
+        {"\"q\"\r\n\"r\"\r", {{"q"}, {"r"}}, {false, false}},
+        {"\"q\"\r,x\n", {{"q\r", "x"}}, {true}},
+        {"x\r,\r\r", {{"x\r", "\r"}}, {false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<chart::Record> records;
+        std::string error;
+        ASSERT_TRUE(chart::parse_csv(c.text, records, error)) << error;
+        EXPECT_EQ(fields_of(records), c.fields);
+        for (std::size_t i = 0; i < records.size() && i < c.fault.size(); ++i)
+            EXPECT_EQ(!records[i].fault.empty(), c.fault[i]) << i;
+    }
+}
+
 TEST(Csv, FileNamesFromNames)
 {
     const std::string e_acute = "\xC3\xA9";

@@ -30,7 +30,40 @@ const std::vector<ErrorCase> errors = {
      "  --place-id 2656955  population 62787, 51:09N 0:52E, Europe/London\n"
      "  --place-id 2656954  population 27382, 51:26N 0:27W, Europe/London\n"},
     {"Unknown", {birth, "--time", "06:30", "--place", "Londn", "out.dat"},
-     "vemta-chart: no town Londn in the atlas; the nearest names: London, Lodz, Loudi\n"},
+     "vemta-chart: no town Londn in the atlas; the nearest names: London, Lodz, Loudi\n"
+     "For a smaller town: --lat LAT --lon LON --zone ZONE (a tz name such as Europe/Prague, or "
+     "LMT for the place's own mean time)\n"},
+    {"UnknownOnlyBegun", {birth, "--time", "06:30", "--place", "Pervomays", "out.dat"},
+     "vemta-chart: no town is named Pervomays; towns whose names begin so:\n"
+     "  Pervomaysk, Mykolayiv Oblast, UA  population 64909, 48:03N 30:51E, Europe/Kiev\n"
+     "  Pervomaysk, Luhansk, UA  population 36311, 48:38N 38:34E, Europe/Zaporozhye\n"
+     "  Pervomays'kyy  population 28986, 49:23N 36:13E, Europe/Kiev\n"},
+    {"OnlyBegunOneTown", {birth, "--time", "06:30", "--place", "Frankfurt am M", "out.dat"},
+     "vemta-chart: no town is named Frankfurt am M; towns whose names begin so:\n"
+     "  Frankfurt am Main  population 650000, 50:07N 8:41E, Europe/Berlin\n"},
+    {"SaintOrSt", {birth, "--time", "06:30", "--place", "St. Petersburg", "out.dat"},
+     "vemta-chart: 2 towns match St. Petersburg; name one of them:\n"
+     "  Saint Petersburg, RU  population 5028000, 59:56N 30:19E, Europe/Moscow\n"
+     "  St. Petersburg, US  population 257083, 27:46N 82:41W, America/New_York\n"},
+    {"CountryNotUnderstood", {birth, "--time", "06:30", "--place", "Köln, Deutschlnd", "out.dat"},
+     "vemta-chart: no country or state is named Deutschlnd; name the country in English, in "
+     "another language or by its ISO code (Germany, Deutschland or DE)\n"},
+    {"PlaceLongerThanAnyTown",
+     {birth, "--time", "06:30", "--place", "Munich, " + std::string(99992, 'x'), "out.dat"},
+     "vemta-chart: the place is 100000 bytes long; no town, state and country are longer than "
+     "504\n"},
+    {"FindLongerThanAnyTown", {"--find", std::string(100000, 'x')},
+     "vemta-chart: the place is 100000 bytes long; no town, state and country are longer than "
+     "504\n"},
+    {"FindNothing", {"--find", "Frankfrut"},
+     "vemta-chart: no town Frankfrut in the atlas; the nearest names: Frankfort, Franklin, "
+     "Ankara\n"
+     "For a smaller town: --lat LAT --lon LON --zone ZONE (a tz name such as Europe/Prague, or "
+     "LMT for the place's own mean time)\n"},
+    {"MeanTimeWithDaylightTime",
+     {birth, "--time", "06:30", "--place", "Berlin, DE", "--zone", "LMT", "--dst", "yes", "out.dat"},
+     "vemta-chart: --dst yes does not go with --zone LMT: the place's own mean time has no "
+     "daylight saving time\n"},
     {"UnknownId", {birth, "--time", "06:30", "--place-id", "12", "out.dat"},
      "vemta-chart: no town with the GeoNames id '12' in the atlas\n"},
     {"BareDecimalLatitude",
@@ -61,6 +94,51 @@ const std::vector<ErrorCase> errors = {
     {"NameTooLong", {"--name", std::string(75, 'n'), birth, "--time", "06:30", "--place", "Berlin, DE", "out.dat"},
      "vemta-chart: the name '" + std::string(60, 'n') + "...' is longer than the 74 bytes that "
      "Astrolog 5.40 keeps\n"},
+    // Cut between two characters: the 60th byte is the first of "é".
+    {"NameCutBetweenCharacters",
+     {"--name", std::string(59, 'n') + "\xC3\xA9" + std::string(20, 'n'), birth, "--time", "06:30",
+      "--place", "Berlin, DE", "out.dat"},
+     "vemta-chart: the name '" + std::string(59, 'n') + "...' is longer than the 74 bytes that "
+     "Astrolog 5.40 keeps\n"},
+    {"NameCutAfterAFourByteCharacter",
+     {"--name", std::string(56, 'n') + "\xF0\x9F\x8C\x99" + std::string(20, 'n'), birth, "--time",
+      "06:30", "--place", "Berlin, DE", "out.dat"},
+     "vemta-chart: the name '" + std::string(56, 'n') + "\xF0\x9F\x8C\x99...' is longer than the "
+     "74 bytes that Astrolog 5.40 keeps\n"},
+    // Minutes and seconds of 60 or more, which 5.40 would carry over.
+    {"MinutesOfSixty",
+     {birth, "--time", "06:30", "--lat", "48:99N", "--lon", "11E30", "--zone", "UT", "out.dat"},
+     "vemta-chart: latitude '48:99N': minutes must be below 60\n"},
+    {"SecondsOfSixty",
+     {birth, "--time", "06:30", "--lat", "48:08:99N", "--lon", "11E30", "--zone", "UT", "out.dat"},
+     "vemta-chart: latitude '48:08:99N': seconds must be below 60\n"},
+    {"MinutesOfSixtyAtThePole",
+     {birth, "--time", "06:30", "--lat", "89:60N", "--lon", "11E30", "--zone", "UT", "out.dat"},
+     "vemta-chart: latitude '89:60N': minutes must be below 60\n"},
+    {"LongitudeMinutesAfterTheLetter",
+     {birth, "--time", "06:30", "--lat", "48N", "--lon", "11E60", "--zone", "UT", "out.dat"},
+     "vemta-chart: longitude '11E60': minutes must be below 60\n"},
+    {"LongitudeSecondsAfterTheLetter",
+     {birth, "--time", "06:30", "--lat", "48N", "--lon", "11E30:75", "--zone", "UT", "out.dat"},
+     "vemta-chart: longitude '11E30:75': seconds must be below 60\n"},
+    {"LongitudesLetterInLatitude",
+     {birth, "--time", "06:30", "--lat", "12:30E", "--lon", "11E30", "--zone", "UT", "out.dat"},
+     "vemta-chart: --lat: 12:30E has a longitude's letter\n"},
+    {"LatitudesLetterInLongitude",
+     {birth, "--time", "06:30", "--lat", "48N", "--lon", "48:08n", "--zone", "UT", "out.dat"},
+     "vemta-chart: --lon: 48:08n has a latitude's letter\n"},
+    // What the calculator can cast, from the library's built-in formulas.
+    {"DateTheCalculatorCannotCast",
+     {"--date", "3003-04-30", "--time", "12:00", "--lat", "48N", "--lon", "11E", "--zone", "UT", "out.dat"},
+     "vemta-chart: 3003-04-30: the calculator can cast charts from -3000 to 3002\n"},
+    {"DateTheCalculatorCannotCastBefore",
+     {"--date", "Jan 1 -3001", "--time", "12:00", "--lat", "48N", "--lon", "11E", "--zone", "UT", "out.dat"},
+     "vemta-chart: -3001-01-01: the calculator can cast charts from -3000 to 3002\n"},
+    {"EmptyFileName", {birth, "--time", "06:30", "--place", "Berlin, DE", ""},
+     "vemta-chart: the file name is empty\n"},
+    {"FindWithoutAPlace", {"--find", ""}, "vemta-chart: --find needs a place\n"},
+    {"OptionsEndOnce", {birth, "--time", "06:30", "--place", "Berlin, DE", "--", "-a.dat", "-b.dat"},
+     "vemta-chart: one FILE only: '-b.dat' follows '-a.dat'\n"},
     {"OptionTwice", {birth, "--time", "02:30", "--date", "2021-03-28", "--place", "Berlin, DE", "out.dat"},
      "vemta-chart: --date is given twice\n"},
     {"SkippedHourWithoutDst", {"--date", "2021-03-28", "--time", "02:30", "--place", "Berlin, DE", "out.dat"},
@@ -199,4 +277,28 @@ TEST(Replacing, NeverAFileTheRunReads)
         EXPECT_EQ(std::filesystem::hard_link_count(target), before);
         EXPECT_TRUE(std::filesystem::equivalent(target, scratch.path(name)));
     }
+}
+
+// In a CSV file a row's message names the column, not the option; a note
+// of a date beyond the ephemeris files goes with the row's file, which is
+// written.
+TEST(Refusals, InACsvRowNameTheColumn)
+{
+    Scratch scratch;
+    std::filesystem::create_directory(scratch.path("out"));
+    scratch.write("births.csv", "name,date,time,place,lat,lon,zone\n"
+                                "a,1992-10-05,06:30,,12:30E,11E,UT\n"
+                                "b,1992-10-05,06:30,,48N,48:08S,UT\n"
+                                "c,1700-06-01,12:00,,48N,11E,UT\n");
+    RunResult run = run_chart({"--csv", "births.csv", "--dir", "out"}, scratch.dir());
+    EXPECT_EQ(run.err, "vemta-chart: births.csv row 2: lat: 12:30E has a longitude's letter\n"
+                       "vemta-chart: births.csv row 3: lon: 48:08S has a latitude's letter\n"
+                       "vemta-chart: note: 1700-06-01 lies outside the installed ephemeris files "
+                       "(1800 to 2399): the positions come from the built-in formulas and Chiron "
+                       "will be left out\n"
+                       "vemta-chart: 1 of 3 births written to out, 2 failed\n");
+    EXPECT_EQ(run.out, "c.dat: 48:00N 11:00E, UT+0:00; 1700-06-01 12:00 local = 12:00 UT "
+                       "(UT+0:00, standard time)\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(files_in(scratch.path("out")), std::vector<std::string>{"c.dat"});
 }

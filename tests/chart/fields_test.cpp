@@ -91,7 +91,7 @@ TEST(Fields, TimesOnBothClocks)
 TEST(Fields, CoordinatesWithLetterOrSignAndTheAmbiguousOnesRefused)
 {
     struct {
-        const char* text;
+        std::string text;
         bool latitude;
         int seconds;        // when accepted
         const char* hint;   // empty: accepted
@@ -123,6 +123,31 @@ TEST(Fields, CoordinatesWithLetterOrSignAndTheAmbiguousOnesRefused)
         {"180.0000001E", false, 0, "beyond 180 degrees"},
         {"180:00:01W", false, 0, "beyond 180 degrees"},
         {"-180.01", false, 0, "beyond 180 degrees"},
+        // Minutes and seconds below 60 only, in every place they can stand;
+        // one digit counts tens, more than two are decimals of the minutes.
+        {"48:59:59N", true, 48 * 3600 + 59 * 60 + 59, ""},
+        {"48:60N", true, 0, "minutes must be below 60"},
+        {"48:59:60N", true, 0, "seconds must be below 60"},
+        {"48N60", true, 0, "minutes must be below 60"},
+        {"48N59:60", true, 0, "seconds must be below 60"},
+        {"48:5N", true, 48 * 3600 + 50 * 60, ""},
+        {"48:6N", true, 0, "minutes must be below 60"},
+        {"48:5999N", true, 48 * 3600 + 3599, ""},
+        {"48:6000N", true, 0, "minutes must be below 60"},
+        {"130:59W", false, -(130 * 3600 + 59 * 60), ""},
+        {"130:60W", false, 0, "minutes must be below 60"},
+        {"170W99", false, 0, "minutes must be below 60"},
+        {"179W99", false, 0, "minutes must be below 60"},
+        {"89:99N", true, 0, "minutes must be below 60"},
+        {"4x8N", true, 0, "a letter other than N or S"},
+        // A letter of the other axis.
+        {"12:30E", true, 0, "--lat: 12:30E has a longitude's letter"},
+        {"-12.5w", true, 0, "--lat: -12.5w has a longitude's letter"},
+        {"48:08N", false, 0, "--lon: 48:08N has a latitude's letter"},
+        {"48S", false, 0, "--lon: 48S has a latitude's letter"},
+        {"4e1N", true, 0, "a letter other than N or S"},
+        // Longer than any latitude.
+        {"48." + std::string(70, '0') + "N", true, 0, "longer than any latitude"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -2,6 +2,7 @@
 // use for the common towns, and the ASCII form that --ascii writes.
 #include <gtest/gtest.h>
 
+#include "atlas.h"
 #include "fold.h"
 
 namespace {
@@ -17,6 +18,10 @@ TEST(Fold, CaseAndAccentsGoTheSameWayInBothForms)
         {"Ærøskøbing", "aeroskobing"}, {"Straße", "strasse"},
         {"Œuvre", "oeuvre"},           {"İzmir", "izmir"},
         {"Ĺ ĺ Ź ź Ő ő", "l l z z o o"}, {"Hồ Chí Minh", "ho chi minh"},
+        {"Płońsk Ń ń Ņ ņ Ň ň ŉ", "plonsk n n n n n n n"},
+        {"Ḏ ḏ ḥ Ḩ ṅ ṭ ẕ ẞ ỹ", "d d h h n t z ss y"},
+        {"Ə ǝ ə Ǝ", "e e e e"},        {"ǅ ǈ ǋ Ǳ", "dz lj nj dz"},
+        {"ƀ Ɓ ȡ ȴ ɏ", "b b d l y"},   {"ʻEwa ‘a’ `b` Pervomaysʼk", "'ewa 'a' 'b' pervomays'k"},
         {"Sa\xCC\x83o", "sao"},        // a combining tilde
         {"МОСКВА", "москва"},          {"ΑΘΗΝΑ", "αθηνα"},
         {"北京", "北京"},
@@ -37,11 +42,73 @@ TEST(Fold, CaseAndAccentsGoTheSameWayInBothForms)
     }
 }
 
+// Every name of the atlas folds to ASCII letters, digits, blanks and a few
+// marks, but for the one name in Cyrillic.
+TEST(Fold, EveryNameOfTheAtlasFoldsToAscii)
+{
+    std::vector<chart::Town> towns;
+    std::string_view error;
+    ASSERT_TRUE(chart::load_atlas(towns, error)) << error;
+    std::vector<std::string> others;
+    for (const chart::Town& town : towns) {
+        std::string folded = chart::fold(town.name);
+        bool plain = true;
+        for (char c : folded)
+            plain = plain && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                              std::string_view(" -'.,()/").find(c) != std::string_view::npos);
+        if (!plain)
+            others.emplace_back(town.name);
+    }
+    EXPECT_EQ(others, std::vector<std::string>{"Зуунмод"});
+}
+
+// The keys: apostrophes left out, short words written whole, blanks made
+// one; the spelled key writes the letters out as people type them.
+TEST(Fold, KeysOfNamesAsPeopleWriteThem)
+{
+    struct {
+        const char* text;
+        const char* key;
+        const char* spelled;
+    } cases[] = {
+        {"St. Petersburg", "saint petersburg", "saint petersburg"},
+        {"St Petersburg", "saint petersburg", "saint petersburg"},
+        {"Saint  Petersburg ", "saint petersburg", "saint petersburg"},
+        {"Ste. Anne-des-Monts", "sainte anne-des-monts", "sainte anne-des-monts"},
+        {"St.-Louis", "saint-louis", "saint-louis"},
+        {"Mt. Vernon", "mount vernon", "mount vernon"},
+        {"Ft Myers", "fort myers", "fort myers"},
+        {"Stanley Street", "stanley street", "stanley street"},  // no short word
+        {"Mte St", "mte saint", "mte saint"},
+        {"Pervomays’k", "pervomaysk", "pervomaysk"},
+        {"O'Fallon", "ofallon", "ofallon"},
+        {"Köln", "koln", "koeln"},
+        {"Zürich", "zurich", "zuerich"},
+        {"Göteborg", "goteborg", "goeteborg"},
+        {"ÅRHUS", "arhus", "aarhus"},
+        {"Tromsø", "tromso", "tromsoe"},
+        {"Straße Æbeltoft Þingvellir Œuvre", "strasse aebeltoft thingvellir oeuvre",
+         "strasse aebeltoft thingvellir oeuvre"},
+        {"Ko\xCC\x88ln A\xCC\x8Arhus", "koln arhus", "koeln aarhus"},  // combining marks
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(chart::name_key(c.text), c.key);
+        EXPECT_EQ(chart::name_key(c.text, true), c.spelled);
+        EXPECT_EQ(chart::key_lead(c.text), c.key[0]);
+    }
+    EXPECT_EQ(chart::key_lead("’Akko"), '\0');
+    EXPECT_EQ(chart::key_lead(" x"), '\0');
+    EXPECT_EQ(chart::key_lead(""), '\0');
+}
+
 TEST(Fold, AsciiFormKeepsCaseAndRefusesWhatHasNoLatinLetters)
 {
     std::string plain;
     ASSERT_TRUE(chart::ascii_only("München, Łódź, ÆRØ", plain));
     EXPECT_EQ(plain, "Munchen, Lodz, AERO");
+    ASSERT_TRUE(chart::ascii_only("Płońsk, Kawm Ḩamādah, Ǝə", plain));
+    EXPECT_EQ(plain, "Plonsk, Kawm Hamadah, Ee");
     EXPECT_FALSE(chart::ascii_only("Москва", plain));
     EXPECT_FALSE(chart::ascii_only("Jane \xE2\x80\x94 Doe", plain));  // an em dash
     // Overlong forms of a line end and a quote, a surrogate, a value past

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "atlas.h"
+#include "catalogs.h"
+#include "fold.h"
+#include "names.h"
 #include "places.h"
 
 namespace {
@@ -123,6 +126,154 @@ TEST(Places, OneTownByEveryNameAndSpelling)
     }
 }
 
+// As people in the US, Germany and elsewhere write their towns.
+TEST(Places, TownsAsPeopleWriteThem)
+{
+    struct {
+        const char* place;
+        const char* id;
+        chart::Level level;
+    } cases[] = {
+        // State codes that are also country codes, read both ways.
+        {"Springfield, IL", "4250542", chart::Level::whole},
+        {"Burlingame, CA", "5331920", chart::Level::whole},
+        {"Athens, GA", "4180386", chart::Level::whole},
+        {"Columbus, IN", "4256038", chart::Level::whole},
+        {"Aurora, CO", "5412347", chart::Level::whole},
+        {"Portland, OR", "5746545", chart::Level::whole},
+        {"Athens, Georgia", "4180386", chart::Level::whole},
+        {"Perth, WA", "2063523", chart::Level::whole},
+        {"Newcastle, NSW", "2155472", chart::Level::whole},
+        {"Newcastle, NSW, Australia", "2155472", chart::Level::whole},
+        {"Whitehorse, Yukon", "6180550", chart::Level::whole},
+        {"Aurora, ON", "5888377", chart::Level::whole},
+        // Without their marks, plain or written out.
+        {"Koeln", "2886242", chart::Level::translated},
+        {"Koln", "2886242", chart::Level::translated},
+        {"Köln", "2886242", chart::Level::translated},
+        {"KOELN", "2886242", chart::Level::translated},
+        {"Muenchen", "2867714", chart::Level::translated},
+        {"Nuernberg", "2861650", chart::Level::translated},
+        {"Duesseldorf", "2934246", chart::Level::whole},
+        {"Dusseldorf", "2934246", chart::Level::whole},
+        {"Du\xCC\x88sseldorf", "2934246", chart::Level::whole},  // a combining diaeresis
+        {"Plonsk", "762021", chart::Level::whole},
+        {"Kawm Hamadah", "353828", chart::Level::whole},
+        // Short words, apostrophes, "City".
+        {"St Petersburg, RU", "498817", chart::Level::whole},
+        {"Saint Petersburg, Florida", "4171563", chart::Level::whole},
+        {"Fort Pierce", "4156018", chart::Level::whole},
+        {"Ft Pierce", "4156018", chart::Level::whole},
+        {"Pervomays’k, Luhansk, UA", "697592", chart::Level::whole},
+        {"Kuwait", "285787", chart::Level::whole},
+        {"Salt Lake", "5780993", chart::Level::whole},
+        {"Ho Chi Minh", "1566083", chart::Level::whole},
+        {"Guatemala, GT", "3598132", chart::Level::whole},
+        // Countries in other languages and by common English names.
+        {"Köln, Deutschland", "2886242", chart::Level::translated},
+        {"Wien, Österreich", "2761369", chart::Level::translated},
+        {"Wien, Oesterreich", "2761369", chart::Level::translated},
+        {"Genève, Suisse", "2660646", chart::Level::translated},
+        {"Kinshasa, Democratic Republic of the Congo", "2314302", chart::Level::whole},
+        {"Banjul, Gambia", "2413876", chart::Level::whole},
+        {"Vienna, Austria", "2761369", chart::Level::whole},
+        // The atlas's first town, by its name in Russian.
+        {"Эскальдес-Энджордани", "3040051", chart::Level::translated},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.place);
+        chart::Found found = atlas().find(c.place);
+        EXPECT_EQ(found.level, c.level);
+        EXPECT_EQ(id_of(found), c.id);
+        EXPECT_FALSE(found.unknown_region);
+    }
+}
+
+// Where a text may mean several towns, all of them, each with the text
+// that selects it; a name only begun is never one town.
+TEST(Places, TextsOfSeveralTownsListThemAll)
+{
+    struct {
+        const char* place;
+        chart::Level level;
+        std::vector<const char*> ids;
+    } cases[] = {
+        {"St. Petersburg", chart::Level::whole, {"498817", "4171563"}},
+        {"St Petersburg", chart::Level::whole, {"498817", "4171563"}},
+        {"Mexico", chart::Level::whole, {"3530597", "1699805"}},
+        {"Pervomays'k, UA", chart::Level::whole, {"697593", "697592"}},
+        {"Pervomaysk, UA", chart::Level::whole, {"697593", "697592"}},
+        {"Perth", chart::Level::whole, {"2063523", "2640358"}},
+        {"Pervomays", chart::Level::prefix, {"697593", "697592", "697576"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.place);
+        chart::Found found = atlas().find(c.place);
+        EXPECT_EQ(found.level, c.level);
+        std::vector<std::string> ids;
+        for (int town : found.towns)
+            ids.emplace_back(atlas().towns()[town].id);
+        EXPECT_EQ(ids, std::vector<std::string>(c.ids.begin(), c.ids.end()));
+        for (int town : found.towns) {
+            std::string text = atlas().selecting_text(town);
+            SCOPED_TRACE(text);
+            if (text.rfind("--place-id ", 0) != 0) {
+                EXPECT_EQ(id_of(atlas().find(text)), atlas().towns()[town].id);
+            }
+        }
+    }
+    chart::Found panama = atlas().find("Panama");
+    ASSERT_EQ(panama.towns.size(), 2u);
+    EXPECT_EQ(atlas().candidate_line(panama.towns[0]),
+              "  Panama City, PA  population 408168, 9:00N 79:31W, America/Panama");
+    EXPECT_EQ(atlas().candidate_line(panama.towns[1]).rfind("  Panama City, US  population", 0), 0u);
+}
+
+// A last part that names no country and no state is said to be so, with
+// or without the countries' names in other languages.
+TEST(Places, UnknownCountriesAreToldApart)
+{
+    EXPECT_TRUE(atlas().country_translations());
+    EXPECT_TRUE(atlas().unknown_region("Köln, Deutschlnd"));
+    EXPECT_TRUE(atlas().find("Köln, Deutschlnd").unknown_region);
+    EXPECT_TRUE(atlas().unknown_region("Munich, Bavaria, Bayern"));
+    EXPECT_FALSE(atlas().unknown_region("Munich, Bayern, DE"));  // no such state: no town
+    EXPECT_FALSE(atlas().unknown_region("Springfield, Illinois"));
+    EXPECT_FALSE(atlas().unknown_region("Munich"));
+    std::vector<chart::Town> towns = atlas().towns();
+    chart::Places without(std::move(towns), nullptr, "/nonexistent");
+    EXPECT_FALSE(without.country_translations());
+    EXPECT_TRUE(without.find("Köln, Deutschland").unknown_region);
+    EXPECT_EQ(id_of(without.find("Köln, Germany")), "2886242");
+    EXPECT_EQ(id_of(without.find("Banjul, Gambia")), "2413876");
+}
+
+// The longest PLACE that can name a town is the longest town, state and
+// country together; nothing longer is looked for, and the nearest names
+// of the longest cost no more than a few towns' worth.
+TEST(Places, NoPlaceLongerThanAnyTownStateAndCountry)
+{
+    std::size_t town = chart::longest_text(chart::town_catalog);
+    std::size_t state = 0;
+    std::size_t country = chart::longest_text(chart::country_catalog);
+    for (const chart::Town& t : atlas().towns()) {
+        town = std::max(town, t.name.size());
+        state = std::max(state, t.state.size());
+        country = std::max(country, t.country.size());
+    }
+    std::size_t longest = atlas().longest_place();
+    EXPECT_EQ(longest, town + state + country + 16);
+    std::string place = "Munich" + std::string(longest - 6, ' ');
+    EXPECT_FALSE(atlas().too_long(place));
+    EXPECT_EQ(id_of(atlas().find(place)), "2867714");
+    place += ' ';
+    EXPECT_TRUE(atlas().too_long(place));
+    EXPECT_EQ(atlas().find(place).level, chart::Level::none);
+    EXPECT_TRUE(atlas().find_all(place).empty());
+    EXPECT_TRUE(atlas().nearest_names(place, 3).empty());
+    EXPECT_FALSE(atlas().unknown_region(place + ", Xyz"));
+}
+
 TEST(Places, SeveralTownsAtTheBestLevelAreNoChoiceOfOurs)
 {
     struct {
@@ -179,6 +330,46 @@ TEST(Places, NearestNamesOfAnUnknownTown)
     EXPECT_EQ(atlas().nearest_names("Londn", 3),
               (std::vector<std::string>{"London", "Lodz", "Loudi"}));
     EXPECT_EQ(atlas().find("Xyzzy").level, chart::Level::none);
+}
+
+// The bounded search gives what comparing every name in full and sorting
+// them all gives, for short, long and odd names.
+TEST(Places, NearestNamesAsAFullSearchGivesThem)
+{
+    const std::vector<chart::Town>& towns = atlas().towns();
+    auto full = [&](const std::string& typed, std::size_t count) {
+        std::string key = chart::name_key(typed);
+        struct Near {
+            std::size_t distance;
+            std::uint32_t population;
+            std::size_t town;
+        };
+        std::vector<Near> all;
+        for (std::size_t i = 0; i < towns.size(); ++i) {
+            std::string name = chart::name_key(towns[i].name);
+            all.push_back({astrocalc::edit_distance(key, name), towns[i].population, i});
+        }
+        std::sort(all.begin(), all.end(), [](const Near& a, const Near& b) {
+            if (a.distance != b.distance)
+                return a.distance < b.distance;
+            if (a.population != b.population)
+                return a.population > b.population;
+            return a.town < b.town;
+        });
+        std::vector<std::string> names;
+        for (const Near& n : all) {
+            std::string name(towns[n.town].name);
+            if (names.size() < count && std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(name);
+        }
+        return names;
+    };
+    for (const char* typed : {"Frankfrut", "Pribor", "a", "Xq", "Chak Two Hundred Forty-nine",
+                              "Nwe Yrok", "Saint Petersbrg", "Zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz"}) {
+        SCOPED_TRACE(typed);
+        for (std::size_t count : {1u, 3u, 7u})
+            EXPECT_EQ(atlas().nearest_names(typed, count), full(typed, count));
+    }
 }
 
 TEST(Places, CoordinatesToTheMinute)

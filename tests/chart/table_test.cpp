@@ -15,6 +15,7 @@ struct TableCase {
     const char* line;               // standard output
     const char* qb;                 // the file's second line
     const char* zi;                 // its third
+    std::string err = "";           // standard error: the note of a date beyond the files
 };
 
 void PrintTo(const TableCase& c, std::ostream* os)
@@ -92,19 +93,97 @@ const std::vector<TableCase> table = {
     {"DecimalDegreesAsOnMaps",
      {"--date", "2000-01-01", "--time", "00:00", "--lat", "-33.8679", "--lon", "151.2073E",
       "--zone", "Australia/Sydney"},
-     "33:52S 151:12E, Australia/Sydney; 2000-01-01 00:00 local = 1999-12-31 13:00 UT "
+     "33:52:04S 151:12:26E, Australia/Sydney; 2000-01-01 00:00 local = 1999-12-31 13:00 UT "
      "(UT+11:00, daylight saving time)\n",
-     "-qb Jan 1 2000 12:00am DT -10:00 151:12E 33:52S", "-zi \"\" \"\""},
-    // A year of more than four characters: the date is still said once.
+     "-qb Jan 1 2000 12:00am DT -10:00 151.124333E 33.520667S", "-zi \"\" \"\""},
+    // Seconds of arc kept, in the decimal form of 5.40's fields.
+    {"CoordinatesWithSeconds",
+     {"--date", "1978-08-21", "--time", "02:40:17", "--lat", "48:08:33N", "--lon", "11:34:56E",
+      "--zone", "UT+1:00"},
+     "48:08:33N 11:34:56E, UT+1:00; 1978-08-21 02:40:17 local = 01:40:17 UT (UT+1:00, standard "
+     "time)\n",
+     "-qb Aug 21 1978  2.402833am ST -1:00  11.349333E 48.085500N", "-zi \"\" \"\""},
+    // The place's own mean time at any date, for a town the atlas lacks.
+    {"LocalMeanTimeToday",
+     {"--date", "2020-06-01", "--time", "12:00", "--lat", "49:38N", "--lon", "18:09E", "--zone",
+      "LMT", "--place-name", "Příbor"},
+     "Příbor: 49:38N 18:09E, LMT; 2020-06-01 12:00 local = 10:47:24 UT (UT+1:12:36, local mean "
+     "time)\n",
+     "-qb Jun 1 2020 12:00pm ST LMT  18:09E 49:38N", "-zi \"\" \"Příbor\""},
+    // A state code that is also a country's, a country in German.
+    {"SpringfieldIllinois", {"--date", "1978-08-21", "--time", "14:40", "--place", "Springfield, IL"},
+     "Springfield, Illinois, United States of America: 39:48N 89:39W, America/Chicago; "
+     "1978-08-21 14:40 local = 19:40 UT (UT-5:00, daylight saving time)\n",
+     "-qb Aug 21 1978  2:40pm DT +6:00  89:39W 39:48N", "-zi \"\" \"Springfield\""},
+    {"KoelnDeutschland",
+     {"--date", "1978-08-21", "--time", "14:40", "--place", "Koeln, Deutschland", "--zone", "LMT"},
+     "Cologne, North Rhine-Westphalia, Germany: 50:56N 6:57E, LMT; 1978-08-21 14:40 local = "
+     "14:12:12 UT (UT+0:27:48, local mean time)\n",
+     "-qb Aug 21 1978  2:40pm ST LMT   6:57E 50:56N", "-zi \"\" \"Cologne\""},
+    // Seconds of arc kept in 5.40's decimal form, in either place of the
+    // letter; whole minutes stay H:MM.
+    {"SecondsOfArcKept",
+     {"--date", "1978-08-21", "--time", "14:40", "--lat", "48N08:13", "--lon", "11:34:56E",
+      "--zone", "UT+1:00"},
+     "48:08:13N 11:34:56E, UT+1:00; 1978-08-21 14:40 local = 13:40 UT (UT+1:00, standard time)\n",
+     "-qb Aug 21 1978  2:40pm ST -1:00  11.349333E 48.082167N", "-zi \"\" \"\""},
+    {"SecondsOfArcOnOneSide",
+     {"--date", "1978-08-21", "--time", "14:40", "--lat", "48:08S", "--lon", "0:00:01W",
+      "--zone", "UT+1:00"},
+     "48:08S 0:00:01W, UT+1:00; 1978-08-21 14:40 local = 13:40 UT (UT+1:00, standard time)\n",
+     "-qb Aug 21 1978  2:40pm ST -1:00   0.000167W 48:08S", "-zi \"\" \"\""},
+    // A year of five characters: the date is still said once, also where
+    // the day changes.  Such a year is cast with the built-in formulas.
     {"YearOfFiveCharacters",
-     {"--date", "Jan 1 -5400", "--time", "12:00", "--lat", "48N", "--lon", "11E", "--zone", "UT+1:00"},
-     "48:00N 11:00E, UT+1:00; -5400-01-01 12:00 local = 11:00 UT (UT+1:00, standard time)\n",
-     "-qb Jan 1 -5400 12:00pm ST -1:00  11:00E 48:00N", "-zi \"\" \"\""},
-    {"YearOfSixCharactersAcrossMidnight",
-     {"--date", "Jan 1 -13000", "--time", "00:30", "--lat", "48N", "--lon", "11E", "--zone", "UT+1:00"},
-     "48:00N 11:00E, UT+1:00; -13000-01-01 00:30 local = -13001-12-31 23:30 UT (UT+1:00, "
+     {"--date", "Jan 1 -2999", "--time", "12:00", "--lat", "48N", "--lon", "11E", "--zone", "UT+1:00"},
+     "48:00N 11:00E, UT+1:00; -2999-01-01 12:00 local = 11:00 UT (UT+1:00, standard time)\n",
+     "-qb Jan 1 -2999 12:00pm ST -1:00  11:00E 48:00N", "-zi \"\" \"\"",
+     "vemta-chart: note: -2999-01-01 lies outside the installed ephemeris files (1800 to 2399): "
+     "the positions come from the built-in formulas and Chiron will be left out\n"},
+    {"YearOfFiveCharactersAcrossMidnight",
+     {"--date", "Jan 1 -3000", "--time", "00:30", "--lat", "48N", "--lon", "11E", "--zone", "UT+1:00"},
+     "48:00N 11:00E, UT+1:00; -3000-01-01 00:30 local = -3001-12-31 23:30 UT (UT+1:00, "
      "standard time)\n",
-     "-qb Jan 1 -13000 12:30am ST -1:00  11:00E 48:00N", "-zi \"\" \"\""},
+     "-qb Jan 1 -3000 12:30am ST -1:00  11:00E 48:00N", "-zi \"\" \"\"",
+     "vemta-chart: note: -3000-01-01 lies outside the installed ephemeris files (1800 to 2399): "
+     "the positions come from the built-in formulas and Chiron will be left out\n"},
+    // The files' limits, to the minute, on either side: the first and the
+    // last day of the files hold hours without them.
+    {"LastDayBuiltInFormulasAndNoChiron",
+     {"--date", "3003-04-28", "--time", "12:00", "--lat", "48N", "--lon", "11E", "--zone", "UT"},
+     "48:00N 11:00E, UT+0:00; 3003-04-28 12:00 local = 12:00 UT (UT+0:00, standard time)\n",
+     "-qb Apr 28 3003 12:00pm ST +0:00  11:00E 48:00N", "-zi \"\" \"\"",
+     "vemta-chart: note: 3003-04-28 lies outside the installed ephemeris files (1800 to 2399): "
+     "the positions come from the built-in formulas and Chiron will be left out\n"},
+    {"FilesFirstHoursWithoutChiron",
+     {"--date", "1800-01-01", "--time", "01:19", "--lat", "48N", "--lon", "11E", "--zone", "UT"},
+     "48:00N 11:00E, UT+0:00; 1800-01-01 01:19 local = 01:19 UT (UT+0:00, standard time)\n",
+     "-qb Jan 1 1800  1:19am ST +0:00  11:00E 48:00N", "-zi \"\" \"\"",
+     "vemta-chart: note: 1800-01-01 lies outside the installed ephemeris files (1800 to 2399): "
+     "the positions come from the built-in formulas and Chiron will be left out\n"},
+    {"FilesFirstHoursWithChiron",
+     {"--date", "1800-01-01", "--time", "05:45", "--lat", "48N", "--lon", "11E", "--zone", "UT"},
+     "48:00N 11:00E, UT+0:00; 1800-01-01 05:45 local = 05:45 UT (UT+0:00, standard time)\n",
+     "-qb Jan 1 1800  5:45am ST +0:00  11:00E 48:00N", "-zi \"\" \"\"",
+     "vemta-chart: note: 1800-01-01 lies outside the installed ephemeris files (1800 to 2399): "
+     "the positions come from the built-in formulas\n"},
+    {"FilesFirstMinute",
+     {"--date", "1800-01-01", "--time", "05:47", "--lat", "48N", "--lon", "11E", "--zone", "UT"},
+     "48:00N 11:00E, UT+0:00; 1800-01-01 05:47 local = 05:47 UT (UT+0:00, standard time)\n",
+     "-qb Jan 1 1800  5:47am ST +0:00  11:00E 48:00N", "-zi \"\" \"\""},
+    {"FilesLastMinute",
+     {"--date", "2399-12-31", "--time", "23:51", "--lat", "48N", "--lon", "11E", "--zone", "UT"},
+     "48:00N 11:00E, UT+0:00; 2399-12-31 23:51 local = 23:51 UT (UT+0:00, standard time)\n",
+     "-qb Dec 31 2399 11:51pm ST +0:00  11:00E 48:00N", "-zi \"\" \"\""},
+    // In the zone's local time the day before.
+    {"ChironsFileEndsFirst",
+     {"--date", "2399-12-31", "--time", "19:00", "--lat", "40:43N", "--lon", "74:00W", "--zone",
+      "UT-5:00"},
+     "40:43N 74:00W, UT-5:00; 2399-12-31 19:00 local = 2400-01-01 00:00 UT (UT-5:00, standard "
+     "time)\n",
+     "-qb Dec 31 2399  7:00pm ST +5:00  74:00W 40:43N", "-zi \"\" \"\"",
+     "vemta-chart: note: 2399-12-31 lies outside the installed ephemeris files (1800 to 2399): "
+     "Chiron will be left out\n"},
 };
 
 class HandChecked : public testing::TestWithParam<TableCase> {};
@@ -116,12 +195,21 @@ TEST_P(HandChecked, LineAndFileAreExact)
     std::vector<std::string> args = c.args;
     args.push_back("chart.dat");
     RunResult run = run_chart(args, scratch.dir());
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, c.line);
     EXPECT_EQ(scratch.read("chart.dat").value_or("(none)"),
               std::string("@0102  ; Astrolog chart info.\n") + c.qb + "\n" + c.zi + "\n");
     EXPECT_EQ(files_in(scratch.dir()), std::vector<std::string>{"chart.dat"});
+    // The calculator casts the file, and its notes are those said here.
+    RunResult listing = run_astrolog(vemta_arguments("chart.dat"), scratch.dir());
+    EXPECT_EQ(listing.status, 0) << listing.err;
+    EXPECT_EQ(listing.err.find("built-in positions") != std::string::npos,
+              c.err.find("built-in formulas") != std::string::npos)
+        << listing.err;
+    EXPECT_EQ(listing.err.find("Chiron is left out") != std::string::npos,
+              c.err.find("Chiron will be left out") != std::string::npos)
+        << listing.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Births, HandChecked, testing::ValuesIn(table),

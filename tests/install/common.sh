@@ -53,7 +53,7 @@ run_in() {
 reference_report() {
     local dir=$scratch/reference status
     mkdir -p "$dir"
-    cp "$(dirname "${BASH_SOURCE[0]}")/../../doc/examples/natal.dat" "$dir/"
+    cp "$(dirname "${BASH_SOURCE[0]}")/../../examples/natal.dat" "$dir/"
     write_config "$dir/vemta.sys" "$2/" "$2/"
     status=$(run_in "$dir" "$3" "$1" natal.dat)
     [ "$status" = 0 ] || fail "the built vemta exited $status on the example"

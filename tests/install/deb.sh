@@ -48,7 +48,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 depends=$(field Depends)
 echo "Depends: $depends"
 wanted="libc6"
-[ -n "$calculator_dir" ] && wanted="$wanted libswe2.0 swe-basic-data tzdata libgeonames0"
+[ -n "$calculator_dir" ] && wanted="$wanted libswe2.0 swe-basic-data tzdata libgeonames0 iso-codes"
 for dep in $wanted; do
     printf '%s\n' "$depends" | tr ',' '\n' | sed 's/^ *//; s/[ (:].*//' | grep -qx "$dep" ||
         fail "Depends lacks $dep"

@@ -1,7 +1,8 @@
 #!/bin/bash
 # deps.sh SOURCEDIR: scripts/install-deps.sh (which the demo runs) for a
 # user who is not root.  Without password-less sudo and with packages
-# missing, it prints the one apt-get command to run as root and fails,
+# missing, it says why (no sudo, or one that asks for a password), prints
+# the one apt-get command to run as root and fails,
 # without trying apt-get; with nothing missing, it ends at once; with
 # password-less sudo, it installs through sudo.  dpkg-query, id, sudo and
 # apt-get are stand-ins on PATH that record how they were called.
@@ -44,13 +45,15 @@ run() {
     status=$?
 }
 
-packages="g++ cmake ninja-build libswe-dev swe-basic-data tzdata libgeonames-dev pkg-config"
-told="install-deps.sh: missing packages: $packages
-install-deps.sh: installing them needs root, and sudo cannot be used without a password here.
-Run this as root, then run this script again:
-    apt-get install -y --no-install-recommends $packages"
+packages="g++ cmake ninja-build libswe-dev swe-basic-data tzdata libgeonames-dev pkg-config iso-codes"
 
 for sudo in none asks; do
+    why="sudo cannot be used without a password here"
+    [ "$sudo" = none ] && why="sudo is not installed"
+    told="install-deps.sh: missing packages: $packages
+install-deps.sh: installing them needs root, and $why.
+Run this as root, then run this script again:
+    apt-get install -y --no-install-recommends $packages"
     run no "$sudo"
     [ "$status" -eq 1 ] || fail "sudo $sudo, packages missing: status $status, not 1"
     [ "$(cat "$scratch/err")" = "$told" ] || fail "sudo $sudo, packages missing: standard error is: $(cat "$scratch/err")"

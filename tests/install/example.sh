@@ -27,7 +27,7 @@ sed 's|@VEMTA_CALCULATOR_DIR@|/usr/libexec/vemta/|; s|@VEMTA_SETTINGS_DIR@|/usr/
 grep -q @ "$scratch/vemta.sys.usr" && fail "vemta.sys.in has a placeholder left"
 
 for page in vemtaman.html vemta_d.html; do
-    for pair in chart:"$doc/examples/natal.dat" config:"$scratch/vemta.sys.usr"; do
+    for pair in chart:"$src/examples/natal.dat" config:"$scratch/vemta.sys.usr"; do
         class=${pair%%:*}
         file=${pair#*:}
         if ! shown "$page" "$class" >"$scratch/shown"; then
@@ -47,7 +47,7 @@ fi
 
 work=$scratch/work
 mkdir "$work"
-cp "$doc/examples/natal.dat" "$work/"
+cp "$src/examples/natal.dat" "$work/"
 write_config "$work/vemta.sys" "$calculator_dir/" "$calculator_dir/"
 status=$(run_in "$work" "$scratch/report" "$vemta" natal.dat)
 [ "$status" = 0 ] || fail "vemta natal.dat exited $status"

@@ -1,9 +1,11 @@
 #!/bin/bash
 # manpages.sh DOCDIR: every manual page lints clean with mandoc and renders
-# without a warning through man(1), the way lintian checks it.
+# without a warning through man(1), the way lintian checks it, and its
+# quotes come out whole from both mandoc and groff: no quote opened inside
+# another ('‘USA, ‘UK’’), none doubled.
 # shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
-need mandoc man
+need mandoc man groff
 doc=$1
 
 for page in "$doc"/*.1; do
@@ -33,6 +35,14 @@ for page in "$doc"/*.1; do
         fail "man --warnings $name:"
         printf '%s\n' "$warnings"
     fi
+
+    for renderer in "mandoc -T utf8" "groff -k -mandoc -Tutf8"; do
+        # The page as one line, without the overstriking of bold and
+        # underlined letters.
+        text=$(LC_ALL=C.UTF-8 $renderer "$page" 2>/dev/null | sed 's/.\x08//g' | tr '\n' ' ')
+        broken=$(printf '%s\n' "$text" | grep -o "‘[^’]*‘\|’’\|‘‘" | head -3)
+        [ -z "$broken" ] || fail "$renderer $name: broken quotes: $broken"
+    done
 
     # The page's title must be its file name, or man(1) files it wrongly.
     title=$(sed -n 's/^\.Dt \([^ ]*\) \([0-9]\).*/\1.\2/p' "$page" | tr 'A-Z' 'a-z')

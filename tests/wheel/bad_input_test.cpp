@@ -210,7 +210,7 @@ const std::string wrong_number =
 
 std::string refused_name(const std::string& name)
 {
-    return "vemta-wheel: The picture " + name + " must be named *.svg or *.html.\n";
+    return "vemta-wheel: The output " + name + " must be named *.svg, *.html, *.json or *.csv.\n";
 }
 
 std::string write_failed(const std::string& name, const std::string& why)
@@ -248,6 +248,8 @@ std::vector<OwnCase> own_cases()
         {"output_named_htm", natal, {"natal.txt", "out.htm", "-o", "99"}, refused_name("out.htm")},
         {"output_named_as_a_directory", natal, {"natal.txt", "pictures.svg/"}, refused_name("pictures.svg/")},
         {"output_only_an_ending", natal, {"natal.txt", ".svg"}, refused_name(".svg")},
+        {"output_only_a_data_ending", natal, {"natal.txt", "out/.json"}, refused_name("out/.json")},
+        {"output_named_tsv", natal, {"natal.txt", "out.tsv"}, refused_name("out.tsv")},
         {"output_is_the_input", files({{"natal.svg", fixture("natal.txt")}}), {"natal.svg", "natal.svg"},
          "vemta-wheel: The picture natal.svg would replace the input file.\n"},
         {"output_is_the_input_by_another_path", both(natal, link("in.html", "natal.txt")), {"natal.txt", "./in.html"},
@@ -375,8 +377,43 @@ TEST(WheelHelp, UsageWithoutAnyFile)
         GuardedResult r = run_guarded(run, dir.dir());
         EXPECT_EQ(r.status, 0);
         EXPECT_NE(r.out.find("Syntax: vemta-wheel abc.xyz picture.svg [-o [1-24]]\n"), std::string::npos) << r.out;
+        for (const char* form : {"        vemta-wheel abc.xyz table.json [-o [1-24]]\n",
+                                 "        vemta-wheel abc.xyz table.csv [-o [1-24]]\n",
+                                 "        vemta-wheel --version\n"})
+            EXPECT_NE(r.out.find(form), std::string::npos) << form;
         EXPECT_TRUE(snapshot(dir.dir()).empty());
     }
+}
+
+// vemta-wheel does its own trigonometry and square roots and so does not
+// load the maths library, which vemta does not load either.
+TEST(WheelProgram, LoadsNoMathsLibrary)
+{
+#ifdef VEMTA_SANITIZE_BUILD
+    GTEST_SKIP() << "the sanitizers' runtime brings libraries of its own";
+#else
+    Scratch dir;
+    for (const char* program : {WHEEL_BINARY, VEMTA_BINARY}) {
+        RunResult r = run_program({tool("readelf"), "-d", program}, dir.dir());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("(NEEDED)"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("libm.so"), std::string::npos) << program << "\n" << r.out;
+    }
+#endif
+}
+
+// The version on standard output, nothing else read or written.
+TEST(WheelHelp, Version)
+{
+    Scratch dir;
+    GuardedRun run;
+    run.program = WHEEL_BINARY;
+    run.args = {"--version"};
+    GuardedResult r = run_guarded(run, dir.dir());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "vemta-wheel " VEMTA_VERSION "\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(snapshot(dir.dir()).empty());
 }
 
 }  // namespace

@@ -167,12 +167,23 @@ protected:
     std::string svg, html;
 };
 
+// The four numbers of the picture's viewBox: left, top, width, height.
+std::vector<double> view_box(const std::string& svg)
+{
+    std::istringstream numbers(attribute(svg.substr(svg.find("<svg ")), "viewBox"));
+    std::vector<double> box(4);
+    numbers >> box[0] >> box[1] >> box[2] >> box[3];
+    return box;
+}
+
 TEST_F(DemoChartInABrowser, SvgMarkersAtTheirPixels)
 {
     Picture picture = read_picture(svg);
-    // The viewBox is 1000 by 1140: a window of that size shows it at one
-    // pixel per unit.
-    Image image = screenshot(dir, "natal.svg", 1000, 1140);
+    // A window of the viewBox's size shows it at one pixel per unit.
+    std::vector<double> box = view_box(svg);
+    ASSERT_EQ(box[0], 0);
+    ASSERT_EQ(box[1], 0);
+    Image image = screenshot(dir, "natal.svg", static_cast<int>(box[2]), static_cast<int>(std::ceil(box[3])));
     ASSERT_EQ(image.width, 1000);
     expect_markers_in_place(picture, image, 0, 0, 1.0);
 }
@@ -180,15 +191,15 @@ TEST_F(DemoChartInABrowser, SvgMarkersAtTheirPixels)
 TEST_F(DemoChartInABrowser, HtmlMarkersAtTheirPixels)
 {
     Picture picture = read_picture(html.substr(html.find("<svg ")));
-    // In a window narrower than 1200 pixels the page puts the picture 8
+    // In a window narrower than 1200 pixels the page puts the wheel 8
     // pixels in from the top left, as wide as the window less 16 pixels,
-    // when the window is tall enough for all of it.
-    std::string view_box = attribute(html.substr(html.find("<svg ")), "viewBox");
-    double height = std::stod(view_box.substr(view_box.rfind(' ')));
-    const double scale = (1000 - 16) / 1000.0;
-    Image image = screenshot(dir, "natal.html", 1000, static_cast<int>(height * scale) + 20);
+    // when the window is tall enough for all of it; its view is the box of
+    // the wheel alone.
+    std::vector<double> box = view_box(html);
+    const double scale = (1000 - 16) / box[2];
+    Image image = screenshot(dir, "natal.html", 1000, static_cast<int>(box[3] * scale) + 20);
     ASSERT_EQ(image.width, 1000);
-    expect_markers_in_place(picture, image, 8, 8, scale);
+    expect_markers_in_place(picture, image, 8 - box[0] * scale, 8 - box[1] * scale, scale);
 }
 
 TEST_F(DemoChartInABrowser, EveryGlyphIsInDejaVuSans)
@@ -297,7 +308,7 @@ TEST(WheelRules, LabelsHousesAndSizesOnManyCharts)
     std::string calculator = std::string(ASTROLOG_DIR) + "/";
     dir.write("vemta.sys", "astrolog_path " + calculator + "\nastrolog_dat_path " + calculator + "\ntempdir ./\n");
     std::string page = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>wheels</title></head><body>\n";
-    int pictures = 0;
+    int pictures = 0, reported_times = 0;
     for (const auto& [file, what] : rule_charts(dir)) {
         std::string output = file + ".html";
         RunResult run = run_program({WHEEL_BINARY, file, output}, dir.dir());
@@ -308,9 +319,26 @@ TEST(WheelRules, LabelsHousesAndSizesOnManyCharts)
             continue;
         }
         std::string html = attribute_text(*dir.read(output));
-        page += "<iframe class=\"big\" data-chart=\"" + file + "\" width=\"1400\" height=\"1100\" srcdoc=\"" +
-                html + "\"></iframe>\n<iframe class=\"small\" data-chart=\"" + file +
-                "\" width=\"800\" height=\"600\" srcdoc=\"" + html + "\"></iframe>\n";
+        // The report's times, Sun first.
+        std::string times;
+        int bodies = 0;
+        for (std::size_t at = run.out.find("years)\n"); at != std::string::npos; at = run.out.find('\n', at + 1)) {
+            int years = 0, months = 0;
+            if (run.out.size() > at + 6 && run.out[at + 5] == ':' &&
+                std::sscanf(run.out.c_str() + at + 6, "%dY%dM", &years, &months) == 2) {
+                times += (times.empty() ? "" : "|") + std::to_string(years) + "Y " + std::to_string(months) + "M";
+                ++bodies;
+            }
+        }
+        EXPECT_GE(bodies, 10) << run.out;
+        reported_times += bodies;
+        const std::pair<const char*, const char*> frames[] = {
+            {"big", "width=\"1400\" height=\"1100\""},
+            {"small", "width=\"800\" height=\"600\""},
+            {"wide", "width=\"1920\" height=\"1080\""}};
+        for (const auto& [name, size] : frames)
+            page += std::string("<iframe class=\"") + name + "\" data-chart=\"" + file + "\" data-times=\"" + times +
+                    "\" " + size + " srcdoc=\"" + html + "\"></iframe>\n";
         ++pictures;
     }
     ASSERT_GE(pictures, 50 + 9);
@@ -322,7 +350,7 @@ TEST(WheelRules, LabelsHousesAndSizesOnManyCharts)
     std::size_t from = run.out.find("<pre id=\"results\">");
     ASSERT_NE(from, std::string::npos) << run.out.substr(0, 2000);
     std::istringstream results(run.out.substr(from + 18, run.out.find("</pre>", from) - from - 18));
-    int measured = -1, sizes = 0;
+    int measured = -1, sizes = 0, rings = 0, times_shown = 0, arcs = 0, arc_glyphs = 0;
     for (std::string line; std::getline(results, line);) {
         if (line.rfind("FAIL ", 0) == 0)
             ADD_FAILURE() << line;
@@ -333,13 +361,39 @@ TEST(WheelRules, LabelsHousesAndSizesOnManyCharts)
             std::string chart, window;
             double pixels = 0;
             words >> chart >> window >> pixels;
-            EXPECT_GE(pixels, window == "big" ? 12.0 : 9.0) << chart << " at " << window;
+            EXPECT_GE(pixels, window == "small" ? 9.0 : 12.0) << chart << " at " << window;
             ++sizes;
+        } else if (line.rfind("RING ", 0) == 0) {
+            std::istringstream words(line.substr(5));
+            std::string chart, window;
+            double share = 0;
+            words >> chart >> window >> share;
+            EXPECT_GE(share, 0.85) << chart << " at " << window;
+            ++rings;
+        } else if (line.rfind("ARCS ", 0) == 0) {
+            std::istringstream words(line.substr(5));
+            std::string chart, window;
+            int count = 0, with_glyph = 0;
+            words >> chart >> window >> count >> with_glyph;
+            arcs += count;
+            arc_glyphs += with_glyph;
+        } else if (line.rfind("TIMES ", 0) == 0) {
+            std::istringstream words(line.substr(6));
+            std::string chart, window;
+            int shown = 0;
+            words >> chart >> window >> shown;
+            times_shown += shown;
         } else
             ADD_FAILURE() << "the script says: " << line;
     }
-    EXPECT_EQ(measured, 2 * pictures) << "every picture measured at both sizes";
-    EXPECT_EQ(sizes, 2 * pictures);
+    EXPECT_EQ(measured, 3 * pictures) << "every picture measured at every size";
+    EXPECT_EQ(sizes, 3 * pictures);
+    EXPECT_EQ(rings, 2 * pictures) << "the big and the wide window";
+    EXPECT_EQ(times_shown, 3 * reported_times) << "every time of every report visible at every size";
+    // Only arcs in houses of a few degrees, beyond the polar circles or in
+    // the crowded fixtures, may lack their glyph.
+    EXPECT_GE(arc_glyphs, arcs * 97 / 100) << arc_glyphs << " of " << arcs << " arcs carry their glyph";
+    std::printf("%d of %d timing arcs carry their glyph\n", arc_glyphs / 3, arcs / 3);
 }
 
 // Printed, the page of the crowded chart and that of the demo chart are
@@ -357,6 +411,48 @@ TEST_F(DemoChartInABrowser, PrintedOnOneA4Page)
         EXPECT_NE(info.out.find("\nPages:           1\n"), std::string::npos) << page << "\n" << info.out;
         // A4 portrait: 595 by 842 points.
         EXPECT_NE(info.out.find("Page size:       594.96 x 841.92 pts (A4)"), std::string::npos) << info.out;
+
+        // Every time on paper twice, on its label and in the table, as
+        // text of 7 points or more: a word's box is the font's ascent and
+        // descent high, 1.17 of its size.
+        std::string words_file = dir.path(std::string(page) + ".words").string();
+        RunResult words = run_program({tool("pdftotext"), "-bbox", pdf, words_file}, dir.dir());
+        ASSERT_EQ(words.status, 0) << words.err;
+        std::multiset<std::string> printed;
+        double smallest = 1e9;
+        std::string text = read_file(words_file), previous;
+        double previous_height = 0;
+        for (std::size_t at = text.find("<word "); at != std::string::npos; at = text.find("<word ", at + 1)) {
+            std::size_t close = text.find('>', at);
+            std::string element = text.substr(at, close - at + 1);
+            std::string word = text.substr(close + 1, text.find('<', close) - close - 1);
+            double height = std::stod(attribute(element, "yMax")) - std::stod(attribute(element, "yMin"));
+            auto is_count = [](const std::string& w, char unit) {
+                return w.size() >= 2 && w.back() == unit &&
+                       w.find_first_not_of("0123456789") == w.size() - 1;
+            };
+            if (is_count(previous, 'Y') && is_count(word, 'M')) {
+                printed.insert(previous + " " + word);
+                smallest = std::min({smallest, previous_height, height});
+            }
+            previous = word;
+            previous_height = height;
+        }
+        std::multiset<std::string> expected;
+        RunResult report = run_program({WHEEL_BINARY, page == std::string("natal.html") ? "natal.dat" : "crowded.txt",
+                                        "again.json"},
+                                       dir.dir());
+        for (std::size_t at = report.out.find("years)\n"); at != std::string::npos; at = report.out.find('\n', at + 1)) {
+            int years = 0, months = 0;
+            if (report.out.size() > at + 6 && report.out[at + 5] == ':' &&
+                std::sscanf(report.out.c_str() + at + 6, "%dY%dM", &years, &months) == 2) {
+                for (int twice = 0; twice < 2; ++twice)
+                    expected.insert(std::to_string(years) + "Y " + std::to_string(months) + "M");
+            }
+        }
+        EXPECT_EQ(expected.size(), 22u);
+        EXPECT_EQ(printed, expected) << page;
+        EXPECT_GE(smallest / 1.17, 7.0) << page;
     }
 }
 }  // namespace

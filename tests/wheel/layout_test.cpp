@@ -10,6 +10,7 @@
 
 #include "house_arcs.h"
 #include "layout.h"
+#include "trig.h"
 
 namespace {
 
@@ -63,6 +64,23 @@ TEST(WheelGeometry, AscendantAtNineOClockZodiacCounterclockwise)
 // The wheel computes its own sines and cosines: every direction, in each
 // quadrant, at the quadrants' and half-quadrants' edges, and past a full
 // turn either way, lands where the maths library puts it.
+// The wheel's own square root, from the smallest box to the largest
+// distance it takes and beyond: the maths library's, or the next double.
+TEST(WheelGeometry, SquareRootAsTheMathsLibraryHasIt)
+{
+    std::vector<double> values = {1e-300, 1e-12, 0.25, 0.5, 1.0, 2.0, 3.0, 1e6, 1e12, 1e200};
+    for (double x = 0.001; x < 2e6; x *= 1.0137)
+        values.push_back(x);
+    for (double x : values) {
+        double root = square_root(x), expected = std::sqrt(x);
+        EXPECT_LE(std::fabs(root - expected), std::nextafter(expected, 1e308) - expected) << x;
+    }
+    EXPECT_EQ(square_root(0.0), 0.0);
+    EXPECT_EQ(square_root(-4.0), 0.0);
+    EXPECT_EQ(square_root(std::nan("")), 0.0);
+    EXPECT_EQ(square_root(16.0), 4.0);
+}
+
 TEST(WheelGeometry, DirectionsAsTheMathsLibraryHasThem)
 {
     const Point centre{500, 640};

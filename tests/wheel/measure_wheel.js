@@ -1,12 +1,23 @@
 // Measures the chart wheels of a test page as the browser renders them.
 //
-// The page holds, for every chart, its vemta-wheel page twice, in an iframe
-// of 1400 by 1100 pixels (class "big") and one of 800 by 600 ("small"),
-// each with data-chart naming the chart.  Once everything has loaded, this
-// script writes one line per finding into <pre id="results">:
+// The page holds, for every chart, its vemta-wheel page three times, in an
+// iframe of 1400 by 1100 pixels (class "big"), one of 800 by 600 ("small")
+// and one of 1920 by 1080 ("wide"), each with data-chart naming the chart
+// and data-times the report's times, Sun first, joined by "|".  Once
+// everything has loaded, this script writes one line per finding into
+// <pre id="results">:
 //   FAIL chart message    a rule of the picture broken
-//   SIZE chart big|small  the smallest rendered font size of a label's
+//   SIZE chart frame px   the smallest rendered font size of a label's
 //                         texts, in pixels
+//   RING chart frame r    the box of the sign ring with everything outside
+//                         it, as a share of the smaller of the window's
+//                         height and the width left of the table, measured
+//                         along that one (only where the table is beside
+//                         the wheel)
+//   TIMES chart frame n   the number of bodies whose time is a visible
+//                         text of their label, equal to the report's
+//   ARCS chart frame n g  the number of timing arcs, and of those with
+//                         their glyph
 //   DONE count            the number of pictures measured
 // Geometry is measured in the picture's own units (getBBox), sizes and the
 // page's arrangement in the iframe's pixels.
@@ -181,7 +192,7 @@ function measurePicture(doc, chart, fail) {
   // box it was laid out in (data-x and data-y its centre, data-width and
   // data-height its size: the labels and the cusps' degrees) drawn within
   // that box.  The browser draws a text at a font size rounded in pixels,
-  // up to half a percent wider than its advances at this scale, and rounds
+  // up to one percent wider than its advances at these scales, and rounds
   // the font's ascent and descent to whole pixels: the layout's margin
   // around every text takes that in.
   const view = svg.viewBox.baseVal;
@@ -195,7 +206,7 @@ function measurePicture(doc, chart, fail) {
     if (t.dataset.width === undefined) continue;
     const w = +t.dataset.width, h = +t.dataset.height;
     const left = +t.dataset.x - w / 2, top = +t.dataset.y - h / 2;
-    const rounding = tolerance + 0.0025 * w;
+    const rounding = tolerance + 0.01 * w;
     if (box.x < left - rounding || box.x + box.width > left + w + rounding ||
         box.y < top - pixel || box.y + box.height > top + h + pixel)
       fail(`${describe(t)} is drawn ${box.width.toFixed(2)}x${box.height.toFixed(2)}, ` +
@@ -228,8 +239,86 @@ function measurePage(frame, doc, chart, fail) {
   const room = w >= 1200 ? table.left - 16 - 8 : w - 16;
   if (Math.abs(r.width - room) > 2 && Math.abs(r.height - (h - 16)) > 2)
     fail(`the wheel is ${r.width}x${r.height}, smaller than the room a ${w}x${h} window gives`);
-  if (doc.querySelectorAll("h1").length !== 0) fail("the page repeats the title");
-  return smallest;
+  if (doc.querySelectorAll("h1").length !== 1 || svg.querySelector("g.title"))
+    fail("the page does not show its title once");
+  // The sign ring and everything at its rim, in pixels.
+  let ring = null;
+  const rims = [svg.querySelector("g.signs"),
+                ...svg.querySelectorAll("text.cusp-degree, g.body[data-place=outside] text.label")];
+  for (const el of rims) {
+    const b = el.getBoundingClientRect();
+    ring = ring === null ? {left: b.left, top: b.top, right: b.right, bottom: b.bottom}
+                         : {left: Math.min(ring.left, b.left), top: Math.min(ring.top, b.top),
+                            right: Math.max(ring.right, b.right), bottom: Math.max(ring.bottom, b.bottom)};
+  }
+  const ringShare = w >= 1200
+    ? (table.left < h ? (ring.right - ring.left) / table.left : (ring.bottom - ring.top) / h) : null;
+  return {smallest, ringShare};
+}
+
+// The timing arcs of one house: every two of them, which overlap in angle
+// as they all end at the house's end, lie apart by at least the stroke's
+// width, and by 2 pixels or more; each carries its body's glyph, unless
+// its house is too narrow for it (counted).
+function measureArcs(doc, fail) {
+  const svg = doc.querySelector("svg");
+  const wheel = svg.querySelector("g.wheel");
+  const cx = +wheel.dataset.cx, cy = +wheel.dataset.cy;
+  const scale = svg.getScreenCTM().a;
+  const byHouse = {};
+  let glyphs = 0, arcs = 0;
+  for (const g of svg.querySelectorAll("g.body")) {
+    const arc = g.querySelector("path.timing");
+    if (!arc) continue;
+    ++arcs;
+    const start = arc.getPointAtLength(0);
+    const r = Math.hypot(start.x - cx, start.y - cy);
+    const width = +arc.getAttribute("stroke-width");
+    (byHouse[g.dataset.house] = byHouse[g.dataset.house] || []).push({r, width, name: g.dataset.body});
+    const glyph = g.querySelector("text.arc-glyph");
+    if (glyph) {
+      ++glyphs;
+      const b = glyph.getBBox();
+      const mid = Math.hypot(b.x + b.width / 2 - cx, b.y + b.height / 2 - cy);
+      if (Math.abs(mid - r) > 2 || glyph.textContent !== g.querySelector("text.label").textContent.split(" ")[0])
+        fail(`the glyph of ${g.dataset.body} is not its own on its arc`);
+    }
+  }
+  for (const [house, list] of Object.entries(byHouse)) {
+    list.sort((a, b) => b.r - a.r);
+    for (let i = 1; i < list.length; ++i) {
+      const gap = list[i - 1].r - list[i].r - (list[i - 1].width + list[i].width) / 2;
+      if (gap < Math.max(list[i].width, list[i - 1].width) - 1e-6 || gap * scale < 2 - 1e-6)
+        fail(`the arcs of ${list[i - 1].name} and ${list[i].name} in house ${house} are ` +
+             `${gap.toFixed(2)} apart (${(gap * scale).toFixed(2)} px)`);
+    }
+  }
+  return {arcs, glyphs};
+}
+
+// Every body's time is a visible text of its label, the report's time.
+function countTimes(frame, doc, fail) {
+  const win = doc.defaultView;
+  const reported = frame.dataset.times.split("|");
+  const bodies = [...doc.querySelectorAll("svg g.body")];
+  if (bodies.length !== reported.length)
+    fail(`${bodies.length} bodies in the picture, ${reported.length} in the report`);
+  let shown = 0;
+  bodies.forEach((g, i) => {
+    const time = g.querySelector("text.label tspan.time");
+    if (!time) { fail(`the label of ${g.dataset.body} has no time`); return; }
+    const style = win.getComputedStyle(time);
+    const box = time.getBoundingClientRect();
+    const visible = style.visibility === "visible" && style.display !== "none" && +style.opacity === 1 &&
+                    style.fill !== "none" && box.width > 1 && box.height > 1;
+    if (time.textContent !== reported[i] || g.dataset.time !== reported[i])
+      fail(`the label of ${g.dataset.body} shows ${time.textContent}, the report ${reported[i]}`);
+    else if (!visible)
+      fail(`the time of ${g.dataset.body} is not visible`);
+    else
+      ++shown;
+  });
+  return shown;
 }
 
 window.addEventListener("load", () => {
@@ -241,8 +330,12 @@ window.addEventListener("load", () => {
     try {
       const doc = frame.contentDocument;
       if (frame.className === "big") measurePicture(doc, chart, fail);
-      const size = measurePage(frame, doc, chart, fail);
-      out.push(`SIZE ${chart} ${frame.className} ${size.toFixed(2)}`);
+      const {smallest, ringShare} = measurePage(frame, doc, chart, fail);
+      out.push(`SIZE ${chart} ${frame.className} ${smallest.toFixed(2)}`);
+      if (ringShare !== null) out.push(`RING ${chart} ${frame.className} ${ringShare.toFixed(3)}`);
+      out.push(`TIMES ${chart} ${frame.className} ${countTimes(frame, doc, fail)}`);
+      const {arcs, glyphs} = measureArcs(doc, fail);
+      out.push(`ARCS ${chart} ${frame.className} ${arcs} ${glyphs}`);
       ++count;
     } catch (e) {
       fail(`could not be measured: ${e}`);

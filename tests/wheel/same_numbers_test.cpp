@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -132,9 +133,15 @@ void expect_picture_as_reported(const std::string& report, const std::string& fi
         const ListingPosition& p = positions[labels[k]];
         char minutes[4];
         std::snprintf(minutes, sizeof minutes, "%02d", p.minutes);
-        // A compact label leaves the time to the tooltip and the table.
-        EXPECT_EQ(body.label, std::string(glyphs[k]) + " " + std::to_string(p.degree) + sign_glyphs[p.sign] +
-                                  minutes + (body.compact ? "" : body.time));
+        // Every label shows the time; a compact one leaves the position
+        // to the tooltip, the table of the page and the list below a
+        // picture's legend.
+        std::string position = std::to_string(p.degree) + sign_glyphs[p.sign] + minutes;
+        EXPECT_EQ(body.label, std::string(glyphs[k]) + " " + (body.compact ? "" : position) + body.time);
+        EXPECT_EQ(body.time, std::to_string(years) + "Y " + std::to_string(months) + "M");
+        if (body.compact && !html) {
+            EXPECT_NE(picture.text.find(std::string(glyphs[k]) + " " + position), std::string::npos);
+        }
         EXPECT_EQ(body.longitude, degrees3(p));
         // The marker is where its longitude says, and its leader runs
         // from it to the edge of its own label's box.
@@ -168,9 +175,57 @@ void expect_picture_as_reported(const std::string& report, const std::string& fi
     if (html) {
         for (const PictureBody& body : picture.bodies)
             EXPECT_NE(file.find("<tr><td>" + body.name + "</td><td>" + body.time + "</td><td>" +
-                                 std::to_string(body.house) + "</td>"),
+                                std::to_string(positions[labels[&body - &picture.bodies[0] + 1]].degree)),
                       std::string::npos);
     }
+}
+
+// The value of `"key": ` in a line of the JSON file, up to the next comma
+// or brace.
+std::string json_value(const std::string& line, const std::string& key)
+{
+    std::size_t at = line.find("\"" + key + "\": ");
+    if (at == std::string::npos)
+        return "";
+    at += key.size() + 4;
+    std::size_t end = line.find_first_of(",}", at);
+    return line.substr(at, end - at);
+}
+
+// The data file against the report: each body's line of the report is the
+// one that its JSON fields print, byte for byte, with the shares as the
+// file gives them; the years and months are those of total_months.
+void expect_data_as_reported(const std::string& report, const std::string& json, const std::string& rhythm)
+{
+    EXPECT_NE(json.find("  \"rhythm\": " + rhythm + ",\n"), std::string::npos);
+    bool chiron_missing = report.find("\aChiron was not found!\n") != std::string::npos;
+    EXPECT_NE(json.find(chiron_missing ? "\"chiron_missing\": true" : "\"chiron_missing\": false"),
+              std::string::npos);
+    int bodies = 0;
+    for (std::size_t start = json.find("    {\"body\""); start != std::string::npos;
+         start = json.find("    {\"body\"", start + 1)) {
+        std::string line = json.substr(start, json.find('\n', start) - start);
+        ++bodies;
+        SCOPED_TRACE(line);
+        EXPECT_EQ(json_value(line, "body"), "\"" + std::string(names[bodies]) + "\"");
+        auto number = [&](const char* key) { return std::stoll(json_value(line, key)); };
+        auto share = [&](const char* key) {
+            std::string text = json_value(line, key);
+            return std::string(text.size() < 4 ? 4 - text.size() : 0, ' ') + text;
+        };
+        long long total = number("total_months");
+        EXPECT_EQ(number("years"), total / 12);
+        EXPECT_EQ(number("months"), std::llabs(total - 12 * (total / 12)));
+        char expected[200];
+        std::snprintf(expected, sizeof expected,
+                      "%s: %2lldY%2lldM  H%2lld %4lld': [%2lld]  <-%4lld'(%s%%)->  %s  <-%4lld'(%s%%)->  [%2lld]\n",
+                      labels[bodies], number("years"), number("months"), number("house"), number("house_size"),
+                      number("house"), number("to_next"), share("to_next_percent").c_str(), labels[bodies],
+                      number("from_own"), share("from_own_percent").c_str(), number("previous_house"));
+        EXPECT_NE(report.find(expected), std::string::npos) << expected;
+        EXPECT_EQ(number("house_size"), number("to_next") + number("from_own"));
+    }
+    EXPECT_EQ(bodies, chiron_missing ? 10 : 11);
 }
 
 TEST(SameNumbersAsVemta, ManyChartsThroughTheCalculator)
@@ -214,6 +269,14 @@ TEST(SameNumbersAsVemta, ManyChartsThroughTheCalculator)
                                    c.html, chiron_missing, warned);
         chiron_missing_seen += chiron_missing;
         warning_seen += warned;
+
+        // The same numbers as data.
+        wheel_args[2] = "wheel.json";
+        RunResult data = run_program(wheel_args, dir.dir());
+        EXPECT_EQ(data.out, vemta.out);
+        EXPECT_EQ(data.status, 0);
+        expect_data_as_reported(vemta.out, dir.read("wheel.json").value_or(""),
+                                c.options.empty() ? "7" : c.options[1]);
     }
     EXPECT_GT(chiron_missing_seen, 0) << "no chart without Chiron among the cases";
     EXPECT_GT(warning_seen, 0) << "no polar chart among the cases";

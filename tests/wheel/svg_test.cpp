@@ -46,6 +46,14 @@ TEST(PictureText, NameAndDateFromTheListingHeader)
          "Body  Locat. Ret. Lati. Rul.      House  Rul. Veloc.    Placidus Houses.",
          "Mon Aug 21, 1978  2:40am (ST +1:00 GMT)  11:30E 48:08N", ""},
         {"", "", "", ""},
+        // The title of any version, only at the line's start.
+        {"Astrolog 7.80 chart for Munich example", "", "Munich example", ""},
+        {"Astrolog 9.99 chart for x", "", "x", ""},
+        {"Astrolog 7.80 chart for ", "", "", ""},
+        {"Astrolog 7.80 chart for", "", "Astrolog 7.80 chart for", ""},
+        {"Astrolog 7.80 chart forx", "", "Astrolog 7.80 chart forx", ""},
+        {"Astrolog 7.8 chart for x", "", "Astrolog 7.8 chart for x", ""},
+        {" Astrolog 7.80 chart for x", "", " Astrolog 7.80 chart for x", ""},
     };
     for (const Case& c : cases) {
         ListingNotes notes{c.first, c.second, false};
@@ -67,6 +75,11 @@ TEST(PictureName, OnlySvgAndHtmlNames)
         {"natal.svg", PictureKind::svg},
         {"out/natal.html", PictureKind::html},
         {"/tmp/a.b.svg", PictureKind::svg},
+        {"natal.json", PictureKind::json},
+        {"d/natal.csv", PictureKind::csv},
+        {".csv", std::nullopt},
+        {"a/.json", std::nullopt},
+        {"natal.JSON", std::nullopt},
         {"natal.SVG", std::nullopt},
         {"natal.htm", std::nullopt},
         {"natal.svg.txt", std::nullopt},
@@ -102,7 +115,7 @@ TEST(PictureMarks, WheelAndBodiesCarryTheirData)
     WheelLayout layout = lay_out_wheel(tables, timings, 7, text);
     std::string svg = render_svg(layout, text, true);
     EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", 0), 0u);
-    EXPECT_NE(svg.find("viewBox=\"0 0 1000.00 1182.00\""), std::string::npos);
+    EXPECT_NE(svg.find("viewBox=\"0.00 0.00 1000.00 1182.00\""), std::string::npos);
     std::string svg_tag = svg.substr(svg.find("<svg "), svg.find('>', svg.find("<svg ")) - svg.find("<svg "));
     EXPECT_EQ(svg_tag.find("width"), std::string::npos) << "no fixed size: " << svg_tag;
     EXPECT_EQ(svg_tag.find("height"), std::string::npos) << "no fixed size: " << svg_tag;
@@ -124,7 +137,8 @@ TEST(PictureMarks, WheelAndBodiesCarryTheirData)
     EXPECT_NE(svg.find(">MC 8♈30</text>"), std::string::npos);
     EXPECT_NE(svg.find(">8♌30</text>"), std::string::npos);
     EXPECT_NE(svg.find("<g class=\"legend\">"), std::string::npos);
-    EXPECT_NE(svg.find("Blue arc: from the body to the cusp that ends its house"), std::string::npos);
+    EXPECT_NE(svg.find("Blue arc: the body&#39;s time, from the body (its glyph) to the cusp that ends its house"),
+              std::string::npos);
     EXPECT_NE(svg.find("☉ 27♌39"), std::string::npos);
     EXPECT_NE(svg.find("<line class=\"cusp\" data-cusp=\"1\" data-longitude=\"98.500\""), std::string::npos);
     EXPECT_EQ(svg.find("data-body=\"Chiron\""), std::string::npos) << "a missing Chiron is left out";
@@ -136,10 +150,23 @@ TEST(PictureMarks, WheelAndBodiesCarryTheirData)
     EXPECT_EQ(page.find("<?xml"), std::string::npos);
     EXPECT_EQ(page.find("<script"), std::string::npos);
     EXPECT_EQ(page.find("http:", page.find("</svg>")), std::string::npos) << "no outside file";
-    EXPECT_NE(page.find("<tr><td>Sun</td><td>2Y 6M</td><td>2</td><td>1800′</td><td>651′</td><td>36.2 %</td>"
+    EXPECT_NE(page.find("<tr><td>Sun</td><td>2Y 6M</td><td>27♌39</td><td>2</td><td>1800′</td><td>651′</td><td>36.2 %</td>"
                         "<td>1149′</td><td>63.8 %</td></tr>"),
               std::string::npos)
         << page;
+    // The page has the title and the legend as its own text, and the wheel
+    // alone in its picture, whose view is the wheel's box.
+    EXPECT_NE(page.find("<h1>A &lt;b&gt; &amp; c</h1>\n<p>Somewhere</p>\n<p>Rhythm: 7 years per house</p>\n"),
+              std::string::npos);
+    EXPECT_NE(page.find("Blue arc: the body's time"), std::string::npos);
+    EXPECT_EQ(page.find("<g class=\"legend\">"), std::string::npos);
+    EXPECT_EQ(page.find("<g class=\"title\">"), std::string::npos);
+    const Box& b = layout.wheel_box;
+    EXPECT_LT(b.left, layout.centre.x - layout.frame.outer);
+    EXPECT_GT(b.left + b.width, layout.centre.x + layout.frame.outer);
+    char view[100];
+    std::snprintf(view, sizeof view, "viewBox=\"%.2f %.2f %.2f %.2f\"", b.left, b.top, b.width, b.height);
+    EXPECT_NE(page.find(view), std::string::npos) << view;
 }
 
 // Markup in the chart's name, in its details line and in the input's name
