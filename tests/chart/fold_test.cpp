@@ -24,7 +24,7 @@ TEST(Fold, CaseAndAccentsGoTheSameWayInBothForms)
         {"ƀ Ɓ ȡ ȴ ɏ", "b b d l y"},   {"ʻEwa ‘a’ `b` Pervomaysʼk", "'ewa 'a' 'b' pervomays'k"},
         {"Sa\xCC\x83o", "sao"},        // a combining tilde
         {"МОСКВА", "москва"},          {"ΑΘΗΝΑ", "αθηνα"},
-        {"北京", "北京"},
+        {"北京", "北京"},              {"Café 😀", "cafe 😀"},  // three and four bytes kept
         // Bytes of no character, which could join into one when kept.
         {"\xFF" "ab", "\xEF\xBF\xBD" "ab"},
         // A lead byte, a combining accent that goes, a lone continuation
