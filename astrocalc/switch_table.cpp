@@ -337,8 +337,8 @@ namespace {
 // Astrolog 7's chart with its name and place: -qc, and -qcl, one chart of
 // a chart list.  5.40 has neither; only a chart file of 6 or 7 may hold it.
 constexpr Entry later_switches[] = {
-    {"qc", Take::fixed, 10, 0, 0, chart_named, nullptr},
-    {"qcl", Take::fixed, 10, 0, 0, chart_named, nullptr},
+    fixed("qc", 10, chart_named),
+    fixed("qcl", 10, chart_named),
 };
 
 }  // namespace

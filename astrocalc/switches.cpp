@@ -319,7 +319,7 @@ Outcome run_switch(std::string_view word, Cursor& cursor, const Source& source, 
     }
     if (entry->take == Take::output && !source.outer)
         return refuse_writing(word, source, run);
-    std::size_t taken = 0;
+    std::size_t taken;  // set by words_taken first of all
     if (!words_taken(*entry, cursor, source.later, taken, run.failure)) {
         fail_at(run.failure, shown(word).text);
         return Outcome::fault;

@@ -66,7 +66,7 @@ bool nth_word(std::string_view line, int n, std::string_view& word)
 
 void apply_line(std::string_view line, ConfigPaths& paths, LastValues* values)
 {
-    if (line.size() <= 1 || line[0] == '#')
+    if (line.empty() || line[0] == '#')
         return;
     for (std::size_t k = 0; k < keys.size(); ++k) {
         const Key& key = keys[k];

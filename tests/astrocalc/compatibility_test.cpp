@@ -220,6 +220,10 @@ const std::vector<FieldCase> field_cases = {
      "-qb Aug 21 1980  2:00pm ST -1:00  11:30E 48:08N", ""},
     {"JulianDay", {"-zl", "0W00", "51N30", "-qj", "2443741.5"},
      "-qb Aug 21 1978 12:00am ST +0:00   0:00W 51:30N", ""},
+    // A hundredth of a second before midnight stays on its day, at its last
+    // second.
+    {"JulianDayAtTheEndOfADay", {"-zl", "0W00", "51N30", "-qj", "2443741.4999999"},
+     "-qb Aug 20 1978 11.599833pm ST +0:00   0:00W 51:30N", ""},
     {"TwentyFourHourClock", {"=Yt", "-qb", "8", "21", "1978", "14:05", "ST", "-1:00", "11E30", "48N08"},
      "-qb Aug 21 1978 14:05 ST -1:00  11:30E 48:08N", ""},
     // Time-zone names: summer and winter, local mean time before standard

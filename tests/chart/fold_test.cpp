@@ -29,6 +29,7 @@ TEST(Fold, CaseAndAccentsGoTheSameWayInBothForms)
         // kept.
         {"\xC2\x80 \xF0\x90\x80\x80 \xF4\x8F\xBF\xBF",
          "\xC2\x80 \xF0\x90\x80\x80 \xF4\x8F\xBF\xBF"},
+        {"Café 😀", "cafe 😀"},  // three and four bytes kept
         // Bytes of no character, which could join into one when kept.
         {"\xFF" "ab", "\xEF\xBF\xBD" "ab"},
         // A lead byte, a combining accent that goes, a lone continuation

@@ -68,9 +68,11 @@ run_installed_example() {
 }
 
 # build_files: what the build directory holds, sorted; the test runner's
-# own records and temporary files of runs left out.
+# own records, temporary files of runs and the package that install.deb
+# builds meanwhile in a directory of its own left out.
 build_files() {
-    (cd "$build" && find . -path ./Testing -prune -o ! -name '*.tmp' -print | sed 's|^\./||' | sort)
+    (cd "$build" && find . \( -path ./Testing -o -path ./tests/install/build-deb \) -prune -o ! -name '*.tmp' -print |
+        sed 's|^\./||' | sort)
 }
 
 configured=$(sed -n 's/^CMAKE_INSTALL_PREFIX:[A-Z]*=//p' "$build/CMakeCache.txt")
