@@ -444,6 +444,8 @@ TEST(LaterFiles, Refusals)
          "astrolog: chart.as: -qb: longitude '181:00E' is beyond 180 degrees\n"},
         {"@AI780\n-qb Mar 1 44BCEX 12:00pm ST 0W 12:30E 41:54N\n",
          "astrolog: chart.as: -qb: year '44BCEX' is not a number from -20000 to 20000, or N BC\n"},
+        {"@AI780\n-qb Mar 1 BC 12:00pm ST 0W 12:30E 41:54N\n",
+         "astrolog: chart.as: -qb: year 'BC' is not a number from -20000 to 20000, or N BC\n"},
         {"@AI780\n-qb Mar 1 20002BC 12:00pm ST 0W 12:30E 41:54N\n",
          "astrolog: chart.as: -qb: year '20002BC' is not a number from -20000 to 20000, or N BC\n"},
         {"@0102\n-qc Aug 21 1978 2:40am ST -1:00 11:34E 48:08N \"A\" \"B\"\n",
