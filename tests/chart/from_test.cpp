@@ -365,6 +365,23 @@ TEST(FromRefused, NothingWritten)
     }
 }
 
+// Every field of a birth is refused beside --from, each alone.
+TEST(FromRefused, EachFieldOfABirth)
+{
+    Scratch scratch;
+    scratch.write("in.aaf", "#A93:Doe,Jane,f,1.1.2000,12:00,Berlin,D\n#B93:*,52n31,13e24,1he,0\n");
+    for (const char* option : {"--name", "--date", "--time", "--place", "--place-id", "--lat",
+                               "--lon", "--place-name"}) {
+        SCOPED_TRACE(option);
+        RunResult run = run_from({"--from", "in.aaf", option, "x", "new.dat"}, scratch.dir());
+        EXPECT_EQ(run.err, "vemta-chart: --from takes the charts from FILE: give none of --name, "
+                           "--date, --time, --place, --place-id, --lat, --lon and --place-name "
+                           "with it\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_FALSE(scratch.exists("new.dat"));
+    }
+}
+
 // A 7.x chart whose daylight time is Autodetect: looked up for the place,
 // or given by --zone or --dst; what the file holds beyond the chart is
 // named as left out.
