@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 
 #include "aaf.h"
 #include "batch.h"
@@ -73,14 +74,14 @@ int nearest_town(const Places& places, const astrocalc::Moment& moment, double& 
     double lat = moment.latitude_seconds / 3600.0;
     double lon = moment.longitude_seconds / 3600.0;
     int best = -1;
-    km = 0;
+    km = std::numeric_limits<double>::infinity();
     const std::vector<Town>& towns = places.towns();
     for (std::size_t i = 0; i < towns.size(); ++i) {
         // A degree of latitude is 111 km: farther towns need no sine.
-        if (best >= 0 && std::fabs(towns[i].latitude - lat) * 111.0 > km)
+        if (std::fabs(towns[i].latitude - lat) * 111.0 > km)
             continue;
         double d = distance_km(lat, lon, towns[i].latitude, towns[i].longitude);
-        if (best < 0 || d < km) {
+        if (d < km) {
             best = static_cast<int>(i);
             km = d;
         }

@@ -178,7 +178,7 @@ TEST(FromAaf, EveryFormOfTheFields)
                   "#A93:Dst,FromJd,m,1.7.2000,12:00,Berlin,D\n#B93:2451726.916667,52n31,13e24,1he,*\n"
                   "#A93:Double,Summer,m,10.7.1945,12:00,London,GB\n#B93:*,51n30,0w07,0hw00,D\n"
                   "#A93:Astrolog,Form,m,1.1.2000,12:00,Seattle,WA (US)\n#B93:*,47N36,122W20,8:00W,0\n"
-                  "#A93:Zero,Zone,m,1.1.2000,12:00,London,GB\n#B93:*,51n30,0w07,00E00,0\n"
+                  "#A93:Zero,Zone,m,1.1.2000,12:00,London,*,GB\n#B93:*,51n30,0w07,00E00,0\n"
                   "#A93:Before,Christ,m,15.3.-43,12:00,Roma,I\n#B93:*,41n54,12e29,*,m\n"
                   "#A93:Zone,Minutes,m,1.1.2000,12:00,Kathmandu,NEP\n#B93:*,27n42,85e19,5hE45:00,0\n"
                   "#A93:Both,Unknown,m,1.1.2000,*,Berlin,D\n#B93:2451545.0,52n31,13e24,*,0\n"
@@ -362,6 +362,23 @@ TEST(FromRefused, NothingWritten)
         EXPECT_EQ(files_in(scratch.dir()), (std::vector<std::string>{"in.aaf", "link", "sub"}));
         EXPECT_TRUE(fs::is_empty(scratch.path("sub")));
         EXPECT_EQ(scratch.read("in.aaf"), c.text);
+    }
+}
+
+// Every field of a birth is refused beside --from, each alone.
+TEST(FromRefused, EachFieldOfABirth)
+{
+    Scratch scratch;
+    scratch.write("in.aaf", "#A93:Doe,Jane,f,1.1.2000,12:00,Berlin,D\n#B93:*,52n31,13e24,1he,0\n");
+    for (const char* option : {"--name", "--date", "--time", "--place", "--place-id", "--lat",
+                               "--lon", "--place-name"}) {
+        SCOPED_TRACE(option);
+        RunResult run = run_from({"--from", "in.aaf", option, "x", "new.dat"}, scratch.dir());
+        EXPECT_EQ(run.err, "vemta-chart: --from takes the charts from FILE: give none of --name, "
+                           "--date, --time, --place, --place-id, --lat, --lon and --place-name "
+                           "with it\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_FALSE(scratch.exists("new.dat"));
     }
 }
 
