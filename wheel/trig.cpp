@@ -116,16 +116,16 @@ double square_root(double x)
     if (x >= 1e300)
         return 1e150;
     // Newton's steps from above: from a first guess at or above the root
-    // every step stays above it and comes closer, until a step would no
-    // longer make it smaller.
+    // every step stays above it and comes closer, so that the steps end,
+    // at the first that would no longer make it smaller (at most about a
+    // thousand, for the largest x).
     double r = x >= 1.0 ? x : 1.0;
-    for (int step = 0; step < 2000; ++step) {
+    for (;;) {
         double next = 0.5 * (r + x / r);
         if (!(next < r))
-            break;
+            return r;
         r = next;
     }
-    return r;
 }
 
 double longitude_of(std::int64_t sign, std::int64_t minutes)

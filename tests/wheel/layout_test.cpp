@@ -452,3 +452,53 @@ TEST(TitleText, WeightAndRoomAsDrawn)
 }
 
 }  // namespace
+
+namespace {
+
+// The timing arcs: one for every body short of its house's end, even by a
+// single arc minute, none for a body on the cusp; the arcs of one house a
+// lane each, 7 units apart (strokes of 3), each with its glyph on its arc.
+TEST(WheelArcs, ALaneAndAGlyphForEveryArc)
+{
+    ChartTables tables;
+    for (int c = 1; c <= 12; ++c) {
+        tables.house_position[0][c] = c;
+        tables.house_position[1][c] = 0;
+        tables.house_size[c] = 1800;
+    }
+    for (int k = 1; k <= 11; ++k) {
+        tables.planet_position[row_sign][k] = k;
+        tables.planet_position[row_minutes][k] = 900;
+        tables.planet_position[row_house][k] = k;
+        tables.planet_position[row_distance][k] = 900;
+    }
+    tables.planet_position[row_minutes][1] = 1799;  // one arc minute before cusp 2
+    tables.planet_position[row_distance][1] = 1;
+    tables.planet_position[row_minutes][2] = 1800;  // on cusp 3
+    tables.planet_position[row_distance][2] = 0;
+    // Three bodies in house 5.
+    for (int k : {6, 7}) {
+        tables.planet_position[row_sign][k] = 5;
+        tables.planet_position[row_minutes][k] = 200 * k;
+        tables.planet_position[row_house][k] = 5;
+        tables.planet_position[row_distance][k] = 1800 - 200 * k;
+    }
+    WheelLayout layout = lay_out_wheel(tables, time_bodies(tables, 7, 0), 7, PictureText{});
+    EXPECT_TRUE(layout.bodies[0].has_arc);
+    EXPECT_FALSE(layout.bodies[1].has_arc);
+    const double outermost = layout.frame.houses_outer - 3;
+    EXPECT_DOUBLE_EQ(layout.bodies[4].arc_radius, outermost);
+    EXPECT_DOUBLE_EQ(layout.bodies[5].arc_radius, outermost - 7);
+    EXPECT_DOUBLE_EQ(layout.bodies[6].arc_radius, outermost - 14);
+    for (const WheelBody& body : layout.bodies) {
+        if (!body.has_arc || body.number == 1)
+            continue;
+        SCOPED_TRACE(body.number);
+        EXPECT_EQ(body.arc_glyph.text, body.label.glyph);
+        double r = std::hypot(body.arc_glyph.box.left + body.arc_glyph.box.width / 2 - layout.centre.x,
+                              body.arc_glyph.box.top + body.arc_glyph.box.height / 2 - layout.centre.y);
+        EXPECT_NEAR(r, body.arc_radius, 1e-6);
+    }
+}
+
+}  // namespace
