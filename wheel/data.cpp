@@ -3,6 +3,7 @@
 
 #include <charconv>
 
+#include "listing_format.h"
 #include "svg.h"
 
 const char* const body_names[12] = {"",        "Sun",    "Moon",    "Mercury", "Venus",
@@ -10,9 +11,6 @@ const char* const body_names[12] = {"",        "Sun",    "Moon",    "Mercury", "
                                     "Pluto",   "Chiron"};
 
 namespace {
-
-const char* const sign_abbreviations[13] = {"???", "Ari", "Tau", "Gem", "Can", "Leo", "Vir",
-                                            "Lib", "Sco", "Sag", "Cap", "Aqu", "Pis"};
 
 std::string whole(std::int64_t value)
 {
@@ -109,9 +107,9 @@ std::string position_of(const DataRun& run, const BodyTiming& t)
 
 std::string listing_position(std::int64_t sign, std::int64_t minutes)
 {
-    std::int64_t s = sign >= 1 && sign <= 12 ? sign : 0;
     std::int64_t m = minutes % 60;
-    std::string text = whole(minutes / 60) + sign_abbreviations[s];
+    std::string text = whole(minutes / 60);
+    text += sign >= 1 && sign <= 12 ? listing_format::sign_abbreviations[sign - 1] : "???";
     if (m >= 0 && m < 10)
         text += '0';
     return text + whole(m);
