@@ -44,8 +44,11 @@ void check_chart(const chart::FromChart& chart, int zone_hours)
         finding("a place beyond the poles or the 180th meridian");
     if (!m.mean_time && (m.zone_seconds < -zone_hours * 3600 || m.zone_seconds > zone_hours * 3600))
         finding("a zone wider than its reading takes");
-    if (m.dst_seconds < -7200 || m.dst_seconds > 7200)
-        finding("a daylight time of more than two hours");
+    // AAF's codes give at most two hours; Astrolog's files an offset of
+    // up to a day, as 5.40 reads one.
+    const int dst_hours = zone_hours == 24 ? 24 : 2;
+    if (m.dst_seconds < -dst_hours * 3600 || m.dst_seconds > dst_hours * 3600)
+        finding("a daylight time wider than its reading takes");
 
     // Written as a file of 5.40 and read back by the calculator.
     auto request = std::make_unique<astrocalc::Request>();
