@@ -162,10 +162,11 @@ int run_chart(int argc, char** argv)
                              "'; see vemta-chart --help");
             continue;
         }
-        if (file_given)
+        if (file_given && !find_given)
             return fault("one FILE only: '" + std::string(astrocalc::shown(word).text) +
                          "' follows '" + astrocalc::shown(file).text + "'");
-        file = std::string(word);
+        if (!file_given)
+            file = std::string(word);
         file_given = true;
     }
 
@@ -173,6 +174,13 @@ int run_chart(int argc, char** argv)
     if (find_given) {
         if (find.empty())
             return fault("--find needs a place");
+        // A place typed without its quotes would be looked up by its first
+        // word alone.
+        if (file_given)
+            return fault("--find lists the towns of one place and writes no file: '" +
+                         std::string(astrocalc::shown(file).text) +
+                         "' is left over; a place of several words goes in quotes "
+                         "(--find \"Frankfurt am Main\")");
         return find_place(find, atlas);
     }
     if (from_given)

@@ -323,7 +323,8 @@ char key_lead(std::string_view text)
     std::string first;
     std::size_t length = 0;
     fold_one(text, 0, length, first);
-    return first.empty() || first[0] == '\'' || first[0] == ' ' ? '\0' : first[0];
+    char lead = first.empty() ? '\0' : first[0];
+    return lead == '\'' || lead == ' ' || lead == '-' ? '\0' : lead;
 }
 
 std::string name_key(std::string_view text, bool spelled)
@@ -333,7 +334,8 @@ std::string name_key(std::string_view text, bool spelled)
     for (std::size_t at = 0, length = 0; at < text.size(); at += length)
         fold_one(text, at, length, folded, spelled);
     // Word by word: apostrophes left out, the short forms written whole, a
-    // run of blanks one blank.
+    // run of blanks and hyphens one blank (people type Saint-Étienne as St
+    // Etienne, Winston-Salem as Winston Salem).
     std::string key;
     key.reserve(folded.size() + 8);
     std::size_t word = 0;  // where the word being read begins in `key`
@@ -350,8 +352,8 @@ std::string name_key(std::string_view text, bool spelled)
             continue;
         if (c == ' ' || c == '-') {
             end_word();
-            if (c == '-' || (!key.empty() && key.back() != ' '))
-                key += c;
+            if (!key.empty() && key.back() != ' ')
+                key += ' ';
             word = key.size();
             continue;
         }

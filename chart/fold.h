@@ -12,7 +12,7 @@
 // A name's key is what two names are compared by: the folded name
 // without its apostrophes, its words St, St., Ste, Ste., Mt, Mt., Ft and
 // Ft. written whole (saint, sainte, mount, fort) and its runs of blanks
-// made one.  Its spelled key writes ä ö ü å ø as people type them without
+// and hyphens made one blank.  Its spelled key writes ä ö ü å ø as people type them without
 // the marks (ae oe ue aa oe): Köln has the keys koln and koeln.
 #pragma once
 
@@ -28,8 +28,8 @@ std::string fold(std::string_view text);
 std::string name_key(std::string_view text, bool spelled = false);
 
 // The first byte of the text's keys, from its first character alone; '\0'
-// where that does not tell (an apostrophe or a blank, which a key leaves
-// out, a combining mark).
+// where that does not tell (an apostrophe, a blank or a hyphen, which a
+// key leaves out at its start, a combining mark).
 char key_lead(std::string_view text);
 
 // fold(text) == folded, without building the folded text, stopping at the

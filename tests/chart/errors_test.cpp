@@ -137,6 +137,15 @@ const std::vector<ErrorCase> errors = {
     {"EmptyFileName", {birth, "--time", "06:30", "--place", "Berlin, DE", ""},
      "vemta-chart: the file name is empty\n"},
     {"FindWithoutAPlace", {"--find", ""}, "vemta-chart: --find needs a place\n"},
+    {"FindWithAPlaceNotQuoted", {"--find", "Salt", "Lake"},
+     "vemta-chart: --find lists the towns of one place and writes no file: 'Lake' is left over; "
+     "a place of several words goes in quotes (--find \"Frankfurt am Main\")\n"},
+    {"FindWithAPlaceOfThreeWordsNotQuoted", {"--find", "Frankfurt", "am", "Main"},
+     "vemta-chart: --find lists the towns of one place and writes no file: 'am' is left over; "
+     "a place of several words goes in quotes (--find \"Frankfurt am Main\")\n"},
+    {"FindAfterAFile", {"out.dat", "--find", "Berlin"},
+     "vemta-chart: --find lists the towns of one place and writes no file: 'out.dat' is left "
+     "over; a place of several words goes in quotes (--find \"Frankfurt am Main\")\n"},
     {"OptionsEndOnce", {birth, "--time", "06:30", "--place", "Berlin, DE", "--", "-a.dat", "-b.dat"},
      "vemta-chart: one FILE only: '-b.dat' follows '-a.dat'\n"},
     {"OptionTwice", {birth, "--time", "02:30", "--date", "2021-03-28", "--place", "Berlin, DE", "out.dat"},

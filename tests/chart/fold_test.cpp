@@ -67,8 +67,9 @@ TEST(Fold, EveryNameOfTheAtlasFoldsToAscii)
     EXPECT_EQ(others, std::vector<std::string>{"Зуунмод"});
 }
 
-// The keys: apostrophes left out, short words written whole, blanks made
-// one; the spelled key writes the letters out as people type them.
+// The keys: apostrophes left out, short words written whole, blanks and
+// hyphens made one blank; the spelled key writes the letters out as people
+// type them.
 TEST(Fold, KeysOfNamesAsPeopleWriteThem)
 {
     struct {
@@ -79,8 +80,9 @@ TEST(Fold, KeysOfNamesAsPeopleWriteThem)
         {"St. Petersburg", "saint petersburg", "saint petersburg"},
         {"St Petersburg", "saint petersburg", "saint petersburg"},
         {"Saint  Petersburg ", "saint petersburg", "saint petersburg"},
-        {"Ste. Anne-des-Monts", "sainte anne-des-monts", "sainte anne-des-monts"},
-        {"St.-Louis", "saint-louis", "saint-louis"},
+        {"Ste. Anne-des-Monts", "sainte anne des monts", "sainte anne des monts"},
+        {"St.-Louis", "saint louis", "saint louis"},
+        {"Winston - Salem", "winston salem", "winston salem"},
         {"Mt. Vernon", "mount vernon", "mount vernon"},
         {"Ft Myers", "fort myers", "fort myers"},
         {"Stanley Street", "stanley street", "stanley street"},  // no short word
@@ -104,6 +106,7 @@ TEST(Fold, KeysOfNamesAsPeopleWriteThem)
     }
     EXPECT_EQ(chart::key_lead("’Akko"), '\0');
     EXPECT_EQ(chart::key_lead(" x"), '\0');
+    EXPECT_EQ(chart::key_lead("-x"), '\0');
     EXPECT_EQ(chart::key_lead(""), '\0');
 }
 

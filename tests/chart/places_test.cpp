@@ -185,6 +185,13 @@ TEST(Places, TownsAsPeopleWriteThem)
         {"Salt Lake", "5780993", chart::Level::whole},
         {"Ho Chi Minh", "1566083", chart::Level::whole},
         {"Guatemala, GT", "3598132", chart::Level::whole},
+        // A hyphen typed as a blank, and a blank as a hyphen.
+        {"St Etienne", "2980291", chart::Level::whole},
+        {"Saint Etienne, France", "2980291", chart::Level::whole},
+        {"Winston Salem", "4499612", chart::Level::whole},
+        {"Sainte Julie", "6137941", chart::Level::whole},
+        {"Aix en Provence", "3038354", chart::Level::whole},
+        {"Frankfurt-am-Main", "2925533", chart::Level::whole},
         // Countries in other languages and by common English names.
         {"Köln, Deutschland", "2886242", chart::Level::translated},
         {"Wien, Österreich", "2761369", chart::Level::translated},
