@@ -208,12 +208,19 @@ void note_distance(Call& call, const Moment& chart)
     if (off <= 2 * 3600 && off >= -2 * 3600)
         return;
     char zone[24];
-    std::snprintf(zone, sizeof zone, "%c%s", chart.zone_seconds < 0 ? '-' : '+',
-                  amount(chart.zone_seconds).text);
+    if (call.source.later)
+        std::snprintf(zone, sizeof zone, "%s%c", amount(chart.zone_seconds).text,
+                      chart.zone_seconds < 0 ? 'E' : 'W');
+    else
+        std::snprintf(zone, sizeof zone, "%c%s", chart.zone_seconds < 0 ? '-' : '+',
+                      amount(chart.zone_seconds).text);
+    // The way a zone is written differs: 5.40's sign counts west, a file
+    // of 6 or 7 names the side with a letter.
     note(call.run.request.notes,
-         "%s: %s: zone %s is more than two hours from the local mean time of the longitude; "
-         "zones count hours west of Greenwich (UT+1 is -1:00)",
-         shown(call.source.where).text, shown(call.word).text, zone);
+         "%s: %s: zone %s is more than two hours from the local mean time of the longitude; %s",
+         shown(call.source.where).text, shown(call.word).text, zone,
+         call.source.later ? "in this file a zone is hours with the letter of its side (UT+1 is 1E)"
+                           : "zones count hours west of Greenwich (UT+1 is -1:00)");
 }
 
 bool read_date(Call& call, std::size_t& at, Moment& chart, bool month, bool day)

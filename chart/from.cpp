@@ -218,7 +218,10 @@ std::string coordinates_in_seconds(int latitude_seconds, int longitude_seconds)
 
 int run_from(const FromRequest& request, const Settings& settings, Atlas& atlas)
 {
-    const std::string source = astrocalc::shown(request.file).text;
+    // Messages name standard input so, not by the '-' that asks for it.
+    const std::string source = std::string_view(request.file) == "-"
+                                   ? std::string("standard input")
+                                   : std::string(astrocalc::shown(request.file).text);
     auto fault = [&](const std::string& message) {
         std::fprintf(stderr, "vemta-chart: %s: %s\n", source.c_str(), message.c_str());
         return 1;

@@ -396,6 +396,34 @@ TEST(LaterFiles, RulesFollowEachFile)
                        "5:00, -1:00 or 1:00E\n");
 }
 
+// A zone far from the longitude's mean time is named, and told how to be
+// written, in the form of the file it stands in.
+TEST(LaterFiles, FarZoneToldInTheFilesForm)
+{
+    struct Case {
+        const char* text;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"@AI780\n-qb Aug 21 1978 2:40am ST 5W 11:34E 48:08N\n",
+         "astrolog: note: chart.as: -qb: zone 5:00W is more than two hours from the local mean "
+         "time of the longitude; in this file a zone is hours with the letter of its side (UT+1 is "
+         "1E)\n"},
+        {"@AI780\n-qb Aug 21 1978 2:40am ST 9E 11:34E 48:08N\n",
+         "astrolog: note: chart.as: -qb: zone 9:00E is more than two hours from the local mean "
+         "time of the longitude; in this file a zone is hours with the letter of its side (UT+1 is "
+         "1E)\n"},
+        {"@0102\n-qb Aug 21 1978 2:40am ST 5:00 11:34E 48:08N\n",
+         "astrolog: note: chart.as: -qb: zone +5:00 is more than two hours from the local mean "
+         "time of the longitude; zones count hours west of Greenwich (UT+1 is -1:00)\n"},
+    };
+    for (const Case& c : cases) {
+        Outcome outcome = through_calculator(c.text);
+        EXPECT_EQ(outcome.status, 0) << c.text;
+        EXPECT_EQ(outcome.err, c.note) << c.text;
+    }
+}
+
 // LAT and Autodetect are refused with the file's name, nothing on standard
 // output and no file written; so is -o in a file of 7.
 TEST(LaterFiles, Refusals)

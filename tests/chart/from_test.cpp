@@ -161,6 +161,14 @@ TEST(FromAaf, TheDefinitionsExamplesAndRealExports)
     EXPECT_EQ(scratch.read("hamm.dat"),
               "@0102  ; Astrolog chart info.\n-qb May 9 1949 10:30pm DT -1:00   7:49E 51:41N\n"
               "-zi \"Peter Niehenke\" \"Hamm, D\"\n");
+
+    // A record refused from standard input is named by where it came from.
+    options.stdin_text = "#A93:Niehenke,Peter,m,9.5.1949,*,Hamm,D\n#B93:*,51n41,7e49,1he,1\n";
+    RunResult refused = run_program({CHART_BINARY, "--from", "-", "late.dat"}, scratch.dir(), options);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "vemta-chart: standard input record 1: the time is unknown (*) and there "
+                           "is no JD to take it from\n");
+    EXPECT_FALSE(scratch.read("late.dat").has_value());
 }
 
 // The forms of the fields, each in a record of its own: a byte order mark,
