@@ -216,11 +216,16 @@ void note_distance(Call& call, const Moment& chart)
                       amount(chart.zone_seconds).text);
     // The way a zone is written differs: 5.40's sign counts west, a file
     // of 6 or 7 names the side with a letter.
-    note(call.run.request.notes,
-         "%s: %s: zone %s is more than two hours from the local mean time of the longitude; %s",
-         shown(call.source.where).text, shown(call.word).text, zone,
-         call.source.later ? "in this file a zone is hours with the letter of its side (UT+1 is 1E)"
-                           : "zones count hours west of Greenwich (UT+1 is -1:00)");
+    if (call.source.later)
+        note(call.run.request.notes,
+             "%s: %s: zone %s is more than two hours from the local mean time of the longitude; "
+             "in this file a zone is hours with the letter of its side (UT+1 is 1E)",
+             shown(call.source.where).text, shown(call.word).text, zone);
+    else
+        note(call.run.request.notes,
+             "%s: %s: zone %s is more than two hours from the local mean time of the longitude; "
+             "zones count hours west of Greenwich (UT+1 is -1:00)",
+             shown(call.source.where).text, shown(call.word).text, zone);
 }
 
 bool read_date(Call& call, std::size_t& at, Moment& chart, bool month, bool day)
