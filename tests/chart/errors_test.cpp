@@ -70,6 +70,15 @@ const std::vector<ErrorCase> errors = {
      {birth, "--time", "06:30", "--lat", "48.5", "--lon", "11E30", "--zone", "UT", "out.dat"},
      "vemta-chart: latitude '48.5' has no letter and Astrolog 5.40 would read its decimals as "
      "minutes: write 48.5N or 48.5S, or +48.5 or -48.5, for degrees\n"},
+    // Decimal degrees have digits on both sides of their point.
+    {"DecimalPointFirst",
+     {birth, "--time", "06:30", "--lat", "+.5", "--lon", "11E30", "--zone", "UT", "out.dat"},
+     "vemta-chart: latitude '+.5': a sign goes only with decimal degrees (-73.95); with degrees "
+     "and minutes write the letter, as in 73:57S, since Astrolog 5.40 reads the sign the other "
+     "way\n"},
+    {"DecimalPointLast",
+     {birth, "--time", "06:30", "--lat", "5.N", "--lon", "11E30", "--zone", "UT", "out.dat"},
+     "vemta-chart: latitude '5.N' is not written like 11:30N, 11N30 or 122S20\n"},
     {"EscapeInLatitude",
      {birth, "--time", "06:30", "--lat", "\x1B[2J48", "--lon", "11E30", "--zone", "UT", "out.dat"},
      "vemta-chart: latitude '\\x1B[2J48' has no letter: write \\x1B[2J48N or \\x1B[2J48S, or "
