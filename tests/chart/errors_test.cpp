@@ -173,9 +173,13 @@ const std::vector<ErrorCase> errors = {
     {"CoordinatesWithoutZone", {birth, "--time", "06:30", "--lat", "40:39N", "--lon", "73:57W", "out.dat"},
      "vemta-chart: the zone is missing: with --lat and --lon give --zone (a tz name such as "
      "Europe/Berlin, UT or UT+1:00)\n"},
+    {"LatitudeWithoutLongitude", {birth, "--time", "06:30", "--lat", "40:39N", "--zone", "UT", "out.dat"},
+     "vemta-chart: the longitude is missing (--lon)\n"},
     {"TownAndCoordinates", {birth, "--time", "06:30", "--place", "Berlin, DE", "--lat", "40:39N", "out.dat"},
      "vemta-chart: give the place either as a town (--place, --place-id) or as coordinates "
      "(--lat, --lon), not both\n"},
+    {"TownByNameAndById", {birth, "--time", "06:30", "--place", "Berlin, DE", "--place-id", "2950159", "out.dat"},
+     "vemta-chart: give --place or --place-id, not both\n"},
     {"NoTime", {birth, "--place", "Berlin, DE", "out.dat"},
      "vemta-chart: the time is missing (--time 06:30)\n"},
     {"NoFile", {birth, "--time", "06:30", "--place", "Berlin, DE"},
