@@ -180,6 +180,11 @@ const std::vector<ErrorCase> errors = {
      "(--lat, --lon), not both\n"},
     {"TownByNameAndById", {birth, "--time", "06:30", "--place", "Berlin, DE", "--place-id", "2950159", "out.dat"},
      "vemta-chart: give --place or --place-id, not both\n"},
+    {"NoSuchDay", {"--date", "1992-13-05", "--time", "06:30", "--place", "Berlin, DE", "out.dat"},
+     "vemta-chart: date '1992-13-05': no such day\n"},
+    {"NoSuchTime", {birth, "--time", "26:30", "--place", "Berlin, DE", "out.dat"},
+     "vemta-chart: time '26:30' is not written like 06:30, 06:30:15 or 6:30am (hours 0 to 23, or "
+     "1 to 12 with am or pm)\n"},
     {"NoTime", {birth, "--place", "Berlin, DE", "out.dat"},
      "vemta-chart: the time is missing (--time 06:30)\n"},
     {"NoFile", {birth, "--time", "06:30", "--place", "Berlin, DE"},
@@ -228,6 +233,21 @@ TEST(Replacing, ForceReplacesAnExistingFileWhole)
               "@0102  ; Astrolog chart info.\n-qb Oct 5 1992  6:30am ST -1:00  13:25E 52:31N\n"
               "-zi \"\" \"Berlin\"\n");
     EXPECT_EQ(files_in(scratch.dir()), std::vector<std::string>{"kept.dat"});
+}
+
+// The towns of the whole name come first, the largest first, then those
+// whose names begin so.
+TEST(Finding, WholeNamesFirstThenNamesBegunSo)
+{
+    Scratch scratch;
+    RunResult find = run_chart({"--find", "York"}, scratch.dir());
+    EXPECT_EQ(find.out, "  York, GB  population 153717, 53:57N 1:05W, Europe/London\n"
+                        "  York, US  population 43992, 39:58N 76:44W, America/New_York\n"
+                        "  Yorkville  population 18451, 41:38N 88:27W, America/Chicago\n"
+                        "  Yorkton  population 16343, 51:13N 102:28W, America/Regina\n");
+    EXPECT_EQ(find.err, "");
+    EXPECT_EQ(find.status, 0);
+    EXPECT_EQ(files_in(scratch.dir()), std::vector<std::string>{});
 }
 
 TEST(Finding, CandidatesFedBackSelectTheirTown)
