@@ -465,14 +465,22 @@ TEST(Listing, NamesAndPlacesCannotMisleadAReader)
 TEST(Listing, LongNameIsCutAtACharacterBoundary)
 {
     Scratch scratch;
-    // 79 bytes of ASCII and then two-byte characters: the cut at 80 bytes
-    // falls inside the first of them, which must go whole.
-    std::string name = std::string(79, 'x') + "\xc3\xa9\xc3\xa9";
-    RunResult run = run_astrolog(
-        {"-qb", "8", "21", "1978", "2:40", "ST", "-1:00", "11E30", "48N08", "-zi", name, "P"},
-        scratch.dir());
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(lines_of(run.out)[0], "Astrolog 5.40 chart for " + std::string(79, 'x'));
+    // The cut at 80 bytes falls inside a two-byte character, which goes
+    // whole, and with it the blank before it.
+    const struct {
+        std::string name;
+        std::string kept;
+    } cases[] = {
+        {std::string(79, 'x') + "\xc3\xa9\xc3\xa9", std::string(79, 'x')},
+        {std::string(78, 'x') + " \xc3\xa9", std::string(78, 'x')},
+    };
+    for (const auto& c : cases) {
+        RunResult run = run_astrolog(
+            {"-qb", "8", "21", "1978", "2:40", "ST", "-1:00", "11E30", "48N08", "-zi", c.name, "P"},
+            scratch.dir());
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(lines_of(run.out)[0], "Astrolog 5.40 chart for " + c.kept);
+    }
 }
 
 TEST(Notes, BuiltInPositionsAndMissingChironAreSaid)

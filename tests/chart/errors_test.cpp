@@ -70,6 +70,15 @@ const std::vector<ErrorCase> errors = {
      {birth, "--time", "06:30", "--lat", "48.5", "--lon", "11E30", "--zone", "UT", "out.dat"},
      "vemta-chart: latitude '48.5' has no letter and Astrolog 5.40 would read its decimals as "
      "minutes: write 48.5N or 48.5S, or +48.5 or -48.5, for degrees\n"},
+    // Decimal degrees have digits on both sides of their point.
+    {"DecimalPointFirst",
+     {birth, "--time", "06:30", "--lat", "+.5", "--lon", "11E30", "--zone", "UT", "out.dat"},
+     "vemta-chart: latitude '+.5': a sign goes only with decimal degrees (-73.95); with degrees "
+     "and minutes write the letter, as in 73:57S, since Astrolog 5.40 reads the sign the other "
+     "way\n"},
+    {"DecimalPointLast",
+     {birth, "--time", "06:30", "--lat", "5.N", "--lon", "11E30", "--zone", "UT", "out.dat"},
+     "vemta-chart: latitude '5.N' is not written like 11:30N, 11N30 or 122S20\n"},
     {"EscapeInLatitude",
      {birth, "--time", "06:30", "--lat", "\x1B[2J48", "--lon", "11E30", "--zone", "UT", "out.dat"},
      "vemta-chart: latitude '\\x1B[2J48' has no letter: write \\x1B[2J48N or \\x1B[2J48S, or "
@@ -173,9 +182,18 @@ const std::vector<ErrorCase> errors = {
     {"CoordinatesWithoutZone", {birth, "--time", "06:30", "--lat", "40:39N", "--lon", "73:57W", "out.dat"},
      "vemta-chart: the zone is missing: with --lat and --lon give --zone (a tz name such as "
      "Europe/Berlin, UT or UT+1:00)\n"},
+    {"LatitudeWithoutLongitude", {birth, "--time", "06:30", "--lat", "40:39N", "--zone", "UT", "out.dat"},
+     "vemta-chart: the longitude is missing (--lon)\n"},
     {"TownAndCoordinates", {birth, "--time", "06:30", "--place", "Berlin, DE", "--lat", "40:39N", "out.dat"},
      "vemta-chart: give the place either as a town (--place, --place-id) or as coordinates "
      "(--lat, --lon), not both\n"},
+    {"TownByNameAndById", {birth, "--time", "06:30", "--place", "Berlin, DE", "--place-id", "2950159", "out.dat"},
+     "vemta-chart: give --place or --place-id, not both\n"},
+    {"NoSuchDay", {"--date", "1992-13-05", "--time", "06:30", "--place", "Berlin, DE", "out.dat"},
+     "vemta-chart: date '1992-13-05': no such day\n"},
+    {"NoSuchTime", {birth, "--time", "26:30", "--place", "Berlin, DE", "out.dat"},
+     "vemta-chart: time '26:30' is not written like 06:30, 06:30:15 or 6:30am (hours 0 to 23, or "
+     "1 to 12 with am or pm)\n"},
     {"NoTime", {birth, "--place", "Berlin, DE", "out.dat"},
      "vemta-chart: the time is missing (--time 06:30)\n"},
     {"NoFile", {birth, "--time", "06:30", "--place", "Berlin, DE"},
@@ -224,6 +242,21 @@ TEST(Replacing, ForceReplacesAnExistingFileWhole)
               "@0102  ; Astrolog chart info.\n-qb Oct 5 1992  6:30am ST -1:00  13:25E 52:31N\n"
               "-zi \"\" \"Berlin\"\n");
     EXPECT_EQ(files_in(scratch.dir()), std::vector<std::string>{"kept.dat"});
+}
+
+// The towns of the whole name come first, the largest first, then those
+// whose names begin so.
+TEST(Finding, WholeNamesFirstThenNamesBegunSo)
+{
+    Scratch scratch;
+    RunResult find = run_chart({"--find", "York"}, scratch.dir());
+    EXPECT_EQ(find.out, "  York, GB  population 153717, 53:57N 1:05W, Europe/London\n"
+                        "  York, US  population 43992, 39:58N 76:44W, America/New_York\n"
+                        "  Yorkville  population 18451, 41:38N 88:27W, America/Chicago\n"
+                        "  Yorkton  population 16343, 51:13N 102:28W, America/Regina\n");
+    EXPECT_EQ(find.err, "");
+    EXPECT_EQ(find.status, 0);
+    EXPECT_EQ(files_in(scratch.dir()), std::vector<std::string>{});
 }
 
 TEST(Finding, CandidatesFedBackSelectTheirTown)
