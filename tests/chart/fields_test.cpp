@@ -72,6 +72,7 @@ TEST(Fields, TimesOnBothClocks)
         {"0630", -1, false},               {"6:30:1", -1, false},
         {"00:00:00", 0, true},             {"23:60", -1, false},
         {"23:59:60", -1, false},           {"11:59:59pm", 86399, true},
+        {"1:05am", 3600 + 300, false},     {"1:05pm", 13 * 3600 + 300, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
