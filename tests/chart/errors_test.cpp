@@ -48,6 +48,10 @@ const std::vector<ErrorCase> errors = {
     {"CountryNotUnderstood", {birth, "--time", "06:30", "--place", "Köln, Deutschlnd", "out.dat"},
      "vemta-chart: no country or state is named Deutschlnd; name the country in English, in "
      "another language or by its ISO code (Germany, Deutschland or DE)\n"},
+    {"CountryNotUnderstoodNamedWithoutItsBlanks",
+     {birth, "--time", "06:30", "--place", "Köln,  Deutschlnd  ", "out.dat"},
+     "vemta-chart: no country or state is named Deutschlnd; name the country in English, in "
+     "another language or by its ISO code (Germany, Deutschland or DE)\n"},
     {"PlaceLongerThanAnyTown",
      {birth, "--time", "06:30", "--place", "Munich, " + std::string(99992, 'x'), "out.dat"},
      "vemta-chart: the place is 100000 bytes long; no town, state and country are longer than "
