@@ -602,6 +602,13 @@ FromChart aaf_chart(const AafRecord& record, const TownLookup& town)
         // The zone from the JD: the clock's offset less the daylight time.
         zone_east = clock_known ? offset_from_jd(local - jd) - dst_seconds : 0;
         dst_known = true;
+        // A zone is at most 14 hours from UT: beyond it the date, not the
+        // zone, is what the JD and the clock disagree on.
+        if (zone_east < -14 * 3600 || zone_east > 14 * 3600) {
+            error = "its JD gives " + moment_text(jd) + " UT, which its date and time give with no "
+                                                         "zone (the zone is unknown, *)";
+            return chart;
+        }
     }
     if (jd_known && !dst_known) {
         if (!clock_known) {

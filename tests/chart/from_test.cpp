@@ -243,6 +243,26 @@ TEST(FromAaf, TheJdWinsBeyondASecond)
               "-zi \"Seconds Three\" \"Berlin, D\"\n");
 }
 
+// A zone taken from the JD is a zone only within 14 hours of UT: a JD
+// days away from the record's date is refused, not written as a zone of
+// 240 hours that no calculator casts.
+TEST(FromAaf, AZoneFromTheJdStaysAZone)
+{
+    Scratch scratch;
+    scratch.write("far.aaf", "#A93:Cezanne,Paul,m,9.1.1839,1:00,Aix-En-Provence,F\n"
+                             "#B93:2392758.526528,43n31,5e27,*,1\n"
+                             "#A93:Zone,FromJd,m,1.1.2000,12:00,Berlin,D\n"
+                             "#B93:2451544.958333,52n31,13e24,*,0\n");
+    RunResult run = run_from({"--from", "far.aaf", "--dir", "."}, scratch.dir());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "FromJd_Zone.dat: Berlin, D: 52:31N 13:24E, UT+1:00; 2000-01-01 12:00 local "
+                       "= 11:00 UT (UT+1:00, standard time)\n");
+    EXPECT_EQ(run.err, "vemta-chart: far.aaf record 1: its JD gives 1839-01-19 00:38:12 UT, which "
+                       "its date and time give with no zone (the zone is unknown, *)\n"
+                       "vemta-chart: 1 of 2 births written to ., 1 failed\n");
+    EXPECT_FALSE(scratch.read("Paul_Cezanne.dat").has_value());
+}
+
 // Each record that cannot be written says why, naming its field; the
 // others are written; status 1 at the end.
 TEST(FromAaf, EachBadRecordWithItsReason)
