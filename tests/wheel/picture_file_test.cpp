@@ -221,3 +221,22 @@ TEST(WheelPicture, StandardOutputIsTheFileALinkNames)
 }
 
 }  // namespace
+
+// A bare picture lists the positions its compact labels leave out, below
+// its legend; the page has them in its table instead.
+TEST(WheelPicture, ABareSvgListsTheCompactLabelsPositions)
+{
+    Scratch dir;
+    set_up(dir);
+    for (const char* name : {"p.svg", "p.html"}) {
+        GuardedRun run;
+        run.program = WHEEL_BINARY;
+        run.args = {"natal.txt", name};
+        GuardedResult r = run_guarded(run, dir.dir());
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    std::string svg = dir.read("p.svg").value_or("");
+    std::string html = dir.read("p.html").value_or("");
+    EXPECT_NE(svg.find(">Positions:  ☉ 5♎20  ☿ 15♎03  ♇ 15♎10<"), std::string::npos);
+    EXPECT_EQ(html.find("Positions:"), std::string::npos);
+}
