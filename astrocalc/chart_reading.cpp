@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "digit_scan.h"
 #include "fields.h"
 #include "switch_reading.h"
 
@@ -12,10 +13,7 @@ namespace astrocalc {
 
 namespace {
 
-bool is_digit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+using digit_scan::is_digit;
 
 // `mark` followed by three digits, anywhere in `line`.
 bool holds_numbered(std::string_view line, std::string_view mark)

@@ -4,33 +4,15 @@
 
 #include <cstddef>
 
+#include "digit_scan.h"
 #include "names.h"
 
 namespace astrocalc {
 
+// The steps of reading digits, shared with the other field reader.
+using namespace digit_scan;
+
 namespace {
-
-bool is_digit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool is_letter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool take_digits(std::string_view& rest, int max_digits, int& value, int& count)
-{
-    count = 0;
-    value = 0;
-    while (!rest.empty() && count < max_digits && is_digit(rest.front())) {
-        value = value * 10 + (rest.front() - '0');
-        rest.remove_prefix(1);
-        ++count;
-    }
-    return count > 0;
-}
 
 bool take_one_of(std::string_view& rest, const char* wanted)
 {
@@ -41,26 +23,6 @@ bool take_one_of(std::string_view& rest, const char* wanted)
         }
     }
     return false;
-}
-
-std::size_t leading_digits(std::string_view text)
-{
-    std::size_t count = 0;
-    while (count < text.size() && is_digit(text[count]))
-        ++count;
-    return count;
-}
-
-// A group of sixtieths: one digit counts tens (2.5 is 2:50), as 5.40 reads
-// it; two digits as written.
-bool take_sixtieths(std::string_view& rest, int& value)
-{
-    int count = 0;
-    if (!take_digits(rest, 2, value, count))
-        return false;
-    if (count == 1)
-        value *= 10;
-    return true;
 }
 
 // The fraction of a second after its '.', rounded: 1 from .5 on.  Every
