@@ -4,8 +4,8 @@
 // The listings show the layout's steps: the bundled example chart, the same
 // chart without Chiron, tight stelliums (in a narrow house, across a cusp,
 // on the ascendant, across 0 degrees Aries), a house of many bodies, houses
-// of 2 degrees and of none, bodies on a cusp, a long name, and other
-// rhythms than 7 years.
+// of 2 degrees, of one arc minute and of none, bodies on a cusp, a long
+// name, and other rhythms than 7 years.
 //
 // After an intended change to what vemta-wheel writes, the expected files
 // are written again by running these tests with VEMTA_WRITE_EXPECTED=1 in
@@ -144,6 +144,7 @@ const Case cases[] = {
     {"polar_2_degree_houses", {}, "html"},
     {"on_cusp", {}, "svg"},
     {"empty_0_degree_house", {}, "svg"},
+    {"one_minute_house", {}, "svg"},
     {"capitals_name", {}, "svg"},
     {"capitals_name", {}, "html"},
 };

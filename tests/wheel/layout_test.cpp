@@ -447,6 +447,18 @@ TEST(TitleText, WeightAndRoomAsDrawn)
     EXPECT_NEAR(text_width("AC ", 100, true), (0.7739 + 0.7339 + 0.3481) * 100, 0.05);
     EXPECT_NEAR(text_width("AC ", 100), (0.6841 + 0.6982 + 0.3179) * 100, 0.05);
     EXPECT_NEAR(text_width("W", 100, true), 110.30, 0.05);
+    // The first and the last characters of ASCII, as the browser draws
+    // them.
+    struct Width {
+        const char* text;
+        bool bold;
+        double ems;
+    } widths[] = {
+        {" ", false, 0.3179}, {"~", false, 0.8379}, {"}", false, 0.6362},
+        {" ", true, 0.3481},  {"~", true, 0.8379},  {"}", true, 0.7119},
+    };
+    for (const Width& w : widths)
+        EXPECT_NEAR(text_width(w.text, 100, w.bold), w.ems * 100, 0.05) << w.text << (w.bold ? " bold" : "");
     EXPECT_GE(text_width("\xc5\x92", 1), 1.0698);  // the ligature OE
     EXPECT_GE(text_width("\xc3\xbc", 1, true), text_width("u", 1, true));
 }
