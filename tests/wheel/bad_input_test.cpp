@@ -254,6 +254,16 @@ std::vector<OwnCase> own_cases()
          "vemta-wheel: The picture natal.svg would replace the input file.\n"},
         {"output_is_the_input_by_another_path", both(natal, link("in.html", "natal.txt")), {"natal.txt", "./in.html"},
          "vemta-wheel: The picture ./in.html would replace the input file.\n"},
+        // Through a directory that the user may not enter: its file cannot
+        // be looked at, but its name leads back to the input.
+        {"output_is_the_input_through_a_closed_directory",
+         both(files({{"natal.svg", fixture("natal.txt")}}),
+              [](const Scratch& d) {
+                  fs::create_directory(d.path("shut"));
+                  fs::permissions(d.path("shut"), fs::perms::owner_all);
+              }),
+         {"natal.svg", "shut/../natal.svg"}, "vemta-wheel: The picture shut/../natal.svg would replace the input file.\n", {},
+         "", true},
         {"output_is_vemta_sys", both(natal, link("sys.svg", "vemta.sys")), {"natal.txt", "sys.svg"},
          "vemta-wheel: The picture sys.svg would replace the configuration file.\n"},
         {"output_is_the_temporary_file",
