@@ -11,6 +11,7 @@
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 #include "run_support.h"
@@ -424,6 +425,42 @@ TEST(WheelHelp, Version)
     EXPECT_EQ(r.out, "vemta-wheel " VEMTA_VERSION "\n");
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(snapshot(dir.dir()).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A standard descriptor closed where /dev/null cannot be opened (a mount
+// namespace whose /dev is an empty file system): nothing may take the
+// descriptor's place, so the run ends at once with status 1, as vemta's
+// does, and writes nothing.
+TEST(WheelProgram, ClosedDescriptorWithoutDevNullEndsTheRun)
+{
+    if (!running_as_root())
+        GTEST_SKIP() << "a mount namespace of its own needs root";
+    Scratch probe;
+    if (run_program({tool("unshare"), "-m", tool("sh"), "-c", "mount -t tmpfs none /dev"}, probe.dir()).status != 0)
+        GTEST_SKIP() << "this machine does not let the tests mount a file system in a namespace";
+    const std::pair<const char*, const char*> runs[] = {{WHEEL_BINARY, " natal.txt out.svg "},
+                                                        {VEMTA_BINARY, " natal.txt "}};
+    for (const auto& [program, args] : runs) {
+        for (const char* closing : {"<&-", ">&-", "2>&-"}) {
+            SCOPED_TRACE(std::string(program) + " " + closing);
+            Scratch dir;
+            dir.write_local_config();
+            dir.write("natal.txt", fixture("natal.txt"));
+            const Tree before = snapshot(dir.dir());
+            RunResult r = run_program({tool("unshare"), "-m", tool("sh"), "-c",
+                                       std::string("mount -t tmpfs none /dev && exec \"$0\"") + args + closing,
+                                       program},
+                                      dir.dir());
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(tree_difference(before, snapshot(dir.dir())), "");
+        }
+    }
 }
 
 }  // namespace
