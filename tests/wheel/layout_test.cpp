@@ -214,6 +214,27 @@ TEST(LabelSpreading, NoOverlapAndOrderKept)
     EXPECT_NEAR(middle, (100 + 101 + 102 + 103 + 104 + 104.5) / 6, 1e-6);
 }
 
+// Rows that close the circle: items that fill it exactly at the gap go
+// round it evenly; a row whose ends come exactly the gap apart across the
+// cut keeps the smallest moves.
+TEST(LabelSpreading, RowsThatCloseTheCircle)
+{
+    struct Case {
+        std::vector<double> wanted;
+        double gap;
+        std::vector<double> placed;
+    } cases[] = {
+        {{10, 10, 180, 350}, 90, {2.5, 92.5, 182.5, 272.5}},
+        {{30, 90, 150, 180, 240, 300, 330}, 50, {30, 90, 140, 190, 240, 290, 340}},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> placed = spread_angles(c.wanted, c.gap);
+        ASSERT_EQ(placed.size(), c.placed.size());
+        for (std::size_t i = 0; i < placed.size(); ++i)
+            EXPECT_NEAR(placed[i], c.placed[i], 1e-9) << c.gap << " " << i;
+    }
+}
+
 // With weights, the heavier of two items that want one angle moves less:
 // as much less as it weighs more, the gap between them kept.
 TEST(LabelSpreading, HeavierItemsMoveLess)
