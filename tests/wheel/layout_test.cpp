@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "house_arcs.h"
+#include "house_labels.h"
 #include "layout.h"
 #include "trig.h"
 
@@ -287,6 +288,35 @@ double angle_from(const Point& centre, const Point& p, double start)
 {
     double a = std::atan2(centre.y - p.y, p.x - centre.x) * 180.0 / std::numbers::pi;
     return std::fmod(std::fmod(a - start, 360.0) + 720.0, 360.0);
+}
+
+// Two leader lines cross only where each passes through the other: not
+// where one ends on the other or just short of it, nor side by side.
+TEST(HouseLabels, LeadersCrossOnlyThroughEachOther)
+{
+    struct Case {
+        Point a, b, c, d;
+        bool cross;
+    } cases[] = {
+        {{0, 0}, {10, 10}, {0, 10}, {10, 0}, true},
+        {{0, 0}, {10, 0}, {0, 1}, {10, 1}, false},       // side by side
+        {{0, 0}, {4.99, 0}, {5, -10}, {5, 10}, false},   // ending just short of the other
+        {{10, 0}, {5.01, 0}, {5, -10}, {5, 10}, false},  //   from the other side
+        {{4.99, 0}, {0, 0}, {5, -10}, {5, 10}, false},   //   its first end short
+        {{5.01, 0}, {10, 0}, {5, -10}, {5, 10}, false},
+        {{5, -10}, {5, 10}, {0, 0}, {4.99, 0}, false},   //   the other ending short
+        {{5, -10}, {5, 10}, {10, 0}, {5.01, 0}, false},
+        {{0, 0}, {5, 0}, {5, -10}, {5, 10}, false},      // ending on the other
+        {{0, 0}, {10, 0}, {5, 5}, {5, 0}, false},
+        {{0, 0}, {10, 0}, {5, -5}, {5, 0}, false},
+        {{0, 0}, {5.01, 0}, {5, -10}, {5, 10}, true},    // just through it
+        {{5, -10}, {5, 10}, {10, 0}, {4.99, 0}, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(segments_cross(c.a, c.b, c.c, c.d), c.cross)
+            << c.a.x << "," << c.a.y << " " << c.b.x << "," << c.b.y << " / " << c.c.x << "," << c.c.y << " "
+            << c.d.x << "," << c.d.y;
+    }
 }
 
 // Crowded houses: six bodies within 4 degrees of Leo at the start of house
