@@ -309,6 +309,8 @@ TEST(HouseLabels, LeadersCrossOnlyThroughEachOther)
         {{0, 0}, {5, 0}, {5, -10}, {5, 10}, false},      // ending on the other
         {{0, 0}, {10, 0}, {5, 5}, {5, 0}, false},
         {{0, 0}, {10, 0}, {5, -5}, {5, 0}, false},
+        {{0, 0}, {10, 0}, {5, 5}, {5, 0.05}, false},     //   or just short of it
+        {{0, 0}, {10, 0}, {5, -5}, {5, -0.05}, false},
         {{0, 0}, {5.01, 0}, {5, -10}, {5, 10}, true},    // just through it
         {{5, -10}, {5, 10}, {10, 0}, {4.99, 0}, true},
     };
