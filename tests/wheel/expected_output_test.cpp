@@ -3,7 +3,7 @@
 // files kept in tests/data/wheel/expected/, with nothing else left on disk.
 // The listings show the layout's steps: the bundled example chart, the same
 // chart without Chiron, tight stelliums (in a narrow house, across a cusp,
-// on the ascendant, across 0 degrees Aries), a house of many bodies, houses
+// on the ascendant, across 0 degrees Aries), houses of many bodies and of all, houses
 // of 2 degrees, of one arc minute and of none, bodies on a cusp, a long
 // name, and other rhythms than 7 years.
 //
@@ -140,6 +140,7 @@ const Case cases[] = {
     {"stellium_across_aries", {"-o", "3"}, "svg"},
     {"full_house", {}, "svg"},
     {"full_house", {}, "html"},
+    {"eleven_in_house_1", {}, "svg"},
     {"polar_2_degree_houses", {}, "svg"},
     {"polar_2_degree_houses", {}, "html"},
     {"on_cusp", {}, "svg"},
