@@ -3,9 +3,9 @@
 // files kept in tests/data/wheel/expected/, with nothing else left on disk.
 // The listings show the layout's steps: the bundled example chart, the same
 // chart without Chiron, tight stelliums (in a narrow house, across a cusp,
-// on the ascendant, across 0 degrees Aries), houses of many bodies and of all, houses
-// of 2 degrees, of one arc minute and of none, bodies on a cusp, a long
-// name, and other rhythms than 7 years.
+// on the ascendant, across 0 degrees Aries), houses of many bodies and of
+// all, two bodies at one point, houses of 2 degrees, of one arc minute and
+// of none, bodies on a cusp, a long name, and other rhythms than 7 years.
 //
 // After an intended change to what vemta-wheel writes, the expected files
 // are written again by running these tests with VEMTA_WRITE_EXPECTED=1 in
@@ -141,6 +141,7 @@ const Case cases[] = {
     {"full_house", {}, "svg"},
     {"full_house", {}, "html"},
     {"eleven_in_house_1", {}, "svg"},
+    {"exact_conjunction", {}, "svg"},
     {"polar_2_degree_houses", {}, "svg"},
     {"polar_2_degree_houses", {}, "html"},
     {"on_cusp", {}, "svg"},
