@@ -265,6 +265,16 @@ std::vector<OwnCase> own_cases()
               }),
          {"natal.svg", "shut/../natal.svg"}, "vemta-wheel: The picture shut/../natal.svg would replace the input file.\n", {},
          "", true},
+        // A file of the same name in that directory is another file, which
+        // cannot be written.
+        {"output_named_as_the_input_in_a_closed_directory",
+         both(files({{"natal.svg", fixture("natal.txt")}}),
+              [](const Scratch& d) {
+                  fs::create_directory(d.path("shut"));
+                  fs::permissions(d.path("shut"), fs::perms::owner_all);
+              }),
+         {"natal.svg", "shut/natal.svg"}, write_failed("shut/natal.svg", "Permission denied"),
+         {{"vemta.tmp", kept_listing}}, "", true},
         {"output_is_vemta_sys", both(natal, link("sys.svg", "vemta.sys")), {"natal.txt", "sys.svg"},
          "vemta-wheel: The picture sys.svg would replace the configuration file.\n"},
         {"output_is_the_temporary_file",
