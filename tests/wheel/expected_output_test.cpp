@@ -133,6 +133,8 @@ const Case cases[] = {
     {"stellium", {}, "svg"},
     {"stellium_12", {}, "svg"},
     {"stellium_12", {}, "html"},
+    {"stellium_12", {}, "json"},
+    {"stellium_12", {}, "csv"},
     {"stellium_25", {}, "svg"},
     {"stellium_across_cusp", {}, "svg"},
     {"stellium_on_ascendant", {}, "svg"},

@@ -290,6 +290,43 @@ double angle_from(const Point& centre, const Point& p, double start)
     return std::fmod(std::fmod(a - start, 360.0) + 720.0, 360.0);
 }
 
+// A house's labels go round its rows in turn, skipping a full one: no row
+// takes more than it holds, each label within its row's room and a gap
+// from its neighbours.
+TEST(HouseLabels, NoRowTakesMoreThanItHolds)
+{
+    struct Case {
+        std::vector<Row> rows;
+        std::vector<double> wanted;
+    } cases[] = {
+        {{{300, 0, 40, 10, 3}, {250, 0, 5, 10, 1}}, {5, 15, 25, 35}},
+        {{{300, 0, 40, 10, 3}, {250, 0, 5, 10, 1}}, {1, 2, 3, 4}},
+        {{{300, 0, 20, 10, 2}, {250, 0, 5, 10, 1}, {200, 0, 5, 10, 1}}, {5, 10, 15, 20}},
+        {{{300, 0, 50, 10, 5}, {250, 0, 10, 10, 2}}, {0, 10, 20, 30, 40, 50, 60}},
+    };
+    const HouseRoom room{100, 60};
+    for (const Case& c : cases) {
+        std::vector<LabelSpot> spots = fit_house(room, c.wanted, c.rows);
+        ASSERT_EQ(spots.size(), c.wanted.size());
+        for (const Row& row : c.rows) {
+            std::vector<double> in_row;
+            for (const LabelSpot& spot : spots) {
+                if (spot.radius == row.radius)
+                    in_row.push_back(spot.angle - room.start);
+            }
+            EXPECT_LE(in_row.size(), static_cast<std::size_t>(row.capacity)) << row.radius;
+            std::sort(in_row.begin(), in_row.end());
+            for (std::size_t i = 0; i < in_row.size(); ++i) {
+                EXPECT_GE(in_row[i], row.lower - 1e-9);
+                EXPECT_LE(in_row[i], row.upper + 1e-9);
+                if (i > 0) {
+                    EXPECT_GE(in_row[i] - in_row[i - 1], row.gap - 1e-9);
+                }
+            }
+        }
+    }
+}
+
 // Two leader lines cross only where each passes through the other: not
 // where one ends on the other or just short of it, nor side by side.
 TEST(HouseLabels, LeadersCrossOnlyThroughEachOther)
