@@ -551,6 +551,16 @@ TEST(TitleText, WeightAndRoomAsDrawn)
         EXPECT_NEAR(text_width(w.text, 100, w.bold), w.ems * 100, 0.05) << w.text << (w.bold ? " bold" : "");
     EXPECT_GE(text_width("\xc5\x92", 1), 1.0698);  // the ligature OE
     EXPECT_GE(text_width("\xc3\xbc", 1, true), text_width("u", 1, true));
+    // A character of each length counts once, whatever its first byte: as
+    // wide as another unknown letter, or as a glyph of the bodies.
+    const std::pair<const char*, const char*> same_width[] = {
+        {"\xc2\xb0", "\xc5\x92"},  {"\xdf\xbf", "\xc5\x92"},         {"\xe0\xa4\x85", "\xc5\x92"},
+        {"\xef\xbf\xbd", "\xe2\x99\x83"}, {"\xf0\x90\x80\x80", "\xe2\x99\x83"},
+    };
+    for (const auto& [one, other] : same_width) {
+        EXPECT_DOUBLE_EQ(text_width(std::string(one) + "x", 100), text_width(other, 100) + text_width("x", 100))
+            << one;
+    }
 }
 
 }  // namespace

@@ -40,6 +40,10 @@ TEST(PictureText, XmlTextEscapesAndRepairs)
     };
     for (const Case& c : cases)
         EXPECT_EQ(xml_text(c.in), c.out) << c.in;
+    // A text that ends inside a character, whatever follows it in memory.
+    const std::string longer = "ab\xc3\xa9\xe2\x99\x8c";
+    EXPECT_EQ(xml_text(std::string_view(longer).substr(0, 3)), "ab\xef\xbf\xbd");
+    EXPECT_EQ(xml_text(std::string_view(longer).substr(0, 6)), "ab\xc3\xa9\xef\xbf\xbd\xef\xbf\xbd");
 }
 
 TEST(PictureText, NameAndDateFromTheListingHeader)
