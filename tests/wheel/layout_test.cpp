@@ -344,6 +344,10 @@ TEST(HouseLabels, LeadersCrossOnlyThroughEachOther)
         {{5, -10}, {5, 10}, {0, 0}, {4.99, 0}, false},   //   the other ending short
         {{5, -10}, {5, 10}, {10, 0}, {5.01, 0}, false},
         {{0, 0}, {5, 0}, {5, -10}, {5, 10}, false},      // ending on the other
+        {{5, 0}, {10, 0}, {5, -10}, {5, 10}, false},     // starting on it
+        {{5, 0}, {0, 0}, {5, -10}, {5, 10}, false},
+        {{0, 0}, {10, 0}, {5, 0}, {5, 5}, false},
+        {{0, 0}, {10, 0}, {5, 0}, {5, -5}, false},
         {{0, 0}, {10, 0}, {5, 5}, {5, 0}, false},
         {{0, 0}, {10, 0}, {5, -5}, {5, 0}, false},
         {{0, 0}, {10, 0}, {5, 5}, {5, 0.05}, false},     //   or just short of it
