@@ -275,6 +275,10 @@ std::vector<OwnCase> own_cases()
               }),
          {"natal.svg", "shut/natal.svg"}, write_failed("shut/natal.svg", "Permission denied"),
          {{"vemta.tmp", kept_listing}}, "", true},
+        // And so is one in the root directory.
+        {"output_named_as_the_input_in_the_root_directory", files({{"natal.svg", fixture("natal.txt")}}),
+         {"natal.svg", "/natal.svg"}, write_failed("/natal.svg", "Permission denied"), {{"vemta.tmp", kept_listing}}, "",
+         true},
         {"output_is_vemta_sys", both(natal, link("sys.svg", "vemta.sys")), {"natal.txt", "sys.svg"},
          "vemta-wheel: The picture sys.svg would replace the configuration file.\n"},
         {"output_is_the_temporary_file",
