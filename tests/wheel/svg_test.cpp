@@ -92,6 +92,11 @@ TEST(PictureName, OnlySvgAndHtmlNames)
         {"/tmp/a.b.svg", PictureKind::svg},
         {"natal.json", PictureKind::json},
         {"d/natal.csv", PictureKind::csv},
+        // The shortest names of each kind: one character before the ending.
+        {"a.svg", PictureKind::svg},
+        {"a.html", PictureKind::html},
+        {"a.json", PictureKind::json},
+        {"d/a.csv", PictureKind::csv},
         {".csv", std::nullopt},
         {"a/.json", std::nullopt},
         {"natal.JSON", std::nullopt},
