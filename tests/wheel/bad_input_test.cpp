@@ -261,7 +261,7 @@ std::vector<OwnCase> own_cases()
          both(files({{"natal.svg", fixture("natal.txt")}}),
               [](const Scratch& d) {
                   fs::create_directory(d.path("shut"));
-                  fs::permissions(d.path("shut"), fs::perms::owner_all);
+                  fs::permissions(d.path("shut"), fs::perms::none);
               }),
          {"natal.svg", "shut/../natal.svg"}, "vemta-wheel: The picture shut/../natal.svg would replace the input file.\n", {},
          "", true},
@@ -271,7 +271,7 @@ std::vector<OwnCase> own_cases()
          both(files({{"natal.svg", fixture("natal.txt")}}),
               [](const Scratch& d) {
                   fs::create_directory(d.path("shut"));
-                  fs::permissions(d.path("shut"), fs::perms::owner_all);
+                  fs::permissions(d.path("shut"), fs::perms::none);
               }),
          {"natal.svg", "shut/natal.svg"}, write_failed("shut/natal.svg", "Permission denied"),
          {{"vemta.tmp", kept_listing}}, "", true},
