@@ -480,7 +480,7 @@ std::string ListingEnd::cut_entry() const
     return {};
 }
 
-void read_listing_line(std::string_view line, ScanVariables& vars, ChartTables& tables,
+[[gnu::flatten]] void read_listing_line(std::string_view line, ScanVariables& vars, ChartTables& tables,
                        int& placidus_check, ListingEnd* end, const ListingRules& rules)
 {
     // Scanning a line again for its next label would give the same values,
