@@ -341,8 +341,10 @@ TEST(FastPaths, CopyAndEchoOfATextListing)
 {
     std::mt19937 rng(99);
     std::vector<std::string> inputs;
-    // CR LF pairs and lone CRs at the ends of the blocks of the copy.
-    for (std::size_t at : {std::size_t{64 * 1024}, std::size_t{128 * 1024}}) {
+    // CR LF pairs and lone CRs at the ends of the reads and of the blocks
+    // of the copy.
+    for (std::size_t at : {std::size_t{64 * 1024}, std::size_t{128 * 1024}, std::size_t{256 * 1024},
+                           std::size_t{512 * 1024}}) {
         std::string text = failing_listing(rng, at + 300);
         text[at - 1] = '\r';
         text[at] = '\n';
@@ -355,6 +357,7 @@ TEST(FastPaths, CopyAndEchoOfATextListing)
     }
     inputs.push_back(failing_listing(rng, 10) + "\x1a" + "more");
     inputs.push_back(failing_listing(rng, 300 * 1024));
+    inputs.push_back(failing_listing(rng, 700 * 1024));
 
     const std::string failure_end =
         "vemta: WARNING! ASTROLOG DID NOT USE PLACIDUS HOUSES!\a\n"
