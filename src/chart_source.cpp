@@ -161,18 +161,21 @@ int run_astrolog(const ConfigPaths& paths, const std::string& input_name, int ou
 // is read: a CR right before a line end is dropped and nothing behind a
 // Ctrl-Z is copied.  The text goes out in writes of whole blocks, which the
 // file system takes fastest, and large ones: each write costs the file
-// system a share of its work whatever its size.  The block's room grows
-// with the text, so that a listing of a few lines asks for no more memory
-// than it fills.  After a failed write the input is still read
-// to its end, so that a read error is the one reported.  Returns false when
-// the input could not be read; `written` tells whether every write
-// succeeded.
+// system a share of its work whatever its size.  The block's room is taken
+// once the text is more than a few pages, so that a listing of a few lines
+// asks for no more memory than it fills.  After a failed write the input
+// is still read to its end, so that a read error is the one reported.
+// Returns false when the input could not be read; `written` tells whether
+// every write succeeded.
 bool copy_lines(LineReader& reader, std::string pending, int output_fd, bool& written)
 {
     constexpr std::size_t block = 256 * 1024;
+    constexpr std::size_t few_pages = 16 * 1024;
     written = true;
     std::string_view text;
     while (reader.next_lines(text)) {
+        if (pending.capacity() < block && pending.size() + text.size() > few_pages)
+            pending.reserve(block);
         while (!text.empty()) {
             std::size_t taken = std::min(text.size(), block - pending.size());
             pending.append(text.substr(0, taken));
