@@ -358,6 +358,13 @@ TEST(FastPaths, CopyAndEchoOfATextListing)
     inputs.push_back(failing_listing(rng, 10) + "\x1a" + "more");
     inputs.push_back(failing_listing(rng, 300 * 1024));
     inputs.push_back(failing_listing(rng, 700 * 1024));
+    // A listing large enough that its room is asked for before the copy,
+    // and one whose CR LF pairs make its copy smaller than the room.
+    inputs.push_back(failing_listing(rng, 1200 * 1024));
+    std::string pairs = failing_listing(rng, 1024 * 1024);
+    for (int i = 0; i < 100000; ++i)
+        pairs += "x\r\n";
+    inputs.push_back(pairs);
 
     const std::string failure_end =
         "vemta: WARNING! ASTROLOG DID NOT USE PLACIDUS HOUSES!\a\n"

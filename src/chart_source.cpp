@@ -15,6 +15,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -190,10 +191,28 @@ bool copy_lines(LineReader& reader, std::string pending, int output_fd, bool& wr
     return !reader.failed();
 }
 
+// A large listing's room in the file system is asked for before the copy,
+// which costs the file system less than finding it block by block as the
+// copy grows.  The copy's size stays what is written, and the room asked
+// for is at most a gigabyte, so that a file that only says it is large
+// takes no more room than its copy would.  Where the file system has no
+// such request or no room, nothing is asked for, and the copy's writes say
+// what fails.
+void ask_for_room(int input_fd, int output_fd)
+{
+    constexpr off_t large = 1024 * 1024;
+    constexpr off_t most = off_t{1} << 30;
+    struct stat st {};
+    if (::fstat(input_fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < large)
+        return;
+    (void)::fallocate(output_fd, FALLOC_FL_KEEP_SIZE, 0, std::min(st.st_size, most));
+}
+
 // Copies the whole text listing, from the first line that the
 // classification read.
 bool copy_text_listing(InputFile& input, int output_fd)
 {
+    ask_for_room(input.file.get(), output_fd);
     bool written = true;
     bool read_ok = copy_lines(*input.reader, std::move(input.first_line), output_fd, written);
     if (!input.file.reset() || !read_ok) {
