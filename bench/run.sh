@@ -103,8 +103,8 @@ esac
 if [ -z "$vemta" ]; then
     generator=()
     command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
-    [ -f "$build_dir/CMakeCache.txt" ] && generator=()
     static_generator=("${generator[@]}")
+    [ -f "$build_dir/CMakeCache.txt" ] && generator=()
     [ -f "$build_dir/static-libc/CMakeCache.txt" ] && static_generator=()
     targets=(vemta vemta-wheel)
     [ -f "$root/astrocalc/CMakeLists.txt" ] && targets+=(astrolog)
