@@ -63,7 +63,7 @@ int decimal_number(std::string_view text, int count)
 // A listing names a sign on nearly every line it reads.  Comparing the text
 // with the abbreviations one after the other ends at a place that changes
 // from line to line, which the processor cannot foresee; so the three
-// letters are read as one number and looked up in a table of sixteen slots,
+// letters are read as one number and looked up in a table of 32 slots,
 // with the first odd multiplier from a fixed start that gives every sign a
 // slot of its own.
 constexpr std::size_t sign_size = 3;
@@ -77,7 +77,7 @@ constexpr std::uint32_t packed_sign(std::string_view text)
            std::uint32_t{static_cast<unsigned char>(text[2])} << 16;
 }
 
-constexpr int sign_hash_bits = 4;
+constexpr int sign_hash_bits = 5;
 constexpr std::size_t sign_slot_count = std::size_t{1} << sign_hash_bits;
 
 constexpr std::size_t sign_slot(std::uint32_t key, std::uint32_t multiplier)
