@@ -480,7 +480,11 @@ std::string ListingEnd::cut_entry() const
     return {};
 }
 
-[[gnu::flatten]] void read_listing_line(std::string_view line, ScanVariables& vars, ChartTables& tables,
+// The label search and the scans are most of the reading of a listing, and
+// calls of them cost a tenth more than their work: everything called here
+// is inlined (flatten).
+[[gnu::flatten]]
+void read_listing_line(std::string_view line, ScanVariables& vars, ChartTables& tables,
                        int& placidus_check, ListingEnd* end, const ListingRules& rules)
 {
     // Scanning a line again for its next label would give the same values,
