@@ -21,7 +21,9 @@
 #       bash bench/run.sh --build-dir build-bench-sls
 #
 # What it measures, each against its bound:
-#   1. vemta on a text listing          vs  cat LISTING > /dev/null
+#   1. vemta on a text listing          vs  cat LISTING > /dev/null; and,
+#      when the benchmark builds vemta, the same vemta with the C library
+#      linked in (-DVEMTA_STATIC_LIBC=ON, in BUILD-DIR/static-libc)
 #   2. the calculator on a chart info   vs  swetest on the same chart (eleven
 #      file, with the stock settings        bodies, Placidus cusps);
 #      file
@@ -58,6 +60,7 @@ root=$(cd "$here/.." && pwd)
 
 smoke=0
 vemta=""
+static_vemta=""
 astrolog=""
 build_dir="$root/build-bench"
 keep=0
@@ -100,7 +103,9 @@ esac
 if [ -z "$vemta" ]; then
     generator=()
     command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
+    static_generator=("${generator[@]}")
     [ -f "$build_dir/CMakeCache.txt" ] && generator=()
+    [ -f "$build_dir/static-libc/CMakeCache.txt" ] && static_generator=()
     targets=(vemta vemta-wheel)
     [ -f "$root/astrocalc/CMakeLists.txt" ] && targets+=(astrolog)
     [ -f "$root/chart/CMakeLists.txt" ] && targets+=(vemta-chart)
@@ -114,6 +119,15 @@ if [ -z "$vemta" ]; then
     cmake --build "$build_dir" --target "${targets[@]}" >>"$log" 2>&1 || { tail -40 "$log"; exit 1; }
     vemta="$build_dir/vemta"
     [ -z "$astrolog" ] && astrolog="$build_dir/astrocalc/astrolog"
+    # vemta with the C library linked in too, for its start (1.), where
+    # the tool chain can link it so.
+    static_dir="$build_dir/static-libc"
+    if cmake -S "$root" -B "$static_dir" "${static_generator[@]}" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+        "${extra_args[@]}" -DVEMTA_STATIC_LIBC=ON >>"$log" 2>&1 &&
+        cmake --build "$static_dir" --target vemta >>"$log" 2>&1 &&
+        file -b "$static_dir/vemta" 2>/dev/null | grep -q 'static-pie linked'; then
+        static_vemta="$static_dir/vemta"
+    fi
 fi
 vemta=$(cd "$(dirname "$vemta")" && pwd)/$(basename "$vemta")
 wheel=$(dirname "$vemta")/vemta-wheel
@@ -293,7 +307,7 @@ chart="$root/examples/natal.dat"
 echo
 echo "vemta benchmark$([ $smoke -eq 1 ] && echo ' (smoke run: tiny sizes, few runs; no figure is meaningful)')"
 echo "machine: $cores cores, $(uname -sr), $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)"
-echo "vemta: $vemta ($(file -b "$vemta" 2>/dev/null | grep -o 'dynamically linked\|statically linked' || echo '?'))"
+echo "vemta: $vemta ($(file -b "$vemta" 2>/dev/null | grep -o 'dynamically linked\|static-pie linked\|statically linked' || echo '?'))"
 echo "scratch (temporary files): $scratch, on $(df -T "$scratch" | awk 'NR == 2 { print $2 }')"
 echo "$(hyperfine --version); $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo
@@ -302,12 +316,19 @@ echo
 one="$scratch/one"
 make_workdir "$one"
 cp "$listing" "$one/listing.txt"
-measure "$one" null "${small[*]}" "$vemta listing.txt" "cat listing.txt"
+static_cmd=()
+[ -n "$static_vemta" ] && static_cmd=("$static_vemta listing.txt")
+measure "$one" null "${small[*]}" "$vemta listing.txt" "cat listing.txt" "${static_cmd[@]}"
 r1=$(pratio 1 2)
 echo "1. text listing ($(stat -c %s "$one/listing.txt") bytes), ${small[0]} rounds of ${small[1]} runs"
 echo "   vemta listing.txt               $(spread 1)"
 echo "   cat listing.txt > /dev/null     $(spread 2)"
 echo "   ratio $r1   goal <= 1.0: $(verdict "$r1" 1.0 le)"
+if [ -n "$static_vemta" ]; then
+    r1s=$(pratio 3 2)
+    echo "   the same vemta with the C library linked in (-DVEMTA_STATIC_LIBC=ON, static-pie):"
+    echo "     $(spread 3); ratio $r1s   goal <= 1.0: $(verdict "$r1s" 1.0 le)"
+fi
 echo
 
 # 2. A chart info file through the calculator against swetest.
