@@ -84,21 +84,24 @@ template <typename Unsigned>
 char* digits_before(char* end, Unsigned value, std::size_t count)
 {
     for (; count >= 2; count -= 2) {
-        std::size_t pair = static_cast<std::size_t>(value % 100) * 2;
+        Unsigned pair = value % 100 * 2;
         value /= 100;
-        *--end = digit_pairs[pair + 1];
-        *--end = digit_pairs[pair];
+        end -= 2;
+        std::memcpy(end, digit_pairs.data() + pair, 2);
     }
     if (count == 1)
         *--end = static_cast<char>('0' + value % 10);
     return end;
 }
 
-// The number of decimal digits of `value`, at least 1.
-std::size_t digit_count(unsigned long long value)
+// The number of decimal digits of `value`, at least `least`.
+std::size_t digit_count(unsigned long long value, std::size_t least)
 {
-    std::size_t count = 1;
-    for (unsigned long long power = 10; count < 20 && value >= power; power *= 10)
+    std::size_t count = least;
+    unsigned long long power = 1;
+    for (std::size_t i = 0; i < least; ++i)
+        power *= 10;
+    for (; count < 20 && value >= power; power *= 10)
         ++count;
     return count;
 }
@@ -114,16 +117,22 @@ void append_fixed(TextOut& out, double value)
     long long scaled = round_half_away(value * scale);
     unsigned long long magnitude = scaled < 0 ? 0ULL - static_cast<unsigned long long>(scaled)
                                               : static_cast<unsigned long long>(scaled);
-    unsigned long long whole = magnitude / scale;
-    std::size_t whole_digits = digit_count(whole);
-    std::size_t length = (scaled < 0 ? 1 : 0) + whole_digits + 1 + Decimals;
+    // The digits of the magnitude: the decimals and at least one before
+    // the point.
+    std::size_t digits = digit_count(magnitude, Decimals + 1);
+    std::size_t length = (scaled < 0 ? 1 : 0) + digits + 1;
     char* end = out.room(length) + length;
-    char* at = digits_before(end, static_cast<unsigned>(magnitude % scale), Decimals);
-    *--at = '.';
-    if (whole <= 0xffffffffULL)
-        at = digits_before(at, static_cast<std::uint32_t>(whole), whole_digits);
-    else
-        at = digits_before(at, whole, whole_digits);
+    char* at;
+    if (magnitude <= 0xffffffffULL) {
+        auto small = static_cast<std::uint32_t>(magnitude);
+        at = digits_before(end, small % scale, Decimals);
+        *--at = '.';
+        at = digits_before(at, small / scale, digits - Decimals);
+    } else {
+        at = digits_before(end, magnitude % scale, Decimals);
+        *--at = '.';
+        at = digits_before(at, magnitude / scale, digits - Decimals);
+    }
     if (scaled < 0)
         *--at = '-';
     out.took(length);

@@ -25,13 +25,8 @@ public:
     void write(const char* text, std::size_t length)
     {
         if (length > block_size - used_) {
-            flush();
-            // A piece as long as the block, such as a long name, goes
-            // straight to the string.
-            if (length > block_size) {
-                out_.append(text, length);
-                return;
-            }
+            write_after_flush(text, length);
+            return;
         }
         std::memcpy(block_ + used_, text, length);
         used_ += length;
@@ -55,13 +50,15 @@ public:
 
     void took(std::size_t length) { used_ += length; }
 
-    void flush()
-    {
-        out_.append(block_, used_);
-        used_ = 0;
-    }
+    // Pours the block into the string.
+    void flush();
 
 private:
+    // The rare case of write(), out of the way of the common one: the
+    // block is poured into the string first, and a piece as long as the
+    // block, such as a long name, goes straight to the string.
+    void write_after_flush(const char* text, std::size_t length);
+
     std::string& out_;
     std::size_t used_ = 0;
     char block_[block_size];
