@@ -95,19 +95,26 @@ double lay_out_title(WheelLayout& layout, const PictureText& text)
 void lay_out_signs(WheelLayout& layout)
 {
     const WheelFrame& fr = layout.frame;
+    // The corners on the sign boundaries, each shared by the two signs
+    // beside it.
+    std::array<Point, 13> outer{}, inner{};
+    for (int k = 0; k <= 12; ++k) {
+        double a = wheel_angle(k * 30.0, layout.ascendant);
+        outer[k] = point_at(layout.centre, fr.outer, a);
+        inner[k] = point_at(layout.centre, fr.ecliptic, a);
+    }
     for (int s = 1; s <= 12; ++s) {
-        double from = wheel_angle((s - 1) * 30.0, layout.ascendant);
-        double to = wheel_angle(s * 30.0, layout.ascendant);
         SignSector& sector = layout.signs[s];
-        sector.outer_from = point_at(layout.centre, fr.outer, from);
-        sector.outer_to = point_at(layout.centre, fr.outer, to);
-        sector.inner_to = point_at(layout.centre, fr.ecliptic, to);
-        sector.inner_from = point_at(layout.centre, fr.ecliptic, from);
+        sector.outer_from = outer[s - 1];
+        sector.outer_to = outer[s];
+        sector.inner_to = inner[s];
+        sector.inner_from = inner[s - 1];
         sector.glyph = centred_text(sign_glyph_texts[s],
                                     point_at(layout.centre, fr.sign_glyphs,
                                              wheel_angle(s * 30.0 - 15.0, layout.ascendant)),
                                     layout.fonts.sign);
     }
+    layout.degree_ticks.reserve(72);
     for (int d = 0; d < 360; d += 5) {
         double length = d % 10 == 0 ? 12 : 6;
         double a = wheel_angle(d, layout.ascendant);
@@ -120,11 +127,13 @@ void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>
 {
     const WheelFrame& fr = layout.frame;
     const double fs = layout.fonts.year;
+    layout.scales.reserve(house_count);
     for (int h = 1; h <= house_count; ++h) {
         if (size[h] <= 0)
             continue;
         YearScale scale;
         scale.house = h;
+        scale.ticks.reserve(static_cast<std::size_t>(layout.rhythm) + 1);
         int end_cusp = h == house_count ? 1 : h + 1;
         double end = layout.cusps[end_cusp].longitude;
         double start_angle = wheel_angle(layout.cusps[h].longitude, layout.ascendant);
@@ -133,9 +142,11 @@ void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>
             double a = wheel_angle(year_tick_longitude(end, size[h], layout.rhythm, k), layout.ascendant);
             scale.ticks.push_back({k, radial(layout.centre, fr.houses_outer, fr.houses_outer - 8, a)});
         }
-        scale.summary = "House " + std::to_string(h) + ": " + std::to_string(layout.rhythm) +
-                        " years at cusp " + std::to_string(h) + ", 0 at cusp " +
-                        std::to_string(end_cusp) + ", a tick for every year";
+        scale.summary.reserve(64);
+        scale.summary.append("House ").append(std::to_string(h)).append(": ");
+        scale.summary.append(std::to_string(layout.rhythm)).append(" years at cusp ");
+        scale.summary.append(std::to_string(h)).append(", 0 at cusp ");
+        scale.summary.append(std::to_string(end_cusp)).append(", a tick for every year");
         // Numbers at both ends and at least one whole year between them,
         // where the house has room for them at the labels' size: the ends
         // just inside the house's cusps, the years between at their ticks
@@ -450,13 +461,16 @@ void lay_out_arc_glyphs(WheelLayout& layout)
                 candidates.push_back(a);
             for (double a = std::min(from + half, upper) - 0.5; a >= lower; a -= 0.5)
                 candidates.push_back(a);
+            double width = text_width(glyph, fs);
             for (double a : candidates) {
-                placed = centred_text(glyph, point_at(layout.centre, r, start + a), fs);
-                found = true;
-                for (const Box& b : taken)
-                    found = found && !boxes_overlap(placed.box, b, 1.0);
-                if (found)
+                Point at = point_at(layout.centre, r, start + a);
+                Box box = centred_box(at, width, fs);
+                found = std::none_of(taken.begin(), taken.end(),
+                                     [&](const Box& b) { return boxes_overlap(box, b, 1.0); });
+                if (found) {
+                    placed = centred_text(glyph, at, fs);
                     break;
+                }
             }
         }
         // A lane without room for it, in a house of a few degrees, leaves
@@ -527,6 +541,7 @@ WheelLayout lay_out_wheel(const ChartTables& tables, const std::vector<BodyTimin
             ++in_house[t.house];
     }
     std::array<int, 13> lanes_taken{};
+    layout.bodies.reserve(timings.size());
     for (const BodyTiming& t : timings) {
         WheelBody body;
         body.number = t.body;
@@ -550,7 +565,7 @@ WheelLayout lay_out_wheel(const ChartTables& tables, const std::vector<BodyTimin
             body.arc_to = point_at(layout.centre, body.arc_radius, body.angle + span);
             body.arc_large = span > 180;
         }
-        layout.bodies.push_back(body);
+        layout.bodies.push_back(std::move(body));
     }
     lay_out_labels(layout);
     lay_out_arc_glyphs(layout);
