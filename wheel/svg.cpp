@@ -77,9 +77,10 @@ constexpr std::array<char, 200> make_digit_pairs()
 }
 constexpr std::array<char, 200> digit_pairs = make_digit_pairs();
 
-// Writes the `count` last digits of `value` backwards, ending at `end`,
-// and returns where they begin.  Unsigned is 32 bits wide wherever the
-// value allows, where a division by a constant is cheaper.
+// Writes the `count` digits of `value` (less than 10 to the `count`)
+// backwards, ending at `end`, and returns where they begin.  Unsigned is 32
+// bits wide wherever the value allows, where a division by a constant is
+// cheaper.
 template <typename Unsigned>
 char* digits_before(char* end, Unsigned value, std::size_t count)
 {
@@ -90,18 +91,16 @@ char* digits_before(char* end, Unsigned value, std::size_t count)
         std::memcpy(end, digit_pairs.data() + pair, 2);
     }
     if (count == 1)
-        *--end = static_cast<char>('0' + value % 10);
+        *--end = static_cast<char>('0' + value);
     return end;
 }
 
-// The number of decimal digits of `value`, at least `least`.
+// The number of decimal digits of `value`, at least `least` (1 to 4).
 std::size_t digit_count(unsigned long long value, std::size_t least)
 {
+    constexpr unsigned long long powers[] = {1, 10, 100, 1000, 10000};
     std::size_t count = least;
-    unsigned long long power = 1;
-    for (std::size_t i = 0; i < least; ++i)
-        power *= 10;
-    for (; count < 20 && value >= power; power *= 10)
+    for (unsigned long long power = powers[least]; count < 20 && value >= power; power *= 10)
         ++count;
     return count;
 }
@@ -142,7 +141,20 @@ void append_fixed(TextOut& out, double value)
 // `markup`, the text as the picture shows it, nothing escaped.
 void append_shown_text(TextOut& out, std::string_view text, bool markup)
 {
+    // Printable ASCII stands as it is, but for the characters of markup.
+    auto as_it_is = [markup](unsigned char c) {
+        return c >= 0x20 && c < 0x7f &&
+               !(markup && (c == '&' || c == '<' || c == '>' || c == '"' || c == '\''));
+    };
     for (std::size_t i = 0; i < text.size();) {
+        std::size_t run = i;
+        while (run < text.size() && as_it_is(static_cast<unsigned char>(text[run])))
+            ++run;
+        if (run > i) {
+            out.write(text.data() + i, run - i);
+            i = run;
+            continue;
+        }
         unsigned char c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
             if (markup && c == '&')
