@@ -155,8 +155,10 @@ void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>
         Extent e{text_width(widest, fs) / 2.0 + text_margin, line_height * fs / 2.0 + text_margin};
         if (span > 0 && span < 170) {
             const double r_end = fr.year_numbers, r_mid = fr.year_numbers_between;
-            double lower = angle_from_line(e, start_angle, r_end, cusp_margin);
-            double upper = span - angle_from_line(e, start_angle + span, r_end, cusp_margin);
+            double across_start = half_across(e, start_angle);
+            double across_end = half_across(e, start_angle + span);
+            double lower = angle_from_line(across_start, r_end, cusp_margin);
+            double upper = span - angle_from_line(across_end, r_end, cusp_margin);
             std::vector<PlacedText> ends;
             if (upper >= lower) {
                 ends = {centred_text(widest, point_at(layout.centre, r_end, start_angle + lower), fs),
@@ -171,8 +173,8 @@ void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>
             };
             std::vector<std::pair<int, PlacedText>> between;  // years, number
             if (ends.size() == 2 && clear_of(ends[0], ends[1])) {
-                double low = angle_from_line(e, start_angle, r_mid, cusp_margin);
-                double high = span - angle_from_line(e, start_angle + span, r_mid, cusp_margin);
+                double low = angle_from_line(across_start, r_mid, cusp_margin);
+                double high = span - angle_from_line(across_end, r_mid, cusp_margin);
                 std::vector<int> years;
                 for (int k = 1; k < layout.rhythm; ++k)
                     years.push_back(k);
@@ -454,24 +456,22 @@ void lay_out_arc_glyphs(WheelLayout& layout)
             double lower = angle_from_line(e, start, r, 1.0);
             double upper = span - angle_from_line(e, start + span, r, 1.0);
             double half = chord_angle(2.0 * e.half_width, r) / 2.0;
-            // Along the body's lane in the house: first on the arc from
-            // the body's end on, then before it.
-            std::vector<double> candidates;
-            for (double a = std::max(from + half, lower); a <= upper; a += 0.5)
-                candidates.push_back(a);
-            for (double a = std::min(from + half, upper) - 0.5; a >= lower; a -= 0.5)
-                candidates.push_back(a);
             double width = text_width(glyph, fs);
-            for (double a : candidates) {
+            auto fits_at = [&](double a) {
                 Point at = point_at(layout.centre, r, start + a);
                 Box box = centred_box(at, width, fs);
-                found = std::none_of(taken.begin(), taken.end(),
-                                     [&](const Box& b) { return boxes_overlap(box, b, 1.0); });
-                if (found) {
-                    placed = centred_text(glyph, at, fs);
-                    break;
-                }
-            }
+                if (std::any_of(taken.begin(), taken.end(),
+                                [&](const Box& b) { return boxes_overlap(box, b, 1.0); }))
+                    return false;
+                placed = centred_text(glyph, at, fs);
+                return true;
+            };
+            // Along the body's lane in the house: first on the arc from
+            // the body's end on, then before it.
+            for (double a = std::max(from + half, lower); !found && a <= upper; a += 0.5)
+                found = fits_at(a);
+            for (double a = std::min(from + half, upper) - 0.5; !found && a >= lower; a -= 0.5)
+                found = fits_at(a);
         }
         // A lane without room for it, in a house of a few degrees, leaves
         // the glyph to the arc's tooltip.
