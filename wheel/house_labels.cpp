@@ -16,6 +16,7 @@ std::vector<SineCosine> house_directions(double from, double span)
 {
     std::vector<SineCosine> directions;
     int steps = std::max(1, static_cast<int>(span / 3.0) + 1);
+    directions.reserve(static_cast<std::size_t>(steps) + 1);
     for (int i = 0; i <= steps; ++i) {
         SineCosine sc = sine_cosine(from + span * i / steps);
         directions.push_back({std::abs(sc.sine), std::abs(sc.cosine)});
@@ -176,6 +177,7 @@ std::vector<LabelSpot> fit_house(const HouseRoom& room, const std::vector<double
         if (members[k].empty())
             continue;
         std::vector<double> want;
+        want.reserve(members[k].size());
         for (std::size_t i : members[k])
             want.push_back(std::clamp(wanted[i], rows[k].lower, rows[k].upper));
         std::vector<double> placed = spread_in_row(want, rows[k].lower, rows[k].upper, rows[k].gap);
@@ -189,6 +191,7 @@ std::vector<LabelSpot> fit_house(const HouseRoom& room, const std::vector<double
 bool apart(const std::vector<LabelSpot>& spots, const Extent& e, const Point& centre)
 {
     std::vector<Point> at;
+    at.reserve(spots.size());
     for (const LabelSpot& spot : spots)
         at.push_back(point_at(centre, spot.radius, spot.angle));
     double w = 2.0 * (e.half_width + text_margin), h = 2.0 * (e.half_height + text_margin);
@@ -227,6 +230,10 @@ std::vector<LabelSpot> fit_house_on_grid(const HouseRoom& room, const std::vecto
     std::vector<double> radii;
     for (double r = frame.labels_outer; r >= frame.labels_inner; r -= 6.0)
         radii.push_back(r);
+    // Room for every ring's points: a ring has at most one every 1.5
+    // degrees of the house.
+    ring_ends.reserve(radii.size());
+    grid.reserve(radii.size() * (static_cast<std::size_t>(room.span / 1.5) + 1));
     // A box whose centre lies at r in the direction t has its far corner at
     // r + hw |cos t| + hh |sin t| out or farther; over the house that is
     // least at its cusps or where it crosses an axis.  A ring where even
@@ -261,6 +268,8 @@ std::vector<LabelSpot> fit_house_on_grid(const HouseRoom& room, const std::vecto
         ring_ends.push_back(grid.size());
     };
     std::vector<Point> taken;
+    taken.reserve(markers.size());
+    spots.reserve(markers.size());
     for (const Point& marker : markers) {
         // No point of a ring inside the marker's distance from the centre
         // is nearer to it than the ring is: the rings from the first that

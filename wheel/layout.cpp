@@ -172,10 +172,12 @@ void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>
                        q.top + q.height + 2 * text_margin <= p.top;
             };
             std::vector<std::pair<int, PlacedText>> between;  // years, number
+            between.reserve(static_cast<std::size_t>(layout.rhythm));
             if (ends.size() == 2 && clear_of(ends[0], ends[1])) {
                 double low = angle_from_line(across_start, r_mid, cusp_margin);
                 double high = span - angle_from_line(across_end, r_mid, cusp_margin);
                 std::vector<int> years;
+                years.reserve(static_cast<std::size_t>(layout.rhythm));
                 for (int k = 1; k < layout.rhythm; ++k)
                     years.push_back(k);
                 double half = layout.rhythm / 2.0;
@@ -199,6 +201,7 @@ void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>
                 // In the order of the scale: the rhythm first, 0 last.
                 std::sort(between.begin(), between.end(),
                           [](const auto& a, const auto& b) { return a.first > b.first; });
+                scale.numbers.reserve(between.size() + 2);
                 scale.numbers.push_back(ends[0]);
                 for (auto& number : between)
                     scale.numbers.push_back(std::move(number.second));
@@ -250,6 +253,7 @@ void lay_out_labels(WheelLayout& layout)
     };
 
     std::vector<std::size_t> outside;
+    outside.reserve(layout.bodies.size());
     for (int h = 1; h <= house_count; ++h) {
         HouseRoom room;
         room.start = wheel_angle(layout.cusps[h].longitude, layout.ascendant);
@@ -258,6 +262,8 @@ void lay_out_labels(WheelLayout& layout)
             room.start);
         std::vector<std::size_t> members;
         std::vector<double> wanted;
+        members.reserve(layout.bodies.size());
+        wanted.reserve(layout.bodies.size());
         for (std::size_t i = 0; i < layout.bodies.size(); ++i) {
             if (layout.bodies[i].house == h)
                 members.push_back(i);
@@ -287,6 +293,7 @@ void lay_out_labels(WheelLayout& layout)
         // grid over the house.  A house that holds only some of its labels
         // keeps the first of them in the zodiac; the others go outside.
         std::vector<Point> markers;
+        markers.reserve(members.size());
         for (std::size_t i : members)
             markers.push_back(layout.bodies[i].marker);
         std::vector<SineCosine> directions = house_directions(room.start, room.span);
@@ -343,6 +350,7 @@ void lay_out_labels(WheelLayout& layout)
     // The rim: the twelve cusps' degrees, the four angles named, and the
     // outside labels, spread together in the order of the zodiac.
     std::vector<RimItem> items;
+    items.reserve(house_count + outside.size());
     std::array<std::string, 13> degree_texts{};
     for (int c = 1; c <= house_count; ++c) {
         const CuspLine& cusp = layout.cusps[c];
