@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <span>
 
 #include "font.h"
 #include "rim.h"
@@ -225,15 +226,20 @@ std::vector<LabelSpot> fit_house_on_grid(const HouseRoom& room, const std::vecto
         LabelSpot spot;
         Point at;
     };
+    // The points of the rings ready so far, ring after ring; each ring
+    // knows where its own begin and end.
     std::vector<Candidate> grid;
-    std::vector<std::size_t> ring_ends;  // where each ring ready so far ends in `grid`
-    std::vector<double> radii;
+    struct Ring {
+        double radius;
+        bool ready = false;
+        std::size_t begin = 0, end = 0;
+    };
+    std::vector<Ring> rings;
     for (double r = frame.labels_outer; r >= frame.labels_inner; r -= 6.0)
-        radii.push_back(r);
+        rings.push_back({r});
     // Room for every ring's points: a ring has at most one every 1.5
     // degrees of the house.
-    ring_ends.reserve(radii.size());
-    grid.reserve(radii.size() * (static_cast<std::size_t>(room.span / 1.5) + 1));
+    grid.reserve(rings.size() * (static_cast<std::size_t>(room.span / 1.5) + 1));
     // A box whose centre lies at r in the direction t has its far corner at
     // r + hw |cos t| + hh |sin t| out or farther; over the house that is
     // least at its cusps or where it crosses an axis.  A ring where even
@@ -249,7 +255,10 @@ std::vector<LabelSpot> fit_house_on_grid(const HouseRoom& room, const std::vecto
             least = std::min(least, axis % 180 == 0 ? m.half_width : m.half_height);
     }
     const double outer_sq = frame.labels_outer * frame.labels_outer;
-    auto make_ready = [&](double r) {
+    auto make_ready = [&](Ring& ring) {
+        const double r = ring.radius;
+        ring.ready = true;
+        ring.begin = grid.size();
         if (r * r + 2.0 * r * least + m.half_width * m.half_width + m.half_height * m.half_height <=
             outer_sq * (1.0 + 1e-9) + 1e-6) {
             double lower = angle_from_line(across_start, r, cusp_margin);
@@ -265,7 +274,7 @@ std::vector<LabelSpot> fit_house_on_grid(const HouseRoom& room, const std::vecto
                 grid.push_back({{r, normalised(room.start + a)}, at});
             }
         }
-        ring_ends.push_back(grid.size());
+        ring.end = grid.size();
     };
     std::vector<Point> taken;
     taken.reserve(markers.size());
@@ -277,25 +286,24 @@ std::vector<LabelSpot> fit_house_on_grid(const HouseRoom& room, const std::vecto
         // (the allowance covers the rounding of the points).
         double mx = marker.x - centre.x, my = marker.y - centre.y;
         double marker_radius = square_root(mx * mx + my * my);
-        std::size_t best = grid.size();  // none yet
+        // A copy: the rings made ready later may move the grid.
+        Candidate best{};
         bool found = false;
         double best_distance = 1e300;
-        for (std::size_t k = 0; k < radii.size(); ++k) {
-            double r = radii[k];
-            double beyond = marker_radius - r - 1e-6;
+        for (Ring& ring : rings) {
+            double beyond = marker_radius - ring.radius - 1e-6;
             if (beyond > 0 && beyond * beyond > best_distance)
                 break;
-            if (k == ring_ends.size())
-                make_ready(r);
-            for (std::size_t i = k == 0 ? 0 : ring_ends[k - 1]; i < ring_ends[k]; ++i) {
-                const Candidate& c = grid[i];
+            if (!ring.ready)
+                make_ready(ring);
+            for (const Candidate& c : std::span(grid).subspan(ring.begin, ring.end - ring.begin)) {
                 bool free = true;
                 for (const Point& t : taken)
                     free = free && (std::abs(t.x - c.at.x) >= 2.0 * m.half_width ||
                                     std::abs(t.y - c.at.y) >= 2.0 * m.half_height);
                 double dx = c.at.x - marker.x, dy = c.at.y - marker.y;
                 if (free && dx * dx + dy * dy < best_distance) {
-                    best = i;
+                    best = c;
                     found = true;
                     best_distance = dx * dx + dy * dy;
                 }
@@ -303,8 +311,8 @@ std::vector<LabelSpot> fit_house_on_grid(const HouseRoom& room, const std::vecto
         }
         if (!found)
             break;
-        spots.push_back(grid[best].spot);
-        taken.push_back(grid[best].at);
+        spots.push_back(best.spot);
+        taken.push_back(best.at);
     }
     return spots;
 }
