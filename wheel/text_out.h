@@ -24,6 +24,10 @@ public:
 
     void write(const char* text, std::size_t length)
     {
+        // An empty piece, such as an empty string_view, may have no
+        // pointer at all, which memcpy must not be given.
+        if (length == 0)
+            return;
         if (length > block_size - used_) {
             write_after_flush(text, length);
             return;
