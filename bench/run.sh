@@ -204,8 +204,11 @@ instructions() {
 # when callgrind_annotate is missing or the program has no such symbol.
 inclusive_instructions() {
     command -v callgrind_annotate >/dev/null 2>&1 || return 0
+    # awk reads to the end, so that callgrind_annotate never writes into a
+    # closed pipe.
     callgrind_annotate --inclusive=yes "$scratch/callgrind.out" 2>/dev/null |
-        awk -v name="$1" '$0 ~ ":" name "[[(]" { gsub(",", "", $1); print $1; exit }'
+        awk -v name="$1" '!found && $0 ~ ":" name "[[(]" { gsub(",", "", $1); print $1; found = 1 }' ||
+        true
 }
 # millions N: N instructions in millions.
 millions() { awk -v n="$1" 'BEGIN { printf "%.3f M", n / 1e6 }'; }
