@@ -213,6 +213,17 @@ instructions() {
         { cat "$scratch/callgrind.log" >&2; echo "bench: valgrind could not run $1" >&2; exit 1; }
     awk '/Collected :/ { print $NF }' "$scratch/callgrind.log"
 }
+# inclusive_instructions NAME: the instructions of the function NAME and
+# all that it calls in the last run that instructions() counted; empty
+# when callgrind_annotate is missing or the program has no such symbol.
+inclusive_instructions() {
+    command -v callgrind_annotate >/dev/null 2>&1 || return 0
+    # awk reads to the end, so that callgrind_annotate never writes into a
+    # closed pipe.
+    callgrind_annotate --inclusive=yes "$scratch/callgrind.out" 2>/dev/null |
+        awk -v name="$1" '!found && $0 ~ ":" name "[[(]" { gsub(",", "", $1); print $1; found = 1 }' ||
+        true
+}
 # millions N: N instructions in millions.
 millions() { awk -v n="$1" 'BEGIN { printf "%.3f M", n / 1e6 }'; }
 
@@ -382,6 +393,11 @@ if [ $have_calculator -eq 1 ] && [ -f "$chart" ]; then
         if [ $smoke -eq 0 ]; then
             n_wheel=$(instructions "$two" "$wheel" natal.dat natal.svg)
             echo "     instructions: $(millions "$n_wheel") (itself, the calculator apart), $(ratio "$n_wheel" "$n_chart") x vemta's"
+            # The two parts that vemta does not have, from the same run.
+            n_layout=$(inclusive_instructions lay_out_wheel)
+            n_picture=$(inclusive_instructions render_svg)
+            [ -n "$n_layout" ] && [ -n "$n_picture" ] &&
+                echo "     of them the layout $(millions "$n_layout"), writing the picture $(millions "$n_picture")"
         fi
         # The same into a picture file that does not exist yet: replacing a
         # file makes the file system write the new one out at the rename.
