@@ -63,20 +63,26 @@ std::string hidden_name(const std::string& name)
 // How many hidden names are tried before the directory is given up on.
 constexpr int name_tries = 100;
 
+// Links the unnamed file `fd` into `directory_fd` as `name`; false with
+// errno set (EEXIST: the name is taken) on failure.
+bool link_as(int fd, int directory_fd, const char* name)
+{
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    if (::linkat(AT_FDCWD, self, directory_fd, name, AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    // Without /proc the descriptor itself is linked, which needs more
+    // privileges.
+    return errno == ENOENT && ::linkat(fd, "", directory_fd, name, AT_EMPTY_PATH) == 0;
+}
+
 // Links the unnamed file `fd` into `directory_fd` under a fresh hidden name
 // for `name`, which it returns; empty with errno set on failure.
 std::string link_unnamed(int fd, int directory_fd, const std::string& name)
 {
-    char self[64];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
     for (int i = 0; i < name_tries; ++i) {
         std::string hidden = hidden_name(name);
-        int linked = ::linkat(AT_FDCWD, self, directory_fd, hidden.c_str(), AT_SYMLINK_FOLLOW);
-        // Without /proc the descriptor itself is linked, which needs more
-        // privileges.
-        if (linked != 0 && errno == ENOENT)
-            linked = ::linkat(fd, "", directory_fd, hidden.c_str(), AT_EMPTY_PATH);
-        if (linked == 0)
+        if (link_as(fd, directory_fd, hidden.c_str()))
             return hidden;
         if (errno != EEXIST)
             return {};
@@ -85,12 +91,14 @@ std::string link_unnamed(int fd, int directory_fd, const std::string& name)
 }
 
 // Gives `fd`, which is to replace the file `name` of `directory_fd`, its
-// final owner's group and permission bits.
-bool give_final_mode(int fd, int directory_fd, const std::string& name)
+// final owner's group and permission bits.  `name_free` tells whether no
+// file of that name was there.
+bool give_final_mode(int fd, int directory_fd, const std::string& name, bool& name_free)
 {
     struct stat old {};
-    if (::fstatat(directory_fd, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(old.st_mode) && old.st_uid == ::geteuid()) {
+    int found = ::fstatat(directory_fd, name.c_str(), &old, AT_SYMLINK_NOFOLLOW);
+    name_free = found != 0 && errno == ENOENT;
+    if (found == 0 && S_ISREG(old.st_mode) && old.st_uid == ::geteuid()) {
         mode_t mode = old.st_mode & 0777;
         struct stat made {};
         if (::fstat(fd, &made) != 0)
@@ -214,8 +222,9 @@ bool ReplacementFile::commit()
         errno = EBADF;
         return false;
     }
+    bool name_free = false;
     if ((sync_ == SyncData::yes && ::fsync(fd_) != 0) ||
-        !give_final_mode(fd_, directory_fd_, name_)) {
+        !give_final_mode(fd_, directory_fd_, name_, name_free)) {
         discard();
         return false;
     }
@@ -224,18 +233,34 @@ bool ReplacementFile::commit()
         pthread_sigmask(SIG_BLOCK, &ending, &saved_signals_);
         signals_blocked_ = true;
     }
-    if (hidden_.empty()) {
-        hidden_ = link_unnamed(fd_, directory_fd_, name_);
-        if (hidden_.empty()) {
+    if (hidden_.empty() && name_free && link_as(fd_, directory_fd_, name_.c_str())) {
+        // A new name: the unnamed file, written whole, takes it at once.
+        // Should its close fail, the name made a moment ago goes again.
+        int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) {
+            int error = errno;
+            ::unlinkat(directory_fd_, name_.c_str(), 0);
+            errno = error;
             discard();
             return false;
         }
-    }
-    int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0 || !place()) {
-        discard();
-        return false;
+    } else {
+        // A name taken (or taken meanwhile): through a hidden name, which
+        // the rename puts in its place.
+        if (hidden_.empty()) {
+            hidden_ = link_unnamed(fd_, directory_fd_, name_);
+            if (hidden_.empty()) {
+                discard();
+                return false;
+            }
+        }
+        int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0 || !place()) {
+            discard();
+            return false;
+        }
     }
     hidden_.clear();
     release_signals();
