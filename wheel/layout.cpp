@@ -39,10 +39,15 @@ double year_tick_longitude(double end_longitude, std::int64_t size, int rhythm, 
 const char* const legend_arc_words =
     "Blue arc: the body's time, from the body (its glyph) to the cusp that ends its house";
 
+const char* years_after(int count)
+{
+    return count == 1 ? " year" : " years";
+}
+
 std::string legend_scale_words(int rhythm)
 {
-    return "Year scale: " + std::to_string(rhythm) +
-           " years at a house's own cusp down to 0 at the cusp that ends it";
+    return "Year scale: " + std::to_string(rhythm) + years_after(rhythm) +
+           " at a house's own cusp down to 0 at the cusp that ends it";
 }
 
 std::string time_text(const BodyTiming& timing)
@@ -76,7 +81,7 @@ double lay_out_title(WheelLayout& layout, const PictureText& text)
         layout.title.push_back(left_text(text.details, 24, y, f.details, room));
         y += 22;
     }
-    layout.title.push_back(left_text("Rhythm: " + std::to_string(layout.rhythm) + " years per house",
+    layout.title.push_back(left_text("Rhythm: " + std::to_string(layout.rhythm) + years_after(layout.rhythm) + " per house",
                                      24, y, f.details, room));
     const std::pair<bool, const char*> warnings[] = {
         {text.placidus_warning, "Warning: the listing does not use Placidus houses."},
@@ -144,7 +149,8 @@ void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>
         }
         scale.summary.reserve(64);
         scale.summary.append("House ").append(std::to_string(h)).append(": ");
-        scale.summary.append(std::to_string(layout.rhythm)).append(" years at cusp ");
+        scale.summary.append(std::to_string(layout.rhythm)).append(years_after(layout.rhythm));
+        scale.summary.append(" at cusp ");
         scale.summary.append(std::to_string(h)).append(", 0 at cusp ");
         scale.summary.append(std::to_string(end_cusp)).append(", a tick for every year");
         // Numbers at both ends and at least one whole year between them,

@@ -201,6 +201,9 @@ struct Legend {
 extern const char* const legend_arc_words;
 std::string legend_scale_words(int rhythm);
 
+// " year" or " years", after a number of years.
+const char* years_after(int count);
+
 // The whole picture of one run, laid out.
 struct WheelLayout {
     WheelFrame frame;

@@ -436,8 +436,8 @@ void append_svg(TextOut& svg, const WheelLayout& layout, const PictureText& text
            "(AC) at nine o'clock and the zodiac running counterclockwise, and every body at its "
            "position. For each body a blue arc runs from the body to the cusp that ends its "
            "house, labelled with its time at a rhythm of ",
-           Whole{layout.rhythm},
-           " years per house; the ticks inside each house mark whole years, counted from the "
+           Whole{layout.rhythm}, years_after(layout.rhythm),
+           " per house; the ticks inside each house mark whole years, counted from the "
            "cusp that ends it.</desc>\n");
     append(svg, "<rect x=\"", number(view.left), "\" y=\"", number(view.top), "\" width=\"",
            number(view.width), "\" height=\"", number(view.height), "\" fill=\"#ffffff\"/>\n");
@@ -577,7 +577,7 @@ std::string render_html(const WheelLayout& layout, const PictureText& text,
            "</style>\n</head>\n<body>\n<main>\n<header>\n<h1>", Xml{text.name}, "</h1>\n");
     if (!text.details.empty())
         append(page, "<p>", Xml{text.details}, "</p>\n");
-    append(page, "<p>Rhythm: ", Whole{layout.rhythm}, " years per house</p>\n");
+    append(page, "<p>Rhythm: ", Whole{layout.rhythm}, years_after(layout.rhythm), " per house</p>\n");
     if (text.placidus_warning)
         append(page, "<p class=\"warning\">Warning: the listing does not use Placidus houses.</p>\n");
     if (text.chiron_missing)
@@ -592,8 +592,8 @@ std::string render_html(const WheelLayout& layout, const PictureText& text,
            "M0 5 V13 M10 5 V13 M20 5 V13 M30 5 V13 M39.5 5 V13\" fill=\"none\" stroke=\"",
            faint, "\" stroke-width=\"1\"/></svg>", legend_scale_words(layout.rhythm), ".</p>\n</div>\n");
     append(page, "<table>\n<caption>Times within the houses (file: ",
-           Xml{input_name}, ", rhythm: ", Whole{layout.rhythm},
-           " years)</caption>\n<thead>\n<tr><th scope=\"col\">Body</th><th scope=\"col\">Time</th>"
+           Xml{input_name}, ", rhythm: ", Whole{layout.rhythm}, years_after(layout.rhythm),
+           ")</caption>\n<thead>\n<tr><th scope=\"col\">Body</th><th scope=\"col\">Time</th>"
            "<th scope=\"col\">Position</th><th scope=\"col\">House</th><th scope=\"col\">Size</th>"
            "<th scope=\"col\">To next cusp</th><th scope=\"col\">Share</th>"
            "<th scope=\"col\">From own cusp</th><th scope=\"col\">Share</th></tr>\n"

@@ -171,7 +171,8 @@ void expect_picture_as_reported(const std::string& report, const std::string& fi
     warned = report.find("DID NOT USE PLACIDUS HOUSES") != std::string::npos;
     EXPECT_EQ(picture.text.find("does not use Placidus houses") != std::string::npos, warned);
     EXPECT_EQ(picture.text.find("Chiron was not found") != std::string::npos, chiron_missing);
-    EXPECT_NE(picture.text.find("Rhythm: " + rhythm + " years per house"), std::string::npos);
+    EXPECT_NE(picture.text.find("Rhythm: " + rhythm + (rhythm == "1" ? " year" : " years") + " per house"),
+              std::string::npos);
     if (html) {
         for (const PictureBody& body : picture.bodies)
             EXPECT_NE(file.find("<tr><td>" + body.name + "</td><td>" + body.time + "</td><td>" +
