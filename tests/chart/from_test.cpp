@@ -149,9 +149,10 @@ TEST(FromAaf, TheDefinitionsExamplesAndRealExports)
               "@0102  ; Astrolog chart info.\n-qb Jan 11 1700 12:00pm ST +0:00   0:07W 51:30N\n"
               "-zi \"Old Julian\" \"London, GB\"\n");
 
-    // One record from standard input into NEW.
+    // One record from standard input into NEW, a byte order mark right
+    // before it.
     RunOptions options;
-    options.stdin_text = "#A93:Niehenke,Peter,m,9.5.1949,22:30,Hamm,D\n"
+    options.stdin_text = "\xEF\xBB\xBF#A93:Niehenke,Peter,m,9.5.1949,22:30,Hamm,D\n"
                          "#B93:2433046.354167,51n41,7e49,1he,1\n";
     RunResult one = run_program({CHART_BINARY, "--from", "-", "hamm.dat"}, scratch.dir(), options);
     EXPECT_EQ(one.status, 0) << one.err;

@@ -125,6 +125,12 @@ const std::vector<TableCase> table = {
      "Cologne, North Rhine-Westphalia, Germany: 50:56N 6:57E, LMT; 1978-08-21 14:40 local = "
      "14:12:12 UT (UT+0:27:48, local mean time)\n",
      "-qb Aug 21 1978  2:40pm ST LMT   6:57E 50:56N", "-zi \"\" \"Cologne\""},
+    // Universal time in the month before.
+    {"MonthBackAcrossMidnight",
+     {"--date", "2000-02-01", "--time", "00:30", "--lat", "48N", "--lon", "11E", "--zone", "UT+1:00"},
+     "48:00N 11:00E, UT+1:00; 2000-02-01 00:30 local = 2000-01-31 23:30 UT (UT+1:00, standard "
+     "time)\n",
+     "-qb Feb 1 2000 12:30am ST -1:00  11:00E 48:00N", "-zi \"\" \"\""},
     // A year of five characters: the date is still said once, also where
     // the day changes.  Such a year is cast with the built-in formulas.
     {"YearOfFiveCharacters",
