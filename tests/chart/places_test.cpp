@@ -81,10 +81,22 @@ TEST(Atlas, DamagedDataIsRefusedNotRead)
         cut.back() = static_cast<unsigned char>(size - 1);
         chart::parse_atlas(cut.data(), cut.size(), towns);
     }
-    unsigned char bad[sizeof good];
-    std::memcpy(bad, good, sizeof good);
-    bad[46] = 200;  // the first string's end beyond the record
-    EXPECT_FALSE(chart::parse_atlas(bad, sizeof bad, towns));
+    const struct {
+        std::size_t at;
+        unsigned char value;
+        const char* damage;
+    } damaged[] = {
+        {46, 200, "the first string's end beyond the record"},
+        {46, 1, "the first string's end not after its NUL"},
+        {45, 2, "the second string ending where the first does"},
+        {41, 12, "the sixth string's end not after its NUL"},
+    };
+    for (const auto& d : damaged) {
+        unsigned char bad[sizeof good];
+        std::memcpy(bad, good, sizeof good);
+        bad[d.at] = d.value;
+        EXPECT_FALSE(chart::parse_atlas(bad, sizeof bad, towns)) << d.damage;
+    }
 
     // Two such records, the second at the next multiple of 8, and the
     // array's offsets of their ends; the first end beyond the offsets is
