@@ -1,8 +1,11 @@
 // The atlas and PLACE: the records read in place, the names of one town
 // in other languages and spellings, the forms of country and state, and
 // every candidate's printed PLACE text selecting exactly its town.
+#include <cstdio>
 #include <cstring>
 #include <random>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -281,6 +284,33 @@ TEST(Places, UnknownCountriesAreToldApart)
     EXPECT_TRUE(without.find("Köln, Deutschland").unknown_region);
     EXPECT_EQ(id_of(without.find("Köln, Germany")), "2886242");
     EXPECT_EQ(id_of(without.find("Banjul, Gambia")), "2413876");
+}
+
+// A table of the countries' names is read up to 4 MiB; a larger file is
+// no such table, and its names are not taken.
+TEST(Places, ACountryTableUpToItsSizeLimit)
+{
+    char folder[] = "/tmp/vemta-iso-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string json = std::string(folder) + "/json";
+    ASSERT_EQ(::mkdir(json.c_str(), 0700), 0);
+    const std::string table = json + "/iso_3166-1.json";
+    const std::string names = "{\"3166-1\": [{\"alpha_2\": \"DE\", \"name\": \"Vemtaland\"}]}\n";
+    for (std::size_t size : {std::size_t(4) << 20, (std::size_t(4) << 20) + 1}) {
+        SCOPED_TRACE(size);
+        std::string text = names + std::string(size - names.size(), ' ');
+        std::FILE* file = std::fopen(table.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), file), text.size());
+        ASSERT_EQ(std::fclose(file), 0);
+        std::vector<chart::Town> towns = atlas().towns();
+        chart::Places places(std::move(towns), nullptr, folder);
+        EXPECT_EQ(id_of(places.find("Köln, Vemtaland")),
+                  size == std::size_t(4) << 20 ? "2886242" : "(not one town)");
+    }
+    std::remove(table.c_str());
+    ::rmdir(json.c_str());
+    ::rmdir(folder);
 }
 
 // The longest PLACE that can name a town is the longest town, state and
