@@ -299,7 +299,9 @@ TEST(FromAaf, EachBadRecordWithItsReason)
                   "#A93:Place,Long,m,1.1.2000,12:00,Chak Two Hundred Forty-nine Thal Development "
                   "Authority,Punjab\n#B93:*,*,*,5he,0\n"
                   "#A93:Place,Longer,m,1.1.2000,12:00,Santo Domingo de los Colorados,Santo Domingo "
-                  "de los Tsáchilas\n#B93:*,*,*,5hw,0\n");
+                  "de los Tsáchilas\n#B93:*,*,*,5hw,0\n"
+                  // No place at all, its coordinates given.
+                  "#A93:No,Place,m,1.1.2000,12:00\n#B93:*,52n31,13e24,1he,0\n");
     RunResult run = run_from({"--from", "bad.aaf", "--dir", "out"}, scratch.dir());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
@@ -333,7 +335,7 @@ TEST(FromAaf, EachBadRecordWithItsReason)
               "vemta-chart: bad.aaf record 23: zone '1he00:60': seconds must be below 60\n"
               "vemta-chart: bad.aaf record 25: the place is 63 bytes long, longer than the 62 "
               "bytes that Astrolog 5.40 keeps\n"
-              "vemta-chart: 5 of 25 births written to out, 20 failed\n");
+              "vemta-chart: 6 of 26 births written to out, 20 failed\n");
     EXPECT_EQ(run.out,
               "One_Good.dat: Berlin, D: 52:31N 13:24E, UT+1:00; 2000-01-01 12:00 local = 11:00 UT "
               "(UT+1:00, standard time)\n"
@@ -346,10 +348,13 @@ TEST(FromAaf, EachBadRecordWithItsReason)
               "(UT+2:00, standard time)\n"
               "Long_Place.dat: Chak Two Hundred Forty-nine Thal Development Authority, Punjab: "
               "31:11N 71:12E, UT+5:00; 2000-01-01 12:00 local = 07:00 UT (UT+5:00, standard "
-              "time)\n");
+              "time)\n"
+              "Place_No.dat: 52:31N 13:24E, UT+1:00; 2000-01-01 12:00 local = 11:00 UT (UT+1:00, "
+              "standard time)\n");
     EXPECT_EQ(files_in(scratch.path("out")),
               (std::vector<std::string>{"From_JD_Time.dat", "Kept_Here.dat", "Letter_With.dat",
-                                        "Long_Place.dat", "One_Good.dat", "Up_Look.dat"}));
+                                        "Long_Place.dat", "One_Good.dat", "Place_No.dat",
+                                        "Up_Look.dat"}));
     EXPECT_EQ(scratch.read("out/Kept_Here.dat"), "somebody's chart\n");
     EXPECT_EQ(scratch.read("out/Long_Place.dat"),
               "@0102  ; Astrolog chart info.\n"
