@@ -181,13 +181,12 @@ bool read_date(std::string_view text, Day& day, std::string& error)
     bool exists = month >= 1 && month <= 12 && dom >= 1;
     if (exists) {
         long long n = day_number(year, month, dom, julian);
-        int ry = 0, rm = 0, rd = 0;
-        date_of(n, julian, ry, rm, rd);
+        const CivilDate back = date_of(n, julian);
         if (n < 0) {
             error = word + " lies before 1 January 4713 BC, the first Julian day";
             return false;
         }
-        exists = ry == year && rm == month && rd == dom;
+        exists = back.year == year && back.month == month && back.day == dom;
         if (exists && calendar == 0 && !julian && n < first_gregorian_day)
             exists = false;  // 5 to 14 October 1582
         day.number = n;
@@ -364,11 +363,10 @@ std::string moment_text(long long jd_seconds)
     long long shifted = jd_seconds + 43200;
     long long day = shifted / 86400;
     long long second = shifted % 86400;
-    int y = 0, m = 0, d = 0;
-    date_of(day, day < first_gregorian_day, y, m, d);
+    const CivilDate date = date_of(day, day < first_gregorian_day);
     char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02lld:%02lld:%02lld", y, m, d, second / 3600,
-                  second / 60 % 60, second % 60);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02lld:%02lld:%02lld", date.year, date.month,
+                  date.day, second / 3600, second / 60 % 60, second % 60);
     return text;
 }
 
@@ -642,7 +640,10 @@ FromChart aaf_chart(const AafRecord& record, const TownLookup& town)
         return chart;
     }
     astrocalc::Moment& moment = chart.moment;
-    date_of(local_day, local_day < first_gregorian_day, moment.year, moment.month, moment.day);
+    const CivilDate date = date_of(local_day, local_day < first_gregorian_day);
+    moment.year = date.year;
+    moment.month = date.month;
+    moment.day = date.day;
     moment.local_seconds = static_cast<int>(shifted % 86400);
     if (moment.local_seconds % 60 != 0)
         chart.with_seconds = true;
