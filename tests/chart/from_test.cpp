@@ -301,7 +301,8 @@ TEST(FromAaf, EachBadRecordWithItsReason)
                   "#A93:Place,Longer,m,1.1.2000,12:00,Santo Domingo de los Colorados,Santo Domingo "
                   "de los Tsáchilas\n#B93:*,*,*,5hw,0\n"
                   // No place at all, its coordinates given.
-                  "#A93:No,Place,m,1.1.2000,12:00\n#B93:*,52n31,13e24,1he,0\n");
+                  "#A93:No,Place,m,1.1.2000,12:00\n#B93:*,52n31,13e24,1he,0\n"
+                  "#A93:Lat,Bare,m,1.1.2000,12:00,Berlin,D\n#B93:*,52,13e24,1he,0\n");
     RunResult run = run_from({"--from", "bad.aaf", "--dir", "out"}, scratch.dir());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
@@ -335,7 +336,9 @@ TEST(FromAaf, EachBadRecordWithItsReason)
               "vemta-chart: bad.aaf record 23: zone '1he00:60': seconds must be below 60\n"
               "vemta-chart: bad.aaf record 25: the place is 63 bytes long, longer than the 62 "
               "bytes that Astrolog 5.40 keeps\n"
-              "vemta-chart: 6 of 26 births written to out, 20 failed\n");
+              "vemta-chart: bad.aaf record 27: latitude '52' is not written like 48n08 or "
+              "33s52:15\n"
+              "vemta-chart: 6 of 27 births written to out, 21 failed\n");
     EXPECT_EQ(run.out,
               "One_Good.dat: Berlin, D: 52:31N 13:24E, UT+1:00; 2000-01-01 12:00 local = 11:00 UT "
               "(UT+1:00, standard time)\n"
