@@ -173,11 +173,11 @@ bool read_date(std::string_view text, Day& day, std::string& error)
     int year = negative ? -number(y) : number(y);
     int month = number(m);
     int dom = number(d);
-    // Without a letter: the calendar in use then, Gregorian from
-    // 15 October 1582.
+    // Without a letter: the calendar in use then, Julian up to 4 October
+    // 1582 and Gregorian after it, in which 5 to 14 October never were.
     bool julian = calendar == 'J' ||
                   (calendar == 0 && (year < 1582 || (year == 1582 && (month < 10 ||
-                                                                       (month == 10 && dom < 15)))));
+                                                                       (month == 10 && dom < 5)))));
     bool exists = month >= 1 && month <= 12 && dom >= 1;
     if (exists) {
         long long n = day_number(year, month, dom, julian);
@@ -187,8 +187,11 @@ bool read_date(std::string_view text, Day& day, std::string& error)
             return false;
         }
         exists = back.year == year && back.month == month && back.day == dom;
-        if (exists && calendar == 0 && !julian && n < first_gregorian_day)
-            exists = false;  // 5 to 14 October 1582
+        if (exists && calendar == 0 && !julian && n < first_gregorian_day) {
+            error = word + ": no such day: the Gregorian calendar follows 4 October 1582 with "
+                           "15 October; a j after the year reads it in the Julian calendar";
+            return false;
+        }
         day.number = n;
     }
     if (!exists) {

@@ -175,7 +175,8 @@ TEST(FromAaf, TheDefinitionsExamplesAndRealExports)
 // The forms of the fields, each in a record of its own: a byte order mark,
 // chunk names in lower case, the calendar letters, a zone or a daylight
 // time or both taken from the JD, double summer time, Astrolog's own zone
-// form, a zone of minutes, a year BC in local mean time.
+// form, a zone of minutes, a year BC in local mean time, the last Julian and
+// the first Gregorian day of a date without a letter.
 TEST(FromAaf, EveryFormOfTheFields)
 {
     Scratch scratch;
@@ -191,10 +192,13 @@ TEST(FromAaf, EveryFormOfTheFields)
                   "#A93:Before,Christ,m,15.3.-43,12:00,Roma,I\n#B93:*,41n54,12e29,*,m\n"
                   "#A93:Zone,Minutes,m,1.1.2000,12:00,Kathmandu,NEP\n#B93:*,27n42,85e19,5hE45:00,0\n"
                   "#A93:Both,Unknown,m,1.1.2000,*,Berlin,D\n#B93:2451545.0,52n31,13e24,*,0\n"
-                  "#A93:Julian,After,m,25.12.1700j,12:00,London,GB\n#B93:*,51n30,0w07,0hw00,0\n");
+                  "#A93:Julian,After,m,25.12.1700j,12:00,London,GB\n#B93:*,51n30,0w07,0hw00,0\n"
+                  "#A93:Julian,Last,m,4.10.1582,12:00,Roma,I\n#B93:*,41n54,12e29,0he,0\n"
+                  "#A93:Gregorian,First,m,15.10.1582,12:00,Roma,I\n#B93:*,41n54,12e29,0he,0\n"
+                  "#A93:Julian,Skipped,m,10.10.1582j,12:00,Roma,I\n#B93:*,41n54,12e29,0he,0\n");
     RunResult run = run_from({"--from", "more.aaf", "--dir", "out"}, scratch.dir());
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "vemta-chart: 10 of 10 births written to out, 0 failed\n");
+    EXPECT_EQ(run.err, "vemta-chart: 13 of 13 births written to out, 0 failed\n");
     EXPECT_EQ(run.out,
               "Before_Greg.dat: London, GB: 51:30N 0:07W, UT+0:00; 1499-12-23 12:00 local = 12:00 "
               "UT (UT+0:00, standard time)\n"
@@ -215,7 +219,13 @@ TEST(FromAaf, EveryFormOfTheFields)
               "Unknown_Both.dat: Berlin, D: 52:31N 13:24E, UT+0:00; 2000-01-01 12:00 local = 12:00 "
               "UT (UT+0:00, standard time)\n"
               "After_Julian.dat: London, GB: 51:30N 0:07W, UT+0:00; 1701-01-05 12:00 local = 12:00 "
-              "UT (UT+0:00, standard time)\n");
+              "UT (UT+0:00, standard time)\n"
+              "Last_Julian.dat: Roma, I: 41:54N 12:29E, UT+0:00; 1582-10-04 12:00 local = 12:00 UT "
+              "(UT+0:00, standard time)\n"
+              "First_Gregorian.dat: Roma, I: 41:54N 12:29E, UT+0:00; 1582-10-15 12:00 local = "
+              "12:00 UT (UT+0:00, standard time)\n"
+              "Skipped_Julian.dat: Roma, I: 41:54N 12:29E, UT+0:00; 1582-10-20 12:00 local = "
+              "12:00 UT (UT+0:00, standard time)\n");
     EXPECT_EQ(scratch.read("out/Christ_Before.dat"),
               "@0102  ; Astrolog chart info.\n-qb Mar 15 -43 12:00pm ST LMT  12:29E 41:54N\n"
               "-zi \"Christ Before\" \"Roma, I\"\n");
@@ -302,7 +312,10 @@ TEST(FromAaf, EachBadRecordWithItsReason)
                   "de los Tsáchilas\n#B93:*,*,*,5hw,0\n"
                   // No place at all, its coordinates given.
                   "#A93:No,Place,m,1.1.2000,12:00\n#B93:*,52n31,13e24,1he,0\n"
-                  "#A93:Lat,Bare,m,1.1.2000,12:00,Berlin,D\n#B93:*,52,13e24,1he,0\n");
+                  "#A93:Lat,Bare,m,1.1.2000,12:00,Berlin,D\n#B93:*,52,13e24,1he,0\n"
+                  // The days that the calendar in use then skipped.
+                  "#A93:Gap,First,m,5.10.1582,12:00,Roma,I\n#B93:*,41n54,12e29,0he,0\n"
+                  "#A93:Gap,Last,m,14.10.1582,12:00,Roma,I\n#B93:*,41n54,12e29,0he,0\n");
     RunResult run = run_from({"--from", "bad.aaf", "--dir", "out"}, scratch.dir());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
@@ -338,7 +351,13 @@ TEST(FromAaf, EachBadRecordWithItsReason)
               "bytes that Astrolog 5.40 keeps\n"
               "vemta-chart: bad.aaf record 27: latitude '52' is not written like 48n08 or "
               "33s52:15\n"
-              "vemta-chart: 6 of 27 births written to out, 21 failed\n");
+              "vemta-chart: bad.aaf record 28: date '5.10.1582': no such day: the Gregorian "
+              "calendar follows 4 October 1582 with 15 October; a j after the year reads it in "
+              "the Julian calendar\n"
+              "vemta-chart: bad.aaf record 29: date '14.10.1582': no such day: the Gregorian "
+              "calendar follows 4 October 1582 with 15 October; a j after the year reads it in "
+              "the Julian calendar\n"
+              "vemta-chart: 6 of 29 births written to out, 23 failed\n");
     EXPECT_EQ(run.out,
               "One_Good.dat: Berlin, D: 52:31N 13:24E, UT+1:00; 2000-01-01 12:00 local = 11:00 UT "
               "(UT+1:00, standard time)\n"
