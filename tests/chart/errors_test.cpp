@@ -204,6 +204,8 @@ const std::vector<ErrorCase> errors = {
      "vemta-chart: no FILE to write the chart into; see vemta-chart --help\n"},
     {"TwoFiles", {birth, "--time", "06:30", "--place", "Berlin, DE", "a.dat", "b.dat"},
      "vemta-chart: one FILE only: 'b.dat' follows 'a.dat'\n"},
+    {"OptionWithoutItsValue", {birth, "--time", "06:30", "--place"},
+     "vemta-chart: --place needs a value\n"},
     {"UnknownOption", {birth, "--time", "06:30", "--town", "Berlin", "out.dat"},
      "vemta-chart: unknown option '--town'; see vemta-chart --help\n"},
     {"ExistingFile", {birth, "--time", "06:30", "--place", "Berlin, DE", "kept.dat"},

@@ -30,6 +30,7 @@ TEST(Fields, DatesInBothFormsAndTheDaysThatNeverWere)
         {"1992-10-00", 0, 0, 0, "no such day"},
         {"1992-00-10", 0, 0, 0, "no such day"},
         {"1992-04-31", 0, 0, 0, "the month has 30 days"},
+        {"1992-01-32", 0, 0, 0, "the month has 31 days"},
         // Julian up to 4 October 1582, so 1500 a leap year; the Gregorian
         // calendar from 15 October on.
         {"1500-02-29", 1500, 2, 29, ""},
