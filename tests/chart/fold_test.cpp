@@ -32,6 +32,10 @@ TEST(Fold, CaseAndAccentsGoTheSameWayInBothForms)
         {"Café 😀", "cafe 😀"},  // three and four bytes kept
         // Bytes of no character, which could join into one when kept.
         {"\xFF" "ab", "\xEF\xBF\xBD" "ab"},
+        // The lowest lead byte of five, with three continuation bytes that
+        // a lead of four would make U+10000 of.
+        {"\xF8\x90\x80\x80" "ab",
+         "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "ab"},
         // A lead byte, a combining accent that goes, a lone continuation
         // byte: kept, the two would make a Greek capital of their own.
         {"\xCE" "\xCC\x81" "\x9C", "\xEF\xBF\xBD\xEF\xBF\xBD"},

@@ -315,7 +315,9 @@ TEST(FromAaf, EachBadRecordWithItsReason)
                   "#A93:Lat,Bare,m,1.1.2000,12:00,Berlin,D\n#B93:*,52,13e24,1he,0\n"
                   // The days that the calendar in use then skipped.
                   "#A93:Gap,First,m,5.10.1582,12:00,Roma,I\n#B93:*,41n54,12e29,0he,0\n"
-                  "#A93:Gap,Last,m,14.10.1582,12:00,Roma,I\n#B93:*,41n54,12e29,0he,0\n");
+                  "#A93:Gap,Last,m,14.10.1582,12:00,Roma,I\n#B93:*,41n54,12e29,0he,0\n"
+                  // The second line has a colon but is no chunk.
+                  "#A93:Wrapped,Zone,m,1.1.2000,12:00,Berlin,D\n#B93:*,52n31,13e24,\n1he00:00,0\n");
     RunResult run = run_from({"--from", "bad.aaf", "--dir", "out"}, scratch.dir());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
@@ -357,7 +359,8 @@ TEST(FromAaf, EachBadRecordWithItsReason)
               "vemta-chart: bad.aaf record 29: date '14.10.1582': no such day: the Gregorian "
               "calendar follows 4 October 1582 with 15 October; a j after the year reads it in "
               "the Julian calendar\n"
-              "vemta-chart: 6 of 29 births written to out, 23 failed\n");
+              "vemta-chart: bad.aaf record 30: its #B93 chunk goes on over a second line\n"
+              "vemta-chart: 6 of 30 births written to out, 24 failed\n");
     EXPECT_EQ(run.out,
               "One_Good.dat: Berlin, D: 52:31N 13:24E, UT+1:00; 2000-01-01 12:00 local = 11:00 UT "
               "(UT+1:00, standard time)\n"
