@@ -254,23 +254,43 @@ TEST(FromAaf, TheJdWinsBeyondASecond)
               "-zi \"Seconds Three\" \"Berlin, D\"\n");
 }
 
-// A zone taken from the JD is a zone only within 14 hours of UT: a JD
-// days away from the record's date is refused, not written as a zone of
-// 240 hours that no calculator casts.
+// A zone taken from the JD is a zone only within 14 hours of UT, the 14
+// hours included: a JD days away from the record's date is refused, not
+// written as a zone of 240 hours that no calculator casts.
 TEST(FromAaf, AZoneFromTheJdStaysAZone)
 {
     Scratch scratch;
     scratch.write("far.aaf", "#A93:Cezanne,Paul,m,9.1.1839,1:00,Aix-En-Provence,F\n"
                              "#B93:2392758.526528,43n31,5e27,*,1\n"
                              "#A93:Zone,FromJd,m,1.1.2000,12:00,Berlin,D\n"
-                             "#B93:2451544.958333,52n31,13e24,*,0\n");
+                             "#B93:2451544.958333,52n31,13e24,*,0\n"
+                             // 14 hours either way, and half an hour beyond.
+                             "#A93:West,Edge,m,1.1.2000,12:00,Nowhere\n"
+                             "#B93:2451545.583333,1n52,157w24,*,0\n"
+                             "#A93:West,Beyond,m,1.1.2000,12:00,Nowhere\n"
+                             "#B93:2451545.604167,1n52,157w24,*,0\n"
+                             "#A93:East,Edge,m,1.1.2000,12:00,Kiritimati\n"
+                             "#B93:2451544.416667,1n52,157w24,*,0\n"
+                             "#A93:East,Beyond,m,1.1.2000,12:00,Kiritimati\n"
+                             "#B93:2451544.395833,1n52,157w24,*,0\n");
     RunResult run = run_from({"--from", "far.aaf", "--dir", "."}, scratch.dir());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "FromJd_Zone.dat: Berlin, D: 52:31N 13:24E, UT+1:00; 2000-01-01 12:00 local "
-                       "= 11:00 UT (UT+1:00, standard time)\n");
+                       "= 11:00 UT (UT+1:00, standard time)\n"
+                       "Edge_West.dat: Nowhere: 1:52N 157:24W, UT-14:00; 2000-01-01 12:00 local = "
+                       "2000-01-02 02:00 UT (UT-14:00, standard time)\n"
+                       "Edge_East.dat: Kiritimati: 1:52N 157:24W, UT+14:00; 2000-01-01 12:00 local "
+                       "= 1999-12-31 22:00 UT (UT+14:00, standard time)\n");
     EXPECT_EQ(run.err, "vemta-chart: far.aaf record 1: its JD gives 1839-01-19 00:38:12 UT, which "
                        "its date and time give with no zone (the zone is unknown, *)\n"
-                       "vemta-chart: 1 of 2 births written to ., 1 failed\n");
+                       "vemta-chart: far.aaf record 4: its JD gives 2000-01-02 02:30:00 UT, which "
+                       "its date and time give with no zone (the zone is unknown, *)\n"
+                       "vemta-chart: far.aaf record 6: its JD gives 1999-12-31 21:30:00 UT, which "
+                       "its date and time give with no zone (the zone is unknown, *)\n"
+                       "vemta-chart: 3 of 6 births written to ., 3 failed\n");
+    EXPECT_EQ(scratch.read("Edge_West.dat"),
+              "@0102  ; Astrolog chart info.\n-qb Jan 1 2000 12:00pm ST +14:00 157:24W  1:52N\n"
+              "-zi \"Edge West\" \"Nowhere\"\n");
     EXPECT_FALSE(scratch.read("Paul_Cezanne.dat").has_value());
 }
 
