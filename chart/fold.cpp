@@ -258,8 +258,9 @@ std::uint32_t decode(std::string_view text, std::size_t at, std::size_t& length)
     // Only the shortest form of a character is one: an overlong form such
     // as C0 8A would otherwise pass for a line end or a quote, and
     // surrogates and values beyond U+10FFFF are no characters at all.
-    static constexpr std::uint32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < shortest[count] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+    // The least values of characters of two, three and four bytes:
+    static constexpr std::uint32_t shortest[] = {0x80, 0x800, 0x10000};
+    if (c < shortest[count - 2] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
         return no_character;
     length = count;
     return c;

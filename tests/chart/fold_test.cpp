@@ -25,10 +25,10 @@ TEST(Fold, CaseAndAccentsGoTheSameWayInBothForms)
         {"Sa\xCC\x83o", "sao"},        // a combining tilde
         {"МОСКВА", "москва"},          {"ΑΘΗΝΑ", "αθηνα"},
         {"北京", "北京"},
-        // The first character of two bytes, the first and last of four:
-        // kept.
-        {"\xC2\x80 \xF0\x90\x80\x80 \xF4\x8F\xBF\xBF",
-         "\xC2\x80 \xF0\x90\x80\x80 \xF4\x8F\xBF\xBF"},
+        // The first character of two bytes and of three, the first and last
+        // of four: kept.
+        {"\xC2\x80 \xE0\xA0\x80 \xF0\x90\x80\x80 \xF4\x8F\xBF\xBF",
+         "\xC2\x80 \xE0\xA0\x80 \xF0\x90\x80\x80 \xF4\x8F\xBF\xBF"},
         {"Café 😀", "cafe 😀"},  // three and four bytes kept
         // Bytes of no character, which could join into one when kept.
         {"\xFF" "ab", "\xEF\xBF\xBD" "ab"},
