@@ -211,6 +211,8 @@ TEST(Places, TownsAsPeopleWriteThem)
         {"Köln, Deutschland", "2886242", chart::Level::translated},
         {"Wien, Österreich", "2761369", chart::Level::translated},
         {"Wien, Oesterreich", "2761369", chart::Level::translated},
+        // The English name's "oe" typed as the letter it spells out.
+        {"Tórshavn, Farö Islands", "2611396", chart::Level::whole},
         {"Genève, Suisse", "2660646", chart::Level::translated},
         {"Kinshasa, Democratic Republic of the Congo", "2314302", chart::Level::whole},
         {"Banjul, Gambia", "2413876", chart::Level::whole},
