@@ -176,7 +176,8 @@ TEST(FromAaf, TheDefinitionsExamplesAndRealExports)
 // chunk names in lower case, the calendar letters, a zone or a daylight
 // time or both taken from the JD, double summer time, Astrolog's own zone
 // form, a zone of minutes, a year BC in local mean time, the last Julian and
-// the first Gregorian day of a date without a letter.
+// the first Gregorian day of a date without a letter, the last day of
+// February in a century year that is no leap year.
 TEST(FromAaf, EveryFormOfTheFields)
 {
     Scratch scratch;
@@ -195,10 +196,11 @@ TEST(FromAaf, EveryFormOfTheFields)
                   "#A93:Julian,After,m,25.12.1700j,12:00,London,GB\n#B93:*,51n30,0w07,0hw00,0\n"
                   "#A93:Julian,Last,m,4.10.1582,12:00,Roma,I\n#B93:*,41n54,12e29,0he,0\n"
                   "#A93:Gregorian,First,m,15.10.1582,12:00,Roma,I\n#B93:*,41n54,12e29,0he,0\n"
-                  "#A93:Julian,Skipped,m,10.10.1582j,12:00,Roma,I\n#B93:*,41n54,12e29,0he,0\n");
+                  "#A93:Julian,Skipped,m,10.10.1582j,12:00,Roma,I\n#B93:*,41n54,12e29,0he,0\n"
+                  "#A93:Century,Day,m,28.2.2100,12:00,Berlin,D\n#B93:*,52n31,13e24,1he,0\n");
     RunResult run = run_from({"--from", "more.aaf", "--dir", "out"}, scratch.dir());
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "vemta-chart: 13 of 13 births written to out, 0 failed\n");
+    EXPECT_EQ(run.err, "vemta-chart: 14 of 14 births written to out, 0 failed\n");
     EXPECT_EQ(run.out,
               "Before_Greg.dat: London, GB: 51:30N 0:07W, UT+0:00; 1499-12-23 12:00 local = 12:00 "
               "UT (UT+0:00, standard time)\n"
@@ -225,7 +227,9 @@ TEST(FromAaf, EveryFormOfTheFields)
               "First_Gregorian.dat: Roma, I: 41:54N 12:29E, UT+0:00; 1582-10-15 12:00 local = "
               "12:00 UT (UT+0:00, standard time)\n"
               "Skipped_Julian.dat: Roma, I: 41:54N 12:29E, UT+0:00; 1582-10-20 12:00 local = "
-              "12:00 UT (UT+0:00, standard time)\n");
+              "12:00 UT (UT+0:00, standard time)\n"
+              "Day_Century.dat: Berlin, D: 52:31N 13:24E, UT+1:00; 2100-02-28 12:00 local = 11:00 "
+              "UT (UT+1:00, standard time)\n");
     EXPECT_EQ(scratch.read("out/Christ_Before.dat"),
               "@0102  ; Astrolog chart info.\n-qb Mar 15 -43 12:00pm ST LMT  12:29E 41:54N\n"
               "-zi \"Christ Before\" \"Roma, I\"\n");
