@@ -19,7 +19,7 @@ TEST(Fold, CaseAndAccentsGoTheSameWayInBothForms)
         {"Œuvre", "oeuvre"},           {"İzmir", "izmir"},
         {"Ĺ ĺ Ź ź Ő ő", "l l z z o o"}, {"Hồ Chí Minh", "ho chi minh"},
         {"Płońsk Ń ń Ņ ņ Ň ň ŉ", "plonsk n n n n n n n"},
-        {"Ḏ ḏ ḥ Ḩ ṅ ṭ ẕ ẞ ỹ", "d d h h n t z ss y"},
+        {"Ḁ Ḏ ḏ ḥ Ḩ ṅ ṭ ẕ ẞ ỹ ỿ", "a d d h h n t z ss y y"},  // from U+1E00 to U+1EFF
         {"Ə ǝ ə Ǝ", "e e e e"},        {"ǅ ǈ ǋ Ǳ", "dz lj nj dz"},
         {"ƀ Ɓ ȡ ȴ ɏ", "b b d l y"},   {"ʻEwa ‘a’ `b` Pervomaysʼk", "'ewa 'a' 'b' pervomays'k"},
         {"Sa\xCC\x83o", "sao"},        // a combining tilde
