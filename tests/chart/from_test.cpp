@@ -177,7 +177,7 @@ TEST(FromAaf, TheDefinitionsExamplesAndRealExports)
 // time or both taken from the JD, double summer time, Astrolog's own zone
 // form, a zone of minutes, a year BC in local mean time, the last Julian and
 // the first Gregorian day of a date without a letter, the last day of
-// February in a century year that is no leap year.
+// February in a century year that is no leap year, the place at 0N 0E.
 TEST(FromAaf, EveryFormOfTheFields)
 {
     Scratch scratch;
@@ -197,10 +197,11 @@ TEST(FromAaf, EveryFormOfTheFields)
                   "#A93:Julian,Last,m,4.10.1582,12:00,Roma,I\n#B93:*,41n54,12e29,0he,0\n"
                   "#A93:Gregorian,First,m,15.10.1582,12:00,Roma,I\n#B93:*,41n54,12e29,0he,0\n"
                   "#A93:Julian,Skipped,m,10.10.1582j,12:00,Roma,I\n#B93:*,41n54,12e29,0he,0\n"
-                  "#A93:Century,Day,m,28.2.2100,12:00,Berlin,D\n#B93:*,52n31,13e24,1he,0\n");
+                  "#A93:Century,Day,m,28.2.2100,12:00,Berlin,D\n#B93:*,52n31,13e24,1he,0\n"
+                  "#A93:Null,Island,m,1.1.2000,12:00,Sea\n#B93:*,0n00,0e00,0he,0\n");
     RunResult run = run_from({"--from", "more.aaf", "--dir", "out"}, scratch.dir());
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "vemta-chart: 14 of 14 births written to out, 0 failed\n");
+    EXPECT_EQ(run.err, "vemta-chart: 15 of 15 births written to out, 0 failed\n");
     EXPECT_EQ(run.out,
               "Before_Greg.dat: London, GB: 51:30N 0:07W, UT+0:00; 1499-12-23 12:00 local = 12:00 "
               "UT (UT+0:00, standard time)\n"
@@ -229,7 +230,9 @@ TEST(FromAaf, EveryFormOfTheFields)
               "Skipped_Julian.dat: Roma, I: 41:54N 12:29E, UT+0:00; 1582-10-20 12:00 local = "
               "12:00 UT (UT+0:00, standard time)\n"
               "Day_Century.dat: Berlin, D: 52:31N 13:24E, UT+1:00; 2100-02-28 12:00 local = 11:00 "
-              "UT (UT+1:00, standard time)\n");
+              "UT (UT+1:00, standard time)\n"
+              "Island_Null.dat: Sea: 0:00N 0:00E, UT+0:00; 2000-01-01 12:00 local = 12:00 UT "
+              "(UT+0:00, standard time)\n");
     EXPECT_EQ(scratch.read("out/Christ_Before.dat"),
               "@0102  ; Astrolog chart info.\n-qb Mar 15 -43 12:00pm ST LMT  12:29E 41:54N\n"
               "-zi \"Christ Before\" \"Roma, I\"\n");
@@ -341,7 +344,8 @@ TEST(FromAaf, EachBadRecordWithItsReason)
                   "#A93:Gap,First,m,5.10.1582,12:00,Roma,I\n#B93:*,41n54,12e29,0he,0\n"
                   "#A93:Gap,Last,m,14.10.1582,12:00,Roma,I\n#B93:*,41n54,12e29,0he,0\n"
                   // The second line has a colon but is no chunk.
-                  "#A93:Wrapped,Zone,m,1.1.2000,12:00,Berlin,D\n#B93:*,52n31,13e24,\n1he00:00,0\n");
+                  "#A93:Wrapped,Zone,m,1.1.2000,12:00,Berlin,D\n#B93:*,52n31,13e24,\n1he00:00,0\n"
+                  "#A93:Lat,Minutes,m,1.1.2000,12:00,Berlin,D\n#B93:*,52n3x,13e24,1he,0\n");
     RunResult run = run_from({"--from", "bad.aaf", "--dir", "out"}, scratch.dir());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
@@ -384,7 +388,9 @@ TEST(FromAaf, EachBadRecordWithItsReason)
               "calendar follows 4 October 1582 with 15 October; a j after the year reads it in "
               "the Julian calendar\n"
               "vemta-chart: bad.aaf record 30: its #B93 chunk goes on over a second line\n"
-              "vemta-chart: 6 of 30 births written to out, 24 failed\n");
+              "vemta-chart: bad.aaf record 31: latitude '52n3x' is not written like 48n08 or "
+              "33s52:15\n"
+              "vemta-chart: 6 of 31 births written to out, 25 failed\n");
     EXPECT_EQ(run.out,
               "One_Good.dat: Berlin, D: 52:31N 13:24E, UT+1:00; 2000-01-01 12:00 local = 11:00 UT "
               "(UT+1:00, standard time)\n"
