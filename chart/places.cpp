@@ -118,8 +118,8 @@ std::size_t bounded_distance(std::string_view a, std::string_view b, std::size_t
             diagonal = above;
             smallest = std::min(smallest, value);
         }
-        if (to < lb)
-            row[to + 1] = beyond;
+        // The cell after the band, read as the one above in the next row,
+        // still holds its first value, which is beyond the limit.
         if (smallest > limit)
             return beyond;
     }
