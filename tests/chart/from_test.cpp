@@ -345,7 +345,8 @@ TEST(FromAaf, EachBadRecordWithItsReason)
                   "#A93:Gap,Last,m,14.10.1582,12:00,Roma,I\n#B93:*,41n54,12e29,0he,0\n"
                   // The second line has a colon but is no chunk.
                   "#A93:Wrapped,Zone,m,1.1.2000,12:00,Berlin,D\n#B93:*,52n31,13e24,\n1he00:00,0\n"
-                  "#A93:Lat,Minutes,m,1.1.2000,12:00,Berlin,D\n#B93:*,52n3x,13e24,1he,0\n");
+                  "#A93:Lat,Minutes,m,1.1.2000,12:00,Berlin,D\n#B93:*,52n3x,13e24,1he,0\n"
+                  "#A93:Zone,NoMinutes,m,1.1.2000,12:00,Berlin,D\n#B93:*,52n31,13e24,1he:30,0\n");
     RunResult run = run_from({"--from", "bad.aaf", "--dir", "out"}, scratch.dir());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
@@ -390,7 +391,9 @@ TEST(FromAaf, EachBadRecordWithItsReason)
               "vemta-chart: bad.aaf record 30: its #B93 chunk goes on over a second line\n"
               "vemta-chart: bad.aaf record 31: latitude '52n3x' is not written like 48n08 or "
               "33s52:15\n"
-              "vemta-chart: 6 of 31 births written to out, 25 failed\n");
+              "vemta-chart: bad.aaf record 32: zone '1he:30' is not written like 1he, 5hw30 or "
+              "5hw42:56 (hours, h, e or w, minutes)\n"
+              "vemta-chart: 6 of 32 births written to out, 26 failed\n");
     EXPECT_EQ(run.out,
               "One_Good.dat: Berlin, D: 52:31N 13:24E, UT+1:00; 2000-01-01 12:00 local = 11:00 UT "
               "(UT+1:00, standard time)\n"
