@@ -350,7 +350,9 @@ TEST(FromAaf, EachBadRecordWithItsReason)
                   // The second line has a colon but is no chunk.
                   "#A93:Wrapped,Zone,m,1.1.2000,12:00,Berlin,D\n#B93:*,52n31,13e24,\n1he00:00,0\n"
                   "#A93:Lat,Minutes,m,1.1.2000,12:00,Berlin,D\n#B93:*,52n3x,13e24,1he,0\n"
-                  "#A93:Zone,NoMinutes,m,1.1.2000,12:00,Berlin,D\n#B93:*,52n31,13e24,1he:30,0\n");
+                  "#A93:Zone,NoMinutes,m,1.1.2000,12:00,Berlin,D\n#B93:*,52n31,13e24,1he:30,0\n"
+                  // Its date is said, though a second later is the next day.
+                  "#A93:Late,Wrong,m,1.7.2000,23:59:59,Berlin,D\n#B93:*,52n31,13e24,2he,*\n");
     RunResult run = run_from({"--from", "bad.aaf", "--dir", "out"}, scratch.dir());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
@@ -397,7 +399,10 @@ TEST(FromAaf, EachBadRecordWithItsReason)
               "33s52:15\n"
               "vemta-chart: bad.aaf record 32: zone '1he:30' is not written like 1he, 5hw30 or "
               "5hw42:56 (hours, h, e or w, minutes)\n"
-              "vemta-chart: 6 of 32 births written to out, 26 failed\n");
+              "vemta-chart: bad.aaf record 33: daylight time unknown; the nearest town, Berlin, DE "
+              "(1 km), keeps Europe/Berlin, whose standard offset on 2000-07-01 is UT+1:00, not "
+              "the file's UT+2:00; give --zone (a tz name) or --dst yes|no\n"
+              "vemta-chart: 6 of 33 births written to out, 27 failed\n");
     EXPECT_EQ(run.out,
               "One_Good.dat: Berlin, D: 52:31N 13:24E, UT+1:00; 2000-01-01 12:00 local = 11:00 UT "
               "(UT+1:00, standard time)\n"

@@ -30,6 +30,11 @@ const std::vector<TableCase> table = {
      "Brooklyn, New York, United States of America: 40:39N 73:57W, America/New_York; "
      "1992-10-05 06:30 local = 10:30 UT (UT-4:00, daylight saving time)\n",
      "-qb Oct 5 1992  6:30am DT +5:00  73:57W 40:39N", "-zi \"Jane Doe\" \"Brooklyn\""},
+    // The atlas's first town, by its id.
+    {"FirstTownById", {"--date", "2000-01-01", "--time", "12:00", "--place-id", "3040051"},
+     "Escaldes-Engordany, Andorra: 42:30N 1:32E, Europe/Andorra; 2000-01-01 12:00 local = 11:00 "
+     "UT (UT+1:00, standard time)\n",
+     "-qb Jan 1 2000 12:00pm ST -1:00   1:32E 42:30N", "-zi \"\" \"Escaldes-Engordany\""},
     {"DublinInJanuary", {"--date", "2020-01-15", "--time", "12:00", "--place", "Dublin, IE"},
      "Dublin, Leinster, Ireland: 53:20N 6:15W, Europe/Dublin; 2020-01-15 12:00 local = 12:00 UT "
      "(UT+0:00, standard time)\n",
