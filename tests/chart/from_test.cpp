@@ -352,7 +352,8 @@ TEST(FromAaf, EachBadRecordWithItsReason)
                   "#A93:Lat,Minutes,m,1.1.2000,12:00,Berlin,D\n#B93:*,52n3x,13e24,1he,0\n"
                   "#A93:Zone,NoMinutes,m,1.1.2000,12:00,Berlin,D\n#B93:*,52n31,13e24,1he:30,0\n"
                   // Its date is said, though a second later is the next day.
-                  "#A93:Late,Wrong,m,1.7.2000,23:59:59,Berlin,D\n#B93:*,52n31,13e24,2he,*\n");
+                  "#A93:Late,Wrong,m,1.7.2000,23:59:59,Berlin,D\n#B93:*,52n31,13e24,2he,*\n"
+                  "#A93:Time,Letter,m,1.1.2000,12:3x,Berlin,D\n#B93:*,52n31,13e24,1he,0\n");
     RunResult run = run_from({"--from", "bad.aaf", "--dir", "out"}, scratch.dir());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
@@ -402,7 +403,9 @@ TEST(FromAaf, EachBadRecordWithItsReason)
               "vemta-chart: bad.aaf record 33: daylight time unknown; the nearest town, Berlin, DE "
               "(1 km), keeps Europe/Berlin, whose standard offset on 2000-07-01 is UT+1:00, not "
               "the file's UT+2:00; give --zone (a tz name) or --dst yes|no\n"
-              "vemta-chart: 6 of 33 births written to out, 27 failed\n");
+              "vemta-chart: bad.aaf record 34: time '12:3x' is not written like 13:57 or 13:57:30 "
+              "(hours 0 to 23)\n"
+              "vemta-chart: 6 of 34 births written to out, 28 failed\n");
     EXPECT_EQ(run.out,
               "One_Good.dat: Berlin, D: 52:31N 13:24E, UT+1:00; 2000-01-01 12:00 local = 11:00 UT "
               "(UT+1:00, standard time)\n"

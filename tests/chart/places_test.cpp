@@ -315,6 +315,35 @@ TEST(Places, ACountryTableUpToItsSizeLimit)
     ::rmdir(folder);
 }
 
+// A catalog of a country's name in another language whose only message is
+// that name, with no header before it.
+TEST(Places, ACountryCatalogOfOneMessage)
+{
+    char folder[] = "/tmp/vemta-catalogs-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string language = std::string(folder) + "/xx";
+    const std::string messages = language + "/LC_MESSAGES";
+    ASSERT_EQ(::mkdir(language.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(messages.c_str(), 0700), 0);
+    const std::string catalog = messages + "/" + chart::country_catalog;
+    // Magic, revision, one message, its key's and its text's entries at 28
+    // and 36, no hash table; the two strings from 44 on.
+    const std::uint32_t words[] = {0x950412de, 0, 1, 28, 36, 0, 0, 7, 44, 9, 52};
+    std::string bytes(reinterpret_cast<const char*>(words), sizeof words);
+    bytes += std::string("Germany\0Vemtanien\0", 18);
+    std::FILE* file = std::fopen(catalog.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+    ASSERT_EQ(std::fclose(file), 0);
+    std::vector<chart::Town> towns = atlas().towns();
+    chart::Places places(std::move(towns), folder);
+    EXPECT_EQ(id_of(places.find("Cologne, Vemtanien")), "2886242");
+    std::remove(catalog.c_str());
+    ::rmdir(messages.c_str());
+    ::rmdir(language.c_str());
+    ::rmdir(folder);
+}
+
 // The longest PLACE that can name a town is the longest town, state and
 // country together; nothing longer is looked for, and the nearest names
 // of the longest cost no more than a few towns' worth.
