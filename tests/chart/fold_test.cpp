@@ -32,6 +32,7 @@ TEST(Fold, CaseAndAccentsGoTheSameWayInBothForms)
         {"Café 😀", "cafe 😀"},  // three and four bytes kept
         // Bytes of no character, which could join into one when kept.
         {"\xFF" "ab", "\xEF\xBF\xBD" "ab"},
+        {"\x9C\x9C", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // continuation bytes only
         // The lowest lead byte of five, with three continuation bytes that
         // a lead of four would make U+10000 of.
         {"\xF8\x90\x80\x80" "ab",
