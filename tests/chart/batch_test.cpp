@@ -2,6 +2,7 @@
 // reason while the others are written, the count at the end; files that
 // exist, names that collide, and files that cannot be read as CSV at all.
 #include <algorithm>
+#include <chrono>
 #include <string_view>
 
 #include <gtest/gtest.h>
@@ -278,9 +279,14 @@ TEST(Batch, EveryFileInTheDirectoryFirstOpened)
     std::size_t before_swap = 0;
     RunOptions options;
     options.started = [&](pid_t) {
-        // Swapped as soon as the first file is there.
-        while (std::filesystem::is_empty(scratch.path("out")))
-            ;
+        // Swapped as soon as the first file is there; a run that writes
+        // none for a minute (its messages wait unread meanwhile) fails
+        // below.
+        const auto given_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (std::filesystem::is_empty(scratch.path("out"))) {
+            if (std::chrono::steady_clock::now() > given_up)
+                return;
+        }
         std::filesystem::rename(scratch.path("out"), scratch.path("first"));
         std::filesystem::create_directory_symlink("elsewhere", scratch.path("out"));
         before_swap = files_in(scratch.path("first")).size();

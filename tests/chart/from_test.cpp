@@ -353,7 +353,14 @@ TEST(FromAaf, EachBadRecordWithItsReason)
                   "#A93:Zone,NoMinutes,m,1.1.2000,12:00,Berlin,D\n#B93:*,52n31,13e24,1he:30,0\n"
                   // Its date is said, though a second later is the next day.
                   "#A93:Late,Wrong,m,1.7.2000,23:59:59,Berlin,D\n#B93:*,52n31,13e24,2he,*\n"
-                  "#A93:Time,Letter,m,1.1.2000,12:3x,Berlin,D\n#B93:*,52n31,13e24,1he,0\n");
+                  "#A93:Time,Letter,m,1.1.2000,12:3x,Berlin,D\n#B93:*,52n31,13e24,1he,0\n"
+                  // The nearest town just within 100 km and just beyond.
+                  "#A93:Sea,Near,m,1.7.2000,12:00,Sea\n#B93:*,36n50:38,25w40:07,1hw,*\n"
+                  "#A93:Sea,Beyond,m,1.7.2000,12:00,Sea\n#B93:*,36n50,25w40:07,1hw,*\n"
+                  "#A93:Hour,TwentyFour,m,1.1.2000,24:00,Berlin,D\n#B93:*,52n31,13e24,1he,0\n"
+                  "#A93:Lat,Letter,m,1.1.2000,12:00,Berlin,D\n#B93:*,52e31,13e24,1he,0\n"
+                  // The first fault found is said.
+                  "#A93:Lat,SixtyAlone,m,1.1.2000,12:00,Berlin,D\n#B93:*,52n60,*,1he,0\n");
     RunResult run = run_from({"--from", "bad.aaf", "--dir", "out"}, scratch.dir());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
@@ -405,7 +412,17 @@ TEST(FromAaf, EachBadRecordWithItsReason)
               "the file's UT+2:00; give --zone (a tz name) or --dst yes|no\n"
               "vemta-chart: bad.aaf record 34: time '12:3x' is not written like 13:57 or 13:57:30 "
               "(hours 0 to 23)\n"
-              "vemta-chart: 6 of 34 births written to out, 28 failed\n");
+              "vemta-chart: bad.aaf record 35: daylight time taken from Atlantic/Azores (Ponta "
+              "Delgada, PT, 100 km)\n"
+              "vemta-chart: bad.aaf record 36: daylight time unknown; the nearest town, Ponta "
+              "Delgada, PT (101 km), is more than 100 km away; give --zone (a tz name) or --dst "
+              "yes|no\n"
+              "vemta-chart: bad.aaf record 37: time '24:00' is not written like 13:57 or 13:57:30 "
+              "(hours 0 to 23)\n"
+              "vemta-chart: bad.aaf record 38: latitude '52e31' is not written like 48n08 or "
+              "33s52:15\n"
+              "vemta-chart: bad.aaf record 39: latitude '52n60': minutes must be below 60\n"
+              "vemta-chart: 7 of 39 births written to out, 32 failed\n");
     EXPECT_EQ(run.out,
               "One_Good.dat: Berlin, D: 52:31N 13:24E, UT+1:00; 2000-01-01 12:00 local = 11:00 UT "
               "(UT+1:00, standard time)\n"
@@ -420,11 +437,13 @@ TEST(FromAaf, EachBadRecordWithItsReason)
               "31:11N 71:12E, UT+5:00; 2000-01-01 12:00 local = 07:00 UT (UT+5:00, standard "
               "time)\n"
               "Place_No.dat: 52:31N 13:24E, UT+1:00; 2000-01-01 12:00 local = 11:00 UT (UT+1:00, "
-              "standard time)\n");
+              "standard time)\n"
+              "Near_Sea.dat: Sea: 36:50:38N 25:40:07W, UT-1:00; 2000-07-01 12:00 local = 12:00 UT "
+              "(UT+0:00, daylight saving time)\n");
     EXPECT_EQ(files_in(scratch.path("out")),
               (std::vector<std::string>{"From_JD_Time.dat", "Kept_Here.dat", "Letter_With.dat",
-                                        "Long_Place.dat", "One_Good.dat", "Place_No.dat",
-                                        "Up_Look.dat"}));
+                                        "Long_Place.dat", "Near_Sea.dat", "One_Good.dat",
+                                        "Place_No.dat", "Up_Look.dat"}));
     EXPECT_EQ(scratch.read("out/Kept_Here.dat"), "somebody's chart\n");
     EXPECT_EQ(scratch.read("out/Long_Place.dat"),
               "@0102  ; Astrolog chart info.\n"

@@ -186,6 +186,7 @@ TEST(Places, TownsAsPeopleWriteThem)
         {"Dusseldorf", "2934246", chart::Level::whole},
         {"Du\xCC\x88sseldorf", "2934246", chart::Level::whole},  // a combining diaeresis
         {"Plonsk", "762021", chart::Level::whole},
+        {"\tBerlin\t,\tDE\t", "2950159", chart::Level::whole},  // tabs around the parts
         // The atlas's own name written out, typed with the marks.
         {"Wülfrath", "2805910", chart::Level::whole},
         {"Lörrach", "2875881", chart::Level::whole},
@@ -315,9 +316,9 @@ TEST(Places, ACountryTableUpToItsSizeLimit)
     ::rmdir(folder);
 }
 
-// A catalog of a country's name in another language whose only message is
-// that name, with no header before it.
-TEST(Places, ACountryCatalogOfOneMessage)
+// Catalogs of a town's and of a country's name in another language whose
+// only message is that name, with no header before it.
+TEST(Places, CatalogsOfOneMessage)
 {
     char folder[] = "/tmp/vemta-catalogs-XXXXXX";
     ASSERT_NE(::mkdtemp(folder), nullptr);
@@ -325,20 +326,31 @@ TEST(Places, ACountryCatalogOfOneMessage)
     const std::string messages = language + "/LC_MESSAGES";
     ASSERT_EQ(::mkdir(language.c_str(), 0700), 0);
     ASSERT_EQ(::mkdir(messages.c_str(), 0700), 0);
-    const std::string catalog = messages + "/" + chart::country_catalog;
     // Magic, revision, one message, its key's and its text's entries at 28
     // and 36, no hash table; the two strings from 44 on.
-    const std::uint32_t words[] = {0x950412de, 0, 1, 28, 36, 0, 0, 7, 44, 9, 52};
-    std::string bytes(reinterpret_cast<const char*>(words), sizeof words);
-    bytes += std::string("Germany\0Vemtanien\0", 18);
-    std::FILE* file = std::fopen(catalog.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
-    ASSERT_EQ(std::fclose(file), 0);
+    auto write_catalog = [&](const char* name, std::uint32_t key_length, std::uint32_t text_length,
+                             const std::string& strings) {
+        const std::uint32_t words[] = {0x950412de, 0, 1, 28, 36, 0, 0, key_length, 44,
+                                       text_length, 44 + key_length + 1};
+        std::string bytes(reinterpret_cast<const char*>(words), sizeof words);
+        bytes += strings;
+        std::FILE* file = std::fopen((messages + "/" + name).c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+        ASSERT_EQ(std::fclose(file), 0);
+    };
+    write_catalog(chart::country_catalog, 7, 9, std::string("Germany\0Vemtanien\0", 18));
+    write_catalog(chart::town_catalog, 7, 10, std::string("2886242\0Vemtastadt\0", 19));
     std::vector<chart::Town> towns = atlas().towns();
     chart::Places places(std::move(towns), folder);
-    EXPECT_EQ(id_of(places.find("Cologne, Vemtanien")), "2886242");
-    std::remove(catalog.c_str());
+    // Searched twice: the second search reads all the catalogs' names at
+    // once.
+    for (int search = 0; search < 2; ++search) {
+        EXPECT_EQ(id_of(places.find("Cologne, Vemtanien")), "2886242");
+        EXPECT_EQ(id_of(places.find("Vemtastadt")), "2886242");
+    }
+    std::remove((messages + "/" + chart::country_catalog).c_str());
+    std::remove((messages + "/" + chart::town_catalog).c_str());
     ::rmdir(messages.c_str());
     ::rmdir(language.c_str());
     ::rmdir(folder);

@@ -113,6 +113,10 @@ const std::vector<TableCase> table = {
       "--zone", "UT+1:00"},
      "48:08S 0:00:01W, UT+1:00; 1978-08-21 14:40 local = 13:40 UT (UT+1:00, standard time)\n",
      "-qb Aug 21 1978  2:40pm ST -1:00   0.000167W 48:08S", "-zi \"\" \"\""},
+    {"NoLatitudeNorLongitude",
+     {"--date", "2000-01-01", "--time", "12:00", "--lat", "0N", "--lon", "0E", "--zone", "UT"},
+     "0:00N 0:00E, UT+0:00; 2000-01-01 12:00 local = 12:00 UT (UT+0:00, standard time)\n",
+     "-qb Jan 1 2000 12:00pm ST +0:00   0:00W  0:00N", "-zi \"\" \"\""},
     // The place's own mean time at any date, for a town the atlas lacks.
     {"LocalMeanTimeToday",
      {"--date", "2020-06-01", "--time", "12:00", "--lat", "49:38N", "--lon", "18:09E", "--zone",
