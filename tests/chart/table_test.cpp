@@ -117,6 +117,11 @@ const std::vector<TableCase> table = {
      {"--date", "2000-01-01", "--time", "12:00", "--lat", "0N", "--lon", "0E", "--zone", "UT"},
      "0:00N 0:00E, UT+0:00; 2000-01-01 12:00 local = 12:00 UT (UT+0:00, standard time)\n",
      "-qb Jan 1 2000 12:00pm ST +0:00   0:00W  0:00N", "-zi \"\" \"\""},
+    {"OnTheEquatorWithSecondsOfLongitude",
+     {"--date", "2000-01-01", "--time", "12:00", "--lat", "0N", "--lon", "0:00:01E", "--zone",
+      "UT"},
+     "0:00N 0:00:01E, UT+0:00; 2000-01-01 12:00 local = 12:00 UT (UT+0:00, standard time)\n",
+     "-qb Jan 1 2000 12:00pm ST +0:00   0.000167E  0:00N", "-zi \"\" \"\""},
     // The place's own mean time at any date, for a town the atlas lacks.
     {"LocalMeanTimeToday",
      {"--date", "2020-06-01", "--time", "12:00", "--lat", "49:38N", "--lon", "18:09E", "--zone",
