@@ -23,6 +23,7 @@ TEST(Fields, DatesInBothFormsAndTheDaysThatNeverWere)
         {"1992-1-5", 0, 0, 0, "not written like 1992-10-05"},
         {"05.10.1992", 0, 0, 0, "not written like 1992-10-05"},
         {"Aug 21", 0, 0, 0, "not written like"},
+        {"Aug 21 1978 12", 0, 0, 0, "not written like"},
         // The last day of a month and year, the leap day of a year that has
         // one, and the days just beyond.
         {"1992-12-31", 1992, 12, 31, ""},
