@@ -341,8 +341,10 @@ TEST(FastPaths, CopyAndEchoOfATextListing)
 {
     std::mt19937 rng(99);
     std::vector<std::string> inputs;
-    // CR LF pairs and lone CRs at the ends of the blocks of the copy.
-    for (std::size_t at : {std::size_t{64 * 1024}, std::size_t{128 * 1024}}) {
+    // CR LF pairs and lone CRs at the ends of the reads and of the blocks
+    // of the copy.
+    for (std::size_t at : {std::size_t{64 * 1024}, std::size_t{128 * 1024}, std::size_t{256 * 1024},
+                           std::size_t{512 * 1024}}) {
         std::string text = failing_listing(rng, at + 300);
         text[at - 1] = '\r';
         text[at] = '\n';
@@ -355,6 +357,14 @@ TEST(FastPaths, CopyAndEchoOfATextListing)
     }
     inputs.push_back(failing_listing(rng, 10) + "\x1a" + "more");
     inputs.push_back(failing_listing(rng, 300 * 1024));
+    inputs.push_back(failing_listing(rng, 700 * 1024));
+    // A listing large enough that its room is asked for before the copy,
+    // and one whose CR LF pairs make its copy smaller than the room.
+    inputs.push_back(failing_listing(rng, 1200 * 1024));
+    std::string pairs = failing_listing(rng, 1024 * 1024);
+    for (int i = 0; i < 100000; ++i)
+        pairs += "x\r\n";
+    inputs.push_back(pairs);
 
     const std::string failure_end =
         "vemta: WARNING! ASTROLOG DID NOT USE PLACIDUS HOUSES!\a\n"

@@ -21,7 +21,9 @@
 #       bash bench/run.sh --build-dir build-bench-sls
 #
 # What it measures, each against its bound:
-#   1. vemta on a text listing          vs  cat LISTING > /dev/null
+#   1. vemta on a text listing          vs  cat LISTING > /dev/null; and,
+#      when the benchmark builds vemta, the same vemta with the C library
+#      linked in (-DVEMTA_STATIC_LIBC=ON, in BUILD-DIR/static-libc)
 #   2. the calculator on a chart info   vs  swetest on the same chart (eleven
 #      file, with the stock settings        bodies, Placidus cusps);
 #      file
@@ -58,6 +60,7 @@ root=$(cd "$here/.." && pwd)
 
 smoke=0
 vemta=""
+static_vemta=""
 astrolog=""
 build_dir="$root/build-bench"
 keep=0
@@ -100,7 +103,9 @@ esac
 if [ -z "$vemta" ]; then
     generator=()
     command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
+    static_generator=("${generator[@]}")
     [ -f "$build_dir/CMakeCache.txt" ] && generator=()
+    [ -f "$build_dir/static-libc/CMakeCache.txt" ] && static_generator=()
     targets=(vemta vemta-wheel)
     [ -f "$root/astrocalc/CMakeLists.txt" ] && targets+=(astrolog)
     [ -f "$root/chart/CMakeLists.txt" ] && targets+=(vemta-chart)
@@ -114,6 +119,15 @@ if [ -z "$vemta" ]; then
     cmake --build "$build_dir" --target "${targets[@]}" >>"$log" 2>&1 || { tail -40 "$log"; exit 1; }
     vemta="$build_dir/vemta"
     [ -z "$astrolog" ] && astrolog="$build_dir/astrocalc/astrolog"
+    # vemta with the C library linked in too, for its start (1.), where
+    # the tool chain can link it so.
+    static_dir="$build_dir/static-libc"
+    if cmake -S "$root" -B "$static_dir" "${static_generator[@]}" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+        "${extra_args[@]}" -DVEMTA_STATIC_LIBC=ON >>"$log" 2>&1 &&
+        cmake --build "$static_dir" --target vemta >>"$log" 2>&1 &&
+        file -b "$static_dir/vemta" 2>/dev/null | grep -q 'static-pie linked'; then
+        static_vemta="$static_dir/vemta"
+    fi
 fi
 vemta=$(cd "$(dirname "$vemta")" && pwd)/$(basename "$vemta")
 wheel=$(dirname "$vemta")/vemta-wheel
@@ -198,6 +212,17 @@ instructions() {
         >/dev/null 2>"$scratch/callgrind.log") ||
         { cat "$scratch/callgrind.log" >&2; echo "bench: valgrind could not run $1" >&2; exit 1; }
     awk '/Collected :/ { print $NF }' "$scratch/callgrind.log"
+}
+# inclusive_instructions NAME: the instructions of the function NAME and
+# all that it calls in the last run that instructions() counted; empty
+# when callgrind_annotate is missing or the program has no such symbol.
+inclusive_instructions() {
+    command -v callgrind_annotate >/dev/null 2>&1 || return 0
+    # awk reads to the end, so that callgrind_annotate never writes into a
+    # closed pipe.
+    callgrind_annotate --inclusive=yes "$scratch/callgrind.out" 2>/dev/null |
+        awk -v name="$1" '!found && $0 ~ ":" name "[[(]" { gsub(",", "", $1); print $1; found = 1 }' ||
+        true
 }
 # millions N: N instructions in millions.
 millions() { awk -v n="$1" 'BEGIN { printf "%.3f M", n / 1e6 }'; }
@@ -293,7 +318,7 @@ chart="$root/examples/natal.dat"
 echo
 echo "vemta benchmark$([ $smoke -eq 1 ] && echo ' (smoke run: tiny sizes, few runs; no figure is meaningful)')"
 echo "machine: $cores cores, $(uname -sr), $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)"
-echo "vemta: $vemta ($(file -b "$vemta" 2>/dev/null | grep -o 'dynamically linked\|statically linked' || echo '?'))"
+echo "vemta: $vemta ($(file -b "$vemta" 2>/dev/null | grep -o 'dynamically linked\|static-pie linked\|statically linked' || echo '?'))"
 echo "scratch (temporary files): $scratch, on $(df -T "$scratch" | awk 'NR == 2 { print $2 }')"
 echo "$(hyperfine --version); $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo
@@ -302,12 +327,19 @@ echo
 one="$scratch/one"
 make_workdir "$one"
 cp "$listing" "$one/listing.txt"
-measure "$one" null "${small[*]}" "$vemta listing.txt" "cat listing.txt"
+static_cmd=()
+[ -n "$static_vemta" ] && static_cmd=("$static_vemta listing.txt")
+measure "$one" null "${small[*]}" "$vemta listing.txt" "cat listing.txt" "${static_cmd[@]}"
 r1=$(pratio 1 2)
 echo "1. text listing ($(stat -c %s "$one/listing.txt") bytes), ${small[0]} rounds of ${small[1]} runs"
 echo "   vemta listing.txt               $(spread 1)"
 echo "   cat listing.txt > /dev/null     $(spread 2)"
 echo "   ratio $r1   goal <= 1.0: $(verdict "$r1" 1.0 le)"
+if [ -n "$static_vemta" ]; then
+    r1s=$(pratio 3 2)
+    echo "   the same vemta with the C library linked in (-DVEMTA_STATIC_LIBC=ON, static-pie):"
+    echo "     $(spread 3); ratio $r1s   goal <= 1.0: $(verdict "$r1s" 1.0 le)"
+fi
 echo
 
 # 2. A chart info file through the calculator against swetest.
@@ -361,6 +393,11 @@ if [ $have_calculator -eq 1 ] && [ -f "$chart" ]; then
         if [ $smoke -eq 0 ]; then
             n_wheel=$(instructions "$two" "$wheel" natal.dat natal.svg)
             echo "     instructions: $(millions "$n_wheel") (itself, the calculator apart), $(ratio "$n_wheel" "$n_chart") x vemta's"
+            # The two parts that vemta does not have, from the same run.
+            n_layout=$(inclusive_instructions lay_out_wheel)
+            n_picture=$(inclusive_instructions render_svg)
+            [ -n "$n_layout" ] && [ -n "$n_picture" ] &&
+                echo "     of them the layout $(millions "$n_layout"), writing the picture $(millions "$n_picture")"
         fi
         # The same into a picture file that does not exist yet: replacing a
         # file makes the file system write the new one out at the rename.

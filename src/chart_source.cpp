@@ -15,6 +15,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -160,17 +161,22 @@ int run_astrolog(const ConfigPaths& paths, const std::string& input_name, int ou
 // Copies the rest of a text listing as its lines read, as every text file
 // is read: a CR right before a line end is dropped and nothing behind a
 // Ctrl-Z is copied.  The text goes out in writes of whole blocks, which the
-// file system takes fastest.  After a failed write the input is still read
-// to its end, so that a read error is the one reported.  Returns false when
-// the input could not be read; `written` tells whether every write
-// succeeded.
+// file system takes fastest, and large ones: each write costs the file
+// system a share of its work whatever its size.  The block's room is taken
+// once the text is more than a few pages, so that a listing of a few lines
+// asks for no more memory than it fills.  After a failed write the input
+// is still read to its end, so that a read error is the one reported.
+// Returns false when the input could not be read; `written` tells whether
+// every write succeeded.
 bool copy_lines(LineReader& reader, std::string pending, int output_fd, bool& written)
 {
-    constexpr std::size_t block = 64 * 1024;
-    pending.reserve(block);
+    constexpr std::size_t block = 256 * 1024;
+    constexpr std::size_t few_pages = 16 * 1024;
     written = true;
     std::string_view text;
     while (reader.next_lines(text)) {
+        if (pending.capacity() < block && pending.size() + text.size() > few_pages)
+            pending.reserve(block);
         while (!text.empty()) {
             std::size_t taken = std::min(text.size(), block - pending.size());
             pending.append(text.substr(0, taken));
@@ -185,10 +191,28 @@ bool copy_lines(LineReader& reader, std::string pending, int output_fd, bool& wr
     return !reader.failed();
 }
 
+// A large listing's room in the file system is asked for before the copy,
+// which costs the file system less than finding it block by block as the
+// copy grows.  The copy's size stays what is written, and the room asked
+// for is at most a gigabyte, so that a file that only says it is large
+// takes no more room than its copy would.  Where the file system has no
+// such request or no room, nothing is asked for, and the copy's writes say
+// what fails.
+void ask_for_room(int input_fd, int output_fd)
+{
+    constexpr off_t large = 1024 * 1024;
+    constexpr off_t most = off_t{1} << 30;
+    struct stat st {};
+    if (::fstat(input_fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < large)
+        return;
+    (void)::fallocate(output_fd, FALLOC_FL_KEEP_SIZE, 0, std::min(st.st_size, most));
+}
+
 // Copies the whole text listing, from the first line that the
 // classification read.
 bool copy_text_listing(InputFile& input, int output_fd)
 {
+    ask_for_room(input.file.get(), output_fd);
     bool written = true;
     bool read_ok = copy_lines(*input.reader, std::move(input.first_line), output_fd, written);
     if (!input.file.reset() || !read_ok) {

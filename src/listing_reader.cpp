@@ -71,16 +71,16 @@ public:
     }
 
     // Blanks skipped, then one to three characters up to the next blank.
-    bool word3(std::string& value)
+    bool word3(ScannedSign& value)
     {
         skip_blanks();
         std::size_t start = pos_;
-        while (pos_ < text_.size() && pos_ - start < 3 && !is_space(text_[pos_]))
+        while (pos_ < text_.size() && pos_ - start < ScannedSign::max_size && !is_space(text_[pos_]))
             ++pos_;
         if (pos_ == start)
             return false;
         digits_ = 0;
-        value.assign(text_.substr(start, pos_ - start));
+        value = text_.substr(start, pos_ - start);
         return true;
     }
 
@@ -219,15 +219,35 @@ constexpr std::uint32_t hash_multiplier = [] {
     }
 }();
 
-// For each slot, the label word there, or -1.
-constexpr std::array<std::int8_t, hash_slots> word_in_slot = [] {
-    std::array<std::int8_t, hash_slots> slots{};
-    for (std::int8_t& slot : slots)
-        slot = -1;
-    for (std::size_t i = 0; i < label_word_count; ++i)
-        slots[hash_slot(label_words[i].word, hash_multiplier)] = static_cast<std::int8_t>(i);
+// For each slot, the label word there; a slot without one holds a word of
+// zero bytes, which no four bytes from a label's first letter on equal.
+// The bodies' bit is kept ready, so that a body label or no label at all
+// costs no branch: which it is depends on the text and is hard to foresee.
+struct SlotWord {
+    std::uint32_t word = 0;
+    std::uint32_t body_bit = 0;
+    bool special = false;  // cusp or Placidus: the bytes after it are looked at
+    WordKind kind = WordKind::body;
+};
+
+constexpr std::array<SlotWord, hash_slots> slot_words = [] {
+    std::array<SlotWord, hash_slots> slots{};
+    for (const LabelWord& label : label_words) {
+        SlotWord& slot = slots[hash_slot(label.word, hash_multiplier)];
+        slot.word = label.word;
+        slot.kind = label.kind;
+        slot.special = label.kind != WordKind::body;
+        slot.body_bit = label.kind == WordKind::body ? 1u << label.body : 0;
+    }
     return slots;
 }();
+static_assert([] {
+    for (const LabelWord& label : label_words) {
+        if (label.first == 0)
+            return false;
+    }
+    return true;
+}());
 
 // The bytes that start a label word.
 constexpr std::array<bool, 256> label_starts = [] {
@@ -252,12 +272,13 @@ inline void match_at(std::string_view line, std::size_t at, LineMarks& marks)
         return;
     const char* here = line.data() + at;
     std::uint32_t word = word_at(here);
-    int found = word_in_slot[hash_slot(word, hash_multiplier)];
-    if (found < 0 || label_words[found].word != word)
+    const SlotWord& slot = slot_words[hash_slot(word, hash_multiplier)];
+    const bool same = slot.word == word;
+    marks.hits.bodies |= same ? slot.body_bit : 0;
+    if (!same || !slot.special)
         return;
-    switch (label_words[found].kind) {
+    switch (slot.kind) {
     case WordKind::body:
-        marks.hits.bodies |= 1u << label_words[found].body;
         break;
     case WordKind::cusp:
         // Every cusp label is "cusp" and a number written in three columns:
@@ -459,6 +480,10 @@ std::string ListingEnd::cut_entry() const
     return {};
 }
 
+// The label search and the scans are most of the reading of a listing, and
+// calls of them cost a tenth more than their work: everything called here
+// is inlined (flatten).
+[[gnu::flatten]]
 void read_listing_line(std::string_view line, ScanVariables& vars, ChartTables& tables,
                        int& placidus_check, ListingEnd* end, const ListingRules& rules)
 {

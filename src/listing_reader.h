@@ -25,12 +25,37 @@
 
 #include "chart_tables.h"
 
+// The sign's abbreviation as a scan last set it: at most three characters,
+// held in place, since a scan sets it on nearly every line of a listing.
+class ScannedSign {
+public:
+    static constexpr std::size_t max_size = 3;
+
+    ScannedSign() = default;
+    // Keeps the first three characters of `text`.
+    ScannedSign& operator=(std::string_view text)
+    {
+        size_ = text.size() < max_size ? text.size() : max_size;
+        for (std::size_t i = 0; i < size_; ++i)
+            text_[i] = text[i];
+        return *this;
+    }
+
+    std::string_view view() const { return {text_, size_}; }
+    operator std::string_view() const { return view(); }
+    friend bool operator==(const ScannedSign& sign, std::string_view text) { return sign.view() == text; }
+
+private:
+    char text_[max_size] = {};
+    std::size_t size_ = 0;
+};
+
 // The scan variables, shared by every scan of a run.
 struct ScanVariables {
     int degree = 0;
     int minutes = 0;
     int house = 0;
-    std::string zodiac_sign;  // at most three characters
+    ScannedSign zodiac_sign;
 };
 
 // Which labels a line carries: bit k for body k, bit c for cusp c.

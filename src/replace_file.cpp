@@ -16,22 +16,12 @@
 
 namespace {
 
-// The process's umask, read without changing it where /proc tells it.
-// Elsewhere it is set and put back at once: the programs that write files
-// this way run one thread, so no other file is created in between.
+// The process's umask.  It can only be read by setting it, so it is set
+// and put back at once: the programs that write files this way run one
+// thread, so no other file is created in between.  (/proc/self/status
+// tells it too, but making that text costs more than the whole check.)
 mode_t current_umask()
 {
-    if (FILE* status = std::fopen("/proc/self/status", "re")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, status) != nullptr) {
-            unsigned int mask;
-            if (std::sscanf(line, "Umask: %o", &mask) == 1) {
-                std::fclose(status);
-                return static_cast<mode_t>(mask & 0777);
-            }
-        }
-        std::fclose(status);
-    }
     mode_t mask = ::umask(0);
     ::umask(mask);
     return mask;

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -59,15 +60,71 @@ int decimal_number(std::string_view text, int count)
     return 0;
 }
 
+// A listing names a sign on nearly every line it reads.  Comparing the text
+// with the abbreviations one after the other ends at a place that changes
+// from line to line, which the processor cannot foresee; so the three
+// letters are read as one number and looked up in a table of 32 slots,
+// with the first odd multiplier from a fixed start that gives every sign a
+// slot of its own.
+constexpr std::size_t sign_size = 3;
+static_assert(std::all_of(sign_abbreviations.begin(), sign_abbreviations.end(),
+                          [](std::string_view sign) { return sign.size() == sign_size; }));
+
+constexpr std::uint32_t packed_sign(std::string_view text)
+{
+    return std::uint32_t{static_cast<unsigned char>(text[0])} |
+           std::uint32_t{static_cast<unsigned char>(text[1])} << 8 |
+           std::uint32_t{static_cast<unsigned char>(text[2])} << 16;
+}
+
+constexpr int sign_hash_bits = 5;
+constexpr std::size_t sign_slot_count = std::size_t{1} << sign_hash_bits;
+
+constexpr std::size_t sign_slot(std::uint32_t key, std::uint32_t multiplier)
+{
+    return static_cast<std::uint32_t>(key * multiplier) >> (32 - sign_hash_bits);
+}
+
+constexpr std::uint32_t sign_multiplier = [] {
+    for (std::uint32_t multiplier = 0x9E3779B1u;; multiplier += 2) {
+        bool taken[sign_slot_count] = {};
+        bool distinct = true;
+        for (std::string_view sign : sign_abbreviations) {
+            std::size_t slot = sign_slot(packed_sign(sign), multiplier);
+            distinct = distinct && !taken[slot];
+            taken[slot] = true;
+        }
+        if (distinct)
+            return multiplier;
+    }
+}();
+
+// A slot's sign and its letters as one number.  An empty slot holds the
+// number of three zero bytes, which name no sign either.
+struct PackedSign {
+    std::uint32_t key = 0;
+    int sign = 0;
+};
+
+constexpr std::array<PackedSign, sign_slot_count> sign_slots = [] {
+    std::array<PackedSign, sign_slot_count> slots{};
+    for (std::size_t i = 0; i < sign_abbreviations.size(); ++i) {
+        PackedSign& slot = slots[sign_slot(packed_sign(sign_abbreviations[i]), sign_multiplier)];
+        slot.key = packed_sign(sign_abbreviations[i]);
+        slot.sign = static_cast<int>(i) + 1;
+    }
+    return slots;
+}();
+
 }  // namespace
 
 int zsign2number(std::string_view zsign)
 {
-    for (std::size_t i = 0; i < sign_abbreviations.size(); ++i) {
-        if (zsign == sign_abbreviations[i])
-            return static_cast<int>(i) + 1;
-    }
-    return 0;
+    if (zsign.size() != sign_size)
+        return 0;
+    std::uint32_t key = packed_sign(zsign);
+    const PackedSign& slot = sign_slots[sign_slot(key, sign_multiplier)];
+    return slot.key == key ? slot.sign : 0;
 }
 
 int number2planet(std::string& planet)

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
@@ -18,6 +19,33 @@ TEST(NameTables, SignAbbreviations)
         {"ari", 0}, {"Aries", 0}, {"", 0}, {"Ar", 0}, {"PIS", 0}, {"Pis ", 0}};
     for (auto [text, number] : cases)
         EXPECT_EQ(zsign2number(text), number) << '"' << text << '"';
+}
+
+TEST(NameTables, NoOtherThreeBytesNameASign)
+{
+    // Every text of three bytes from letters of both cases, digits, blanks
+    // and bytes outside ASCII: only the twelve abbreviations name a sign.
+    const char* abbreviations[] = {"Ari", "Tau", "Gem", "Can", "Leo", "Vir",
+                                   "Lib", "Sco", "Sag", "Cap", "Aqu", "Pis"};
+    std::string bytes = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz09 \t\r";
+    bytes += std::string(1, '\0') + "\x80\xc3\xff";
+    int named = 0;
+    for (char a : bytes) {
+        for (char b : bytes) {
+            for (char c : bytes) {
+                const char text[] = {a, b, c};
+                int expected = 0;
+                for (int sign = 1; sign <= 12; ++sign) {
+                    if (std::string_view(text, 3) == abbreviations[sign - 1])
+                        expected = sign;
+                }
+                named += expected != 0;
+                ASSERT_EQ(zsign2number(std::string_view(text, 3)), expected)
+                    << std::string(text, 3);
+            }
+        }
+    }
+    EXPECT_EQ(named, 12);
 }
 
 TEST(NameTables, BodyLabels)

@@ -63,6 +63,16 @@ double advance(unsigned code_point, bool bold)
 
 }  // namespace
 
+namespace {
+
+// The baseline of a line of text whose box is centred on `centre`.
+double baseline_of_centred(const Point& centre, double font_size)
+{
+    return centre.y - line_height * font_size / 2.0 + ascent * font_size;
+}
+
+}  // namespace
+
 Box text_box(double x, double y, double width, double font_size, int lines, double line_step)
 {
     return {x - width / 2.0, y - ascent * font_size, width,
@@ -77,9 +87,14 @@ PlacedText centred_text(std::string text, const Point& centre, double font_size,
     t.font_size = font_size;
     t.bold = bold;
     t.x = centre.x;
-    t.y = centre.y - line_height * font_size / 2.0 + ascent * font_size;
+    t.y = baseline_of_centred(centre, font_size);
     t.box = text_box(t.x, t.y, width, font_size, 1, 0);
     return t;
+}
+
+Box centred_box(const Point& centre, double width, double font_size)
+{
+    return text_box(centre.x, baseline_of_centred(centre, font_size), width, font_size, 1, 0);
 }
 
 PlacedText left_text(std::string text, double x, double y, double font_size, double room,

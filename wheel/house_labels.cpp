@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <span>
 
 #include "font.h"
 #include "rim.h"
@@ -16,6 +17,7 @@ std::vector<SineCosine> house_directions(double from, double span)
 {
     std::vector<SineCosine> directions;
     int steps = std::max(1, static_cast<int>(span / 3.0) + 1);
+    directions.reserve(static_cast<std::size_t>(steps) + 1);
     for (int i = 0; i <= steps; ++i) {
         SineCosine sc = sine_cosine(from + span * i / steps);
         directions.push_back({std::abs(sc.sine), std::abs(sc.cosine)});
@@ -56,15 +58,22 @@ Needs needs_of(const Extent& e, const std::vector<SineCosine>& directions)
     return n;
 }
 
-// The smallest angle from a cusp line at `line_angle` to the centre of a
-// box at `radius` for which the box keeps `margin` from the line.
 }  // namespace
+
+double half_across(const Extent& e, double line_angle)
+{
+    SineCosine sc = sine_cosine(line_angle);
+    return e.half_width * std::abs(sc.sine) + e.half_height * std::abs(sc.cosine);
+}
+
+double angle_from_line(double across, double radius, double margin)
+{
+    return arc_sine((margin + across) / radius);
+}
 
 double angle_from_line(const Extent& e, double line_angle, double radius, double margin)
 {
-    SineCosine sc = sine_cosine(line_angle);
-    double half_across = e.half_width * std::abs(sc.sine) + e.half_height * std::abs(sc.cosine);
-    return arc_sine((margin + half_across) / radius);
+    return angle_from_line(half_across(e, line_angle), radius, margin);
 }
 
 // The point where the line from the box's centre toward `target` leaves
@@ -99,9 +108,11 @@ std::vector<Row> house_rows(const HouseRoom& room, const Extent& e, const WheelF
     if (outer_sq <= 0)
         return rows;
     double r = square_root(outer_sq) - radial;
+    double across_start = half_across(m, room.start);
+    double across_end = half_across(m, room.start + room.span);
     while (r - radial >= frame.labels_inner) {
-        double lower = angle_from_line(m, room.start, r, cusp_margin);
-        double upper = room.span - angle_from_line(m, room.start + room.span, r, cusp_margin);
+        double lower = angle_from_line(across_start, r, cusp_margin);
+        double upper = room.span - angle_from_line(across_end, r, cusp_margin);
         double gap = chord_angle(neighbour, r);
         int capacity = upper >= lower ? static_cast<int>((upper - lower) / gap) + 1 : 0;
         rows.push_back({r, lower, upper, gap, capacity});
@@ -167,6 +178,7 @@ std::vector<LabelSpot> fit_house(const HouseRoom& room, const std::vector<double
         if (members[k].empty())
             continue;
         std::vector<double> want;
+        want.reserve(members[k].size());
         for (std::size_t i : members[k])
             want.push_back(std::clamp(wanted[i], rows[k].lower, rows[k].upper));
         std::vector<double> placed = spread_in_row(want, rows[k].lower, rows[k].upper, rows[k].gap);
@@ -180,6 +192,7 @@ std::vector<LabelSpot> fit_house(const HouseRoom& room, const std::vector<double
 bool apart(const std::vector<LabelSpot>& spots, const Extent& e, const Point& centre)
 {
     std::vector<Point> at;
+    at.reserve(spots.size());
     for (const LabelSpot& spot : spots)
         at.push_back(point_at(centre, spot.radius, spot.angle));
     double w = 2.0 * (e.half_width + text_margin), h = 2.0 * (e.half_height + text_margin);
@@ -202,46 +215,104 @@ std::vector<LabelSpot> fit_house_on_grid(const HouseRoom& room, const std::vecto
     if (room.span <= 0 || room.span >= 170)
         return spots;
     Extent m{e.half_width + text_margin, e.half_height + text_margin};
+    double across_start = half_across(m, room.start);
+    double across_end = half_across(m, room.start + room.span);
+    // The grid: rings every 6 units inward, and on each the directions
+    // every 1.5 degrees from the first that keeps clear of the cusp.  A
+    // ring's points are worked out only when a label first looks at them,
+    // the rings in turn from the outermost: most labels find their point
+    // on the outer rings.
     struct Candidate {
         LabelSpot spot;
         Point at;
     };
+    // The points of the rings ready so far, ring after ring; each ring
+    // knows where its own begin and end.
     std::vector<Candidate> grid;
-    // The grid: radii every 6 units inward, and on each the directions
-    // every 1.5 degrees from the first that keeps clear of the cusp.
-    for (double r = frame.labels_outer; r >= frame.labels_inner; r -= 6.0) {
-        double lower = angle_from_line(m, room.start, r, cusp_margin);
-        double upper = room.span - angle_from_line(m, room.start + room.span, r, cusp_margin);
-        for (double a = lower; a <= upper; a += 1.5) {
-            Point at = point_at(centre, r, room.start + a);
-            double x = std::abs(at.x - centre.x), y = std::abs(at.y - centre.y);
-            double far_x = x + m.half_width, far_y = y + m.half_height;
-            double near_x = std::max(0.0, x - m.half_width), near_y = std::max(0.0, y - m.half_height);
-            if (far_x * far_x + far_y * far_y > frame.labels_outer * frame.labels_outer ||
-                near_x * near_x + near_y * near_y < frame.labels_inner * frame.labels_inner)
-                continue;
-            grid.push_back({{r, normalised(room.start + a)}, at});
-        }
+    struct Ring {
+        double radius;
+        bool ready = false;
+        std::size_t begin = 0, end = 0;
+    };
+    std::vector<Ring> rings;
+    for (double r = frame.labels_outer; r >= frame.labels_inner; r -= 6.0)
+        rings.push_back({r});
+    // Room for every ring's points: a ring has at most one every 1.5
+    // degrees of the house.
+    grid.reserve(rings.size() * (static_cast<std::size_t>(room.span / 1.5) + 1));
+    // A box whose centre lies at r in the direction t has its far corner at
+    // r + hw |cos t| + hh |sin t| out or farther; over the house that is
+    // least at its cusps or where it crosses an axis.  A ring where even
+    // that corner lies beyond the outer edge holds no point (the allowance
+    // covers the rounding of the points).
+    auto reach = [&](double t) {
+        SineCosine sc = sine_cosine(t);
+        return m.half_width * std::abs(sc.cosine) + m.half_height * std::abs(sc.sine);
+    };
+    double least = std::min(reach(room.start), reach(room.start + room.span));
+    for (int axis = 0; axis <= 720; axis += 90) {
+        if (axis > room.start && axis < room.start + room.span)
+            least = std::min(least, axis % 180 == 0 ? m.half_width : m.half_height);
     }
-    std::vector<Point> taken;
-    for (const Point& marker : markers) {
-        const Candidate* best = nullptr;
-        double best_distance = 1e300;
-        for (const Candidate& c : grid) {
-            bool free = true;
-            for (const Point& t : taken)
-                free = free && (std::abs(t.x - c.at.x) >= 2.0 * m.half_width ||
-                                std::abs(t.y - c.at.y) >= 2.0 * m.half_height);
-            double dx = c.at.x - marker.x, dy = c.at.y - marker.y;
-            if (free && dx * dx + dy * dy < best_distance) {
-                best = &c;
-                best_distance = dx * dx + dy * dy;
+    const double outer_sq = frame.labels_outer * frame.labels_outer;
+    auto make_ready = [&](Ring& ring) {
+        const double r = ring.radius;
+        ring.ready = true;
+        ring.begin = grid.size();
+        if (r * r + 2.0 * r * least + m.half_width * m.half_width + m.half_height * m.half_height <=
+            outer_sq * (1.0 + 1e-9) + 1e-6) {
+            double lower = angle_from_line(across_start, r, cusp_margin);
+            double upper = room.span - angle_from_line(across_end, r, cusp_margin);
+            for (double a = lower; a <= upper; a += 1.5) {
+                Point at = point_at(centre, r, room.start + a);
+                double x = std::abs(at.x - centre.x), y = std::abs(at.y - centre.y);
+                double far_x = x + m.half_width, far_y = y + m.half_height;
+                double near_x = std::max(0.0, x - m.half_width), near_y = std::max(0.0, y - m.half_height);
+                if (far_x * far_x + far_y * far_y > outer_sq ||
+                    near_x * near_x + near_y * near_y < frame.labels_inner * frame.labels_inner)
+                    continue;
+                grid.push_back({{r, normalised(room.start + a)}, at});
             }
         }
-        if (best == nullptr)
+        ring.end = grid.size();
+    };
+    std::vector<Point> taken;
+    taken.reserve(markers.size());
+    spots.reserve(markers.size());
+    for (const Point& marker : markers) {
+        // No point of a ring inside the marker's distance from the centre
+        // is nearer to it than the ring is: the rings from the first that
+        // lies farther than the best point found so far can only be farther
+        // (the allowance covers the rounding of the points).
+        double mx = marker.x - centre.x, my = marker.y - centre.y;
+        double marker_radius = square_root(mx * mx + my * my);
+        // A copy: the rings made ready later may move the grid.
+        Candidate best{};
+        bool found = false;
+        double best_distance = 1e300;
+        for (Ring& ring : rings) {
+            double beyond = marker_radius - ring.radius - 1e-6;
+            if (beyond > 0 && beyond * beyond > best_distance)
+                break;
+            if (!ring.ready)
+                make_ready(ring);
+            for (const Candidate& c : std::span(grid).subspan(ring.begin, ring.end - ring.begin)) {
+                bool free = true;
+                for (const Point& t : taken)
+                    free = free && (std::abs(t.x - c.at.x) >= 2.0 * m.half_width ||
+                                    std::abs(t.y - c.at.y) >= 2.0 * m.half_height);
+                double dx = c.at.x - marker.x, dy = c.at.y - marker.y;
+                if (free && dx * dx + dy * dy < best_distance) {
+                    best = c;
+                    found = true;
+                    best_distance = dx * dx + dy * dy;
+                }
+            }
+        }
+        if (!found)
             break;
-        spots.push_back(best->spot);
-        taken.push_back(best->at);
+        spots.push_back(best.spot);
+        taken.push_back(best.at);
     }
     return spots;
 }

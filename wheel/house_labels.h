@@ -43,6 +43,12 @@ std::vector<SineCosine> house_directions(double from, double span);
 // box at `radius` for which the box keeps `margin` from the line.
 double angle_from_line(const Extent& e, double line_angle, double radius, double margin);
 
+// The same in two steps, for a line and boxes at many radii: how far the
+// box reaches across the line's direction from its centre, then the angle
+// at a radius.
+double half_across(const Extent& e, double line_angle);
+double angle_from_line(double across, double radius, double margin);
+
 // The point where the line from the box's centre toward `target` leaves
 // the box.
 Point box_edge_toward(const Box& box, const Point& target);

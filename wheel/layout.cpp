@@ -95,19 +95,26 @@ double lay_out_title(WheelLayout& layout, const PictureText& text)
 void lay_out_signs(WheelLayout& layout)
 {
     const WheelFrame& fr = layout.frame;
+    // The corners on the sign boundaries, each shared by the two signs
+    // beside it.
+    std::array<Point, 13> outer{}, inner{};
+    for (int k = 0; k <= 12; ++k) {
+        double a = wheel_angle(k * 30.0, layout.ascendant);
+        outer[k] = point_at(layout.centre, fr.outer, a);
+        inner[k] = point_at(layout.centre, fr.ecliptic, a);
+    }
     for (int s = 1; s <= 12; ++s) {
-        double from = wheel_angle((s - 1) * 30.0, layout.ascendant);
-        double to = wheel_angle(s * 30.0, layout.ascendant);
         SignSector& sector = layout.signs[s];
-        sector.outer_from = point_at(layout.centre, fr.outer, from);
-        sector.outer_to = point_at(layout.centre, fr.outer, to);
-        sector.inner_to = point_at(layout.centre, fr.ecliptic, to);
-        sector.inner_from = point_at(layout.centre, fr.ecliptic, from);
+        sector.outer_from = outer[s - 1];
+        sector.outer_to = outer[s];
+        sector.inner_to = inner[s];
+        sector.inner_from = inner[s - 1];
         sector.glyph = centred_text(sign_glyph_texts[s],
                                     point_at(layout.centre, fr.sign_glyphs,
                                              wheel_angle(s * 30.0 - 15.0, layout.ascendant)),
                                     layout.fonts.sign);
     }
+    layout.degree_ticks.reserve(72);
     for (int d = 0; d < 360; d += 5) {
         double length = d % 10 == 0 ? 12 : 6;
         double a = wheel_angle(d, layout.ascendant);
@@ -120,11 +127,13 @@ void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>
 {
     const WheelFrame& fr = layout.frame;
     const double fs = layout.fonts.year;
+    layout.scales.reserve(house_count);
     for (int h = 1; h <= house_count; ++h) {
         if (size[h] <= 0)
             continue;
         YearScale scale;
         scale.house = h;
+        scale.ticks.reserve(static_cast<std::size_t>(layout.rhythm) + 1);
         int end_cusp = h == house_count ? 1 : h + 1;
         double end = layout.cusps[end_cusp].longitude;
         double start_angle = wheel_angle(layout.cusps[h].longitude, layout.ascendant);
@@ -133,9 +142,11 @@ void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>
             double a = wheel_angle(year_tick_longitude(end, size[h], layout.rhythm, k), layout.ascendant);
             scale.ticks.push_back({k, radial(layout.centre, fr.houses_outer, fr.houses_outer - 8, a)});
         }
-        scale.summary = "House " + std::to_string(h) + ": " + std::to_string(layout.rhythm) +
-                        " years at cusp " + std::to_string(h) + ", 0 at cusp " +
-                        std::to_string(end_cusp) + ", a tick for every year";
+        scale.summary.reserve(64);
+        scale.summary.append("House ").append(std::to_string(h)).append(": ");
+        scale.summary.append(std::to_string(layout.rhythm)).append(" years at cusp ");
+        scale.summary.append(std::to_string(h)).append(", 0 at cusp ");
+        scale.summary.append(std::to_string(end_cusp)).append(", a tick for every year");
         // Numbers at both ends and at least one whole year between them,
         // where the house has room for them at the labels' size: the ends
         // just inside the house's cusps, the years between at their ticks
@@ -144,8 +155,10 @@ void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>
         Extent e{text_width(widest, fs) / 2.0 + text_margin, line_height * fs / 2.0 + text_margin};
         if (span > 0 && span < 170) {
             const double r_end = fr.year_numbers, r_mid = fr.year_numbers_between;
-            double lower = angle_from_line(e, start_angle, r_end, cusp_margin);
-            double upper = span - angle_from_line(e, start_angle + span, r_end, cusp_margin);
+            double across_start = half_across(e, start_angle);
+            double across_end = half_across(e, start_angle + span);
+            double lower = angle_from_line(across_start, r_end, cusp_margin);
+            double upper = span - angle_from_line(across_end, r_end, cusp_margin);
             std::vector<PlacedText> ends;
             if (upper >= lower) {
                 ends = {centred_text(widest, point_at(layout.centre, r_end, start_angle + lower), fs),
@@ -159,10 +172,12 @@ void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>
                        q.top + q.height + 2 * text_margin <= p.top;
             };
             std::vector<std::pair<int, PlacedText>> between;  // years, number
+            between.reserve(static_cast<std::size_t>(layout.rhythm));
             if (ends.size() == 2 && clear_of(ends[0], ends[1])) {
-                double low = angle_from_line(e, start_angle, r_mid, cusp_margin);
-                double high = span - angle_from_line(e, start_angle + span, r_mid, cusp_margin);
+                double low = angle_from_line(across_start, r_mid, cusp_margin);
+                double high = span - angle_from_line(across_end, r_mid, cusp_margin);
                 std::vector<int> years;
+                years.reserve(static_cast<std::size_t>(layout.rhythm));
                 for (int k = 1; k < layout.rhythm; ++k)
                     years.push_back(k);
                 double half = layout.rhythm / 2.0;
@@ -186,6 +201,7 @@ void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>
                 // In the order of the scale: the rhythm first, 0 last.
                 std::sort(between.begin(), between.end(),
                           [](const auto& a, const auto& b) { return a.first > b.first; });
+                scale.numbers.reserve(between.size() + 2);
                 scale.numbers.push_back(ends[0]);
                 for (auto& number : between)
                     scale.numbers.push_back(std::move(number.second));
@@ -237,6 +253,7 @@ void lay_out_labels(WheelLayout& layout)
     };
 
     std::vector<std::size_t> outside;
+    outside.reserve(layout.bodies.size());
     for (int h = 1; h <= house_count; ++h) {
         HouseRoom room;
         room.start = wheel_angle(layout.cusps[h].longitude, layout.ascendant);
@@ -245,6 +262,8 @@ void lay_out_labels(WheelLayout& layout)
             room.start);
         std::vector<std::size_t> members;
         std::vector<double> wanted;
+        members.reserve(layout.bodies.size());
+        wanted.reserve(layout.bodies.size());
         for (std::size_t i = 0; i < layout.bodies.size(); ++i) {
             if (layout.bodies[i].house == h)
                 members.push_back(i);
@@ -274,6 +293,7 @@ void lay_out_labels(WheelLayout& layout)
         // grid over the house.  A house that holds only some of its labels
         // keeps the first of them in the zodiac; the others go outside.
         std::vector<Point> markers;
+        markers.reserve(members.size());
         for (std::size_t i : members)
             markers.push_back(layout.bodies[i].marker);
         std::vector<SineCosine> directions = house_directions(room.start, room.span);
@@ -330,6 +350,7 @@ void lay_out_labels(WheelLayout& layout)
     // The rim: the twelve cusps' degrees, the four angles named, and the
     // outside labels, spread together in the order of the zodiac.
     std::vector<RimItem> items;
+    items.reserve(house_count + outside.size());
     std::array<std::string, 13> degree_texts{};
     for (int c = 1; c <= house_count; ++c) {
         const CuspLine& cusp = layout.cusps[c];
@@ -443,21 +464,22 @@ void lay_out_arc_glyphs(WheelLayout& layout)
             double lower = angle_from_line(e, start, r, 1.0);
             double upper = span - angle_from_line(e, start + span, r, 1.0);
             double half = chord_angle(2.0 * e.half_width, r) / 2.0;
+            double width = text_width(glyph, fs);
+            auto fits_at = [&](double a) {
+                Point at = point_at(layout.centre, r, start + a);
+                Box box = centred_box(at, width, fs);
+                if (std::any_of(taken.begin(), taken.end(),
+                                [&](const Box& b) { return boxes_overlap(box, b, 1.0); }))
+                    return false;
+                placed = centred_text(glyph, at, fs);
+                return true;
+            };
             // Along the body's lane in the house: first on the arc from
             // the body's end on, then before it.
-            std::vector<double> candidates;
-            for (double a = std::max(from + half, lower); a <= upper; a += 0.5)
-                candidates.push_back(a);
-            for (double a = std::min(from + half, upper) - 0.5; a >= lower; a -= 0.5)
-                candidates.push_back(a);
-            for (double a : candidates) {
-                placed = centred_text(glyph, point_at(layout.centre, r, start + a), fs);
-                found = true;
-                for (const Box& b : taken)
-                    found = found && !boxes_overlap(placed.box, b, 1.0);
-                if (found)
-                    break;
-            }
+            for (double a = std::max(from + half, lower); !found && a <= upper; a += 0.5)
+                found = fits_at(a);
+            for (double a = std::min(from + half, upper) - 0.5; !found && a >= lower; a -= 0.5)
+                found = fits_at(a);
         }
         // A lane without room for it, in a house of a few degrees, leaves
         // the glyph to the arc's tooltip.
@@ -527,6 +549,7 @@ WheelLayout lay_out_wheel(const ChartTables& tables, const std::vector<BodyTimin
             ++in_house[t.house];
     }
     std::array<int, 13> lanes_taken{};
+    layout.bodies.reserve(timings.size());
     for (const BodyTiming& t : timings) {
         WheelBody body;
         body.number = t.body;
@@ -550,7 +573,7 @@ WheelLayout lay_out_wheel(const ChartTables& tables, const std::vector<BodyTimin
             body.arc_to = point_at(layout.centre, body.arc_radius, body.angle + span);
             body.arc_large = span > 180;
         }
-        layout.bodies.push_back(body);
+        layout.bodies.push_back(std::move(body));
     }
     lay_out_labels(layout);
     lay_out_arc_glyphs(layout);

@@ -22,6 +22,7 @@ std::vector<double> nondecreasing_fit(const std::vector<double>& targets,
         double mean() const { return sum / weight; }
     };
     std::vector<Block> blocks;
+    blocks.reserve(targets.size());
     for (std::size_t i = 0; i < targets.size(); ++i) {
         double w = weights.empty() ? 1.0 : weights[i];
         blocks.push_back({w * targets[i], w, 1});
@@ -34,6 +35,7 @@ std::vector<double> nondecreasing_fit(const std::vector<double>& targets,
         }
     }
     std::vector<double> fit;
+    fit.reserve(targets.size());
     for (const Block& b : blocks)
         fit.insert(fit.end(), b.count, b.mean());
     return fit;
@@ -51,6 +53,8 @@ void place_rim(std::vector<RimItem>& items, const Point& centre, const WheelFram
         diagonal = std::max(diagonal, 2.0 * square_root(w * w + h * h));
     }
     std::vector<double> wanted, weights;
+    wanted.reserve(items.size());
+    weights.reserve(items.size());
     for (const RimItem& item : items) {
         wanted.push_back(item.wanted);
         weights.push_back(item.weight);

@@ -2,32 +2,36 @@
 #include "svg.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstdint>
 
 #include "listing_format.h"
 #include "data.h"
+#include "text_out.h"
 
 namespace {
 
 // Okabe and Ito's colours, told apart with every kind of colour blindness
 // and dark enough to read in print.
-constexpr const char* ink = "#222222";
-constexpr const char* faint = "#777777";
-constexpr const char* marker_colour = "#d55e00";  // vermillion
-constexpr const char* timing_colour = "#0072b2";  // blue
-constexpr const char* warning_colour = "#8f2d00";
-constexpr const char* sign_shade = "#eef2f5";
+constexpr std::string_view ink = "#222222";
+constexpr std::string_view faint = "#777777";
+constexpr std::string_view marker_colour = "#d55e00";  // vermillion
+constexpr std::string_view timing_colour = "#0072b2";  // blue
+constexpr std::string_view warning_colour = "#8f2d00";
+constexpr std::string_view sign_shade = "#eef2f5";
 // An arc's glyph in the arc's colour, on a white edge that sets it off
 // from the stroke beneath it.
 constexpr std::string_view arc_glyph_paint =
     " fill=\"#0072b2\" stroke=\"#ffffff\" stroke-width=\"3\" paint-order=\"stroke\"";
 
-// The picture is written piece by piece into one buffer, reserved once:
-// append(out, ...) takes text, numbers wrapped as Fixed or Whole, and text
-// from the chart wrapped as Xml, so that no piece needs a string of its own.
+// The picture is written piece by piece through a TextOut into one
+// string, reserved once: append(out, ...) takes text, numbers wrapped as
+// Fixed or Whole, and text from the chart wrapped as Xml, so that no piece
+// needs a string of its own.
+template <int Decimals>
 struct Fixed {
     double value;
-    int decimals;
 };
 struct Whole {
     long long value;
@@ -37,14 +41,14 @@ struct Xml {
 };
 
 // A coordinate or a length with two decimals, an angle with three.
-Fixed number(double value)
+Fixed<2> number(double value)
 {
-    return {value, 2};
+    return {value};
 }
 
-Fixed degrees3(double value)
+Fixed<3> degrees3(double value)
 {
-    return {value, 3};
+    return {value};
 }
 
 // The value rounded to the nearest whole number, halves away from zero; the
@@ -61,120 +65,192 @@ long long round_half_away(double value)
     return whole;
 }
 
-// Appends the fixed-point text of `value` rounded to `decimals` places;
-// never a minus sign on a zero.  A picture holds thousands of them, so the
-// digits are written backwards into a small buffer and appended at once.
-void append_fixed(std::string& out, double value, int decimals)
+// "00" to "99": two digits at a time take one division.
+constexpr std::array<char, 200> make_digit_pairs()
 {
-    constexpr double scales[] = {1, 10, 100, 1000, 10000};
-    long long scaled = round_half_away(value * scales[decimals]);
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}
+constexpr std::array<char, 200> digit_pairs = make_digit_pairs();
+
+// Writes the `count` digits of `value` (less than 10 to the `count`)
+// backwards, ending at `end`, and returns where they begin.  Unsigned is 32
+// bits wide wherever the value allows, where a division by a constant is
+// cheaper.
+template <typename Unsigned>
+char* digits_before(char* end, Unsigned value, std::size_t count)
+{
+    for (; count >= 2; count -= 2) {
+        Unsigned pair = value % 100 * 2;
+        value /= 100;
+        end -= 2;
+        std::memcpy(end, digit_pairs.data() + pair, 2);
+    }
+    if (count == 1)
+        *--end = static_cast<char>('0' + value);
+    return end;
+}
+
+// The number of decimal digits of `value`, at least `least` (1 to 4).
+std::size_t digit_count(unsigned long long value, std::size_t least)
+{
+    constexpr unsigned long long powers[] = {1, 10, 100, 1000, 10000};
+    std::size_t count = least;
+    for (unsigned long long power = powers[least]; count < 20 && value >= power; power *= 10)
+        ++count;
+    return count;
+}
+
+// Appends the fixed-point text of `value` rounded to `Decimals` places;
+// never a minus sign on a zero.  A picture holds thousands of them, so the
+// digits are counted first and then written backwards in place.
+template <int Decimals>
+void append_fixed(TextOut& out, double value)
+{
+    static_assert(Decimals == 2 || Decimals == 3);
+    constexpr unsigned scale = Decimals == 2 ? 100 : 1000;
+    long long scaled = round_half_away(value * scale);
     unsigned long long magnitude = scaled < 0 ? 0ULL - static_cast<unsigned long long>(scaled)
                                               : static_cast<unsigned long long>(scaled);
-    char text[32];
-    char* start = text + sizeof text;
-    for (int i = 0; i < decimals; ++i) {
-        *--start = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
+    // The digits of the magnitude: the decimals and at least one before
+    // the point.
+    std::size_t digits = digit_count(magnitude, Decimals + 1);
+    std::size_t length = (scaled < 0 ? 1 : 0) + digits + 1;
+    char* end = out.room(length) + length;
+    char* at;
+    if (magnitude <= 0xffffffffULL) {
+        auto small = static_cast<std::uint32_t>(magnitude);
+        at = digits_before(end, small % scale, Decimals);
+        *--at = '.';
+        at = digits_before(at, small / scale, digits - Decimals);
+    } else {
+        at = digits_before(end, magnitude % scale, Decimals);
+        *--at = '.';
+        at = digits_before(at, magnitude / scale, digits - Decimals);
     }
-    *--start = '.';
-    do {
-        *--start = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
     if (scaled < 0)
-        *--start = '-';
-    out.append(start, static_cast<std::size_t>(text + sizeof text - start));
+        *--at = '-';
+    out.took(length);
 }
 
 // Text for XML and HTML, appended to `out` (see xml_text); without
 // `markup`, the text as the picture shows it, nothing escaped.
-void append_shown_text(std::string& out, std::string_view text, bool markup)
+void append_shown_text(TextOut& out, std::string_view text, bool markup)
 {
+    // Printable ASCII stands as it is, but for the characters of markup.
+    auto as_it_is = [markup](unsigned char c) {
+        return c >= 0x20 && c < 0x7f &&
+               !(markup && (c == '&' || c == '<' || c == '>' || c == '"' || c == '\''));
+    };
     for (std::size_t i = 0; i < text.size();) {
+        std::size_t run = i;
+        while (run < text.size() && as_it_is(static_cast<unsigned char>(text[run])))
+            ++run;
+        if (run > i) {
+            out.write(text.data() + i, run - i);
+            i = run;
+            continue;
+        }
         unsigned char c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
             if (markup && c == '&')
-                out += "&amp;";
+                out.write("&amp;", 5);
             else if (markup && c == '<')
-                out += "&lt;";
+                out.write("&lt;", 4);
             else if (markup && c == '>')
-                out += "&gt;";
+                out.write("&gt;", 4);
             else if (markup && c == '"')
-                out += "&quot;";
+                out.write("&quot;", 6);
             else if (markup && c == '\'')
-                out += "&#39;";
+                out.write("&#39;", 5);
             else if (c == '\t')
-                out += ' ';
+                out.write(' ');
             else if (c >= 0x20 && c != 0x7f)
-                out += static_cast<char>(c);
+                out.write(static_cast<char>(c));
             ++i;
             continue;
         }
         std::size_t length = well_formed_length(text, i);
         if (length != 0) {
-            out.append(text.substr(i, length));
+            out.write(text.data() + i, length);
             i += length;
         } else {
-            out += "\xef\xbf\xbd";
+            out.write("\xef\xbf\xbd", 3);
             ++i;
         }
     }
 }
 
-void append_xml_text(std::string& out, std::string_view text)
+void append_xml_text(TextOut& out, std::string_view text)
 {
     append_shown_text(out, text, true);
 }
 
-void put(std::string& out, std::string_view text)
+// A piece of the program's own text: its length is known when the program
+// is built, and it is copied as a whole.
+template <std::size_t N>
+void put(TextOut& out, const char (&text)[N])
 {
-    out.append(text);
+    out.write(text, N - 1);
 }
 
-void put(std::string& out, char c)
+void put(TextOut& out, std::string_view text)
 {
-    out.push_back(c);
+    out.write(text.data(), text.size());
+}
+
+void put(TextOut& out, char c)
+{
+    out.write(c);
 }
 
 // A bare int would be taken for a char: whole numbers go as Whole.
-void put(std::string& out, int) = delete;
+void put(TextOut& out, int) = delete;
 
-void put(std::string& out, Fixed value)
+template <int Decimals>
+void put(TextOut& out, Fixed<Decimals> value)
 {
-    append_fixed(out, value.value, value.decimals);
+    append_fixed<Decimals>(out, value.value);
 }
 
-void put(std::string& out, Whole value)
+void put(TextOut& out, Whole value)
 {
-    char text[24];
-    char* end = std::to_chars(text, text + sizeof text, value.value).ptr;
-    out.append(text, static_cast<std::size_t>(end - text));
+    constexpr std::size_t most = 24;  // the digits of any long long, and its sign
+    char* start = out.room(most);
+    char* end = std::to_chars(start, start + most, value.value).ptr;
+    out.took(static_cast<std::size_t>(end - start));
 }
 
-void put(std::string& out, Xml text)
+void put(TextOut& out, Xml text)
 {
     append_xml_text(out, text.text);
 }
 
 template <typename... Pieces>
-void append(std::string& out, const Pieces&... pieces)
+void append(TextOut& out, const Pieces&... pieces)
 {
     (put(out, pieces), ...);
 }
 
-void append_point(std::string& out, const Point& p, const char* x, const char* y)
+// The names of the coordinates' attributes, such as "cx" and "cy".
+template <std::size_t X, std::size_t Y>
+void append_point(TextOut& out, const Point& p, const char (&x)[X], const char (&y)[Y])
 {
     append(out, ' ', x, "=\"", number(p.x), "\" ", y, "=\"", number(p.y), '"');
 }
 
-void append_segment(std::string& out, const Segment& s)
+void append_segment(TextOut& out, const Segment& s)
 {
     append_point(out, s.from, "x1", "y1");
     append_point(out, s.to, "x2", "y2");
 }
 
 // The box a text was laid out in, as data: its centre and its size.
-void append_box_data(std::string& out, const Box& b)
+void append_box_data(TextOut& out, const Box& b)
 {
     append(out, " data-x=\"", number(b.left + b.width / 2), "\" data-y=\"",
            number(b.top + b.height / 2), "\" data-width=\"", number(b.width), "\" data-height=\"",
@@ -184,7 +260,7 @@ void append_box_data(std::string& out, const Box& b)
 // A text element: its class, its place, its size and, for a text too wide
 // for its room, the width it is drawn to; then a warning's colour and the
 // weight, as its box was measured; with `box_data`, the box as data.
-void append_text(std::string& out, const char* css_class, const PlacedText& t,
+void append_text(TextOut& out, const char* css_class, const PlacedText& t,
                  std::string_view extra = {}, bool box_data = false)
 {
     append(out, "<text class=\"", css_class, '"');
@@ -193,34 +269,34 @@ void append_text(std::string& out, const char* css_class, const PlacedText& t,
     append_point(out, {t.x, t.y}, "x", "y");
     append(out, " font-size=\"", number(t.font_size), '"');
     if (t.centred)
-        out += " text-anchor=\"middle\"";
+        append(out, " text-anchor=\"middle\"");
     if (t.squeezed)
         append(out, " textLength=\"", number(t.box.width), "\" lengthAdjust=\"spacingAndGlyphs\"");
     if (t.warning)
         append(out, " fill=\"", warning_colour, '"');
     if (t.bold)
-        out += " font-weight=\"bold\"";
+        append(out, " font-weight=\"bold\"");
     append(out, extra, '>', Xml{t.text}, "</text>\n");
 }
 
 // A circular arc from `from` to `to`, counterclockwise on the drawing.
-void append_arc(std::string& out, const Point& from, const Point& to, double radius, bool large)
+void append_arc(TextOut& out, const Point& from, const Point& to, double radius, bool large)
 {
     append(out, 'M', number(from.x), ' ', number(from.y), " A", number(radius), ' ', number(radius),
            " 0 ", large ? "1" : "0", " 0 ", number(to.x), ' ', number(to.y));
 }
 
-void append_title(std::string& svg, const WheelLayout& layout)
+void append_title(TextOut& svg, const WheelLayout& layout)
 {
-    svg += "<g class=\"title\">\n";
+    append(svg, "<g class=\"title\">\n");
     for (const PlacedText& line : layout.title)
         append_text(svg, line.warning ? "warning" : "title-line", line);
-    svg += "</g>\n";
+    append(svg, "</g>\n");
 }
 
-void append_signs(std::string& svg, const WheelLayout& layout)
+void append_signs(TextOut& svg, const WheelLayout& layout)
 {
-    svg += "<g class=\"signs\">\n";
+    append(svg, "<g class=\"signs\">\n");
     const WheelFrame& fr = layout.frame;
     for (int s = 1; s <= 12; ++s) {
         const SignSector& sector = layout.signs[s];
@@ -235,19 +311,19 @@ void append_signs(std::string& svg, const WheelLayout& layout)
     // The ticks share their stroke through their group.
     append(svg, "<g class=\"degrees\" stroke=\"", ink, "\" stroke-width=\"1\">\n");
     for (const Segment& tick : layout.degree_ticks) {
-        svg += "<line";
+        append(svg, "<line");
         append_segment(svg, tick);
-        svg += "/>\n";
+        append(svg, "/>\n");
     }
-    svg += "</g>\n</g>\n";
+    append(svg, "</g>\n</g>\n");
 }
 
-void append_houses(std::string& svg, const WheelLayout& layout)
+void append_houses(TextOut& svg, const WheelLayout& layout)
 {
     const WheelFrame& fr = layout.frame;
     append(svg, "<g class=\"houses\" fill=\"none\" stroke=\"", ink, "\">\n");
     for (double radius : {fr.houses_outer, fr.houses_inner}) {
-        svg += "<circle";
+        append(svg, "<circle");
         append_point(svg, layout.centre, "cx", "cy");
         append(svg, " r=\"", number(radius), "\" stroke-width=\"1\"/>\n");
     }
@@ -265,23 +341,23 @@ void append_houses(std::string& svg, const WheelLayout& layout)
             append(svg, "<line class=\"year\" data-house=\"", Whole{scale.house}, "\" data-years=\"",
                    Whole{years}, '"');
             append_segment(svg, tick);
-            svg += "/>\n";
+            append(svg, "/>\n");
         }
         for (const PlacedText& n : scale.numbers)
             append_text(svg, "year-number", n, " fill=\"#555555\" stroke=\"none\"");
-        svg += "</g>\n";
+        append(svg, "</g>\n");
     }
-    svg += "</g>\n";
-    svg += "<g class=\"numbers\">\n";
+    append(svg, "</g>\n");
+    append(svg, "<g class=\"numbers\">\n");
     for (int h = 1; h <= house_count; ++h)
         append_text(svg, "house-number", layout.house_numbers[h]);
     for (int c = 1; c <= house_count; ++c)
         append_text(svg, layout.cusps[c].angle ? "cusp-degree angle" : "cusp-degree",
                     layout.cusp_degrees[c], {}, true);
-    svg += "</g>\n";
+    append(svg, "</g>\n");
 }
 
-void append_body(std::string& svg, const WheelBody& body, const WheelLayout& layout)
+void append_body(TextOut& svg, const WheelBody& body, const WheelLayout& layout)
 {
     const BodyLabel& label = body.label;
     append(svg, "<g class=\"body\" data-body=\"", body_names[body.number], "\" data-longitude=\"",
@@ -290,22 +366,22 @@ void append_body(std::string& svg, const WheelBody& body, const WheelLayout& lay
            label.compact ? "1" : "0", "\">\n<title>", body_names[body.number], ' ', label.position,
            ", house ", Whole{body.house}, ": ", body.time, "</title>\n");
     // The leader goes beneath the marker, which is drawn whole on top.
-    svg += "<polyline class=\"leader\" points=\"";
+    append(svg, "<polyline class=\"leader\" points=\"");
     for (std::size_t i = 0; i < label.leader.size(); ++i)
         append(svg, i ? " " : "", number(label.leader[i].x), ',', number(label.leader[i].y));
     append(svg, "\" fill=\"none\" stroke=\"", faint, "\" stroke-width=\"0.8\"/>\n");
-    svg += "<circle";
+    append(svg, "<circle");
     append_point(svg, body.marker, "cx", "cy");
     append(svg, " r=\"6\" fill=\"", marker_colour, "\"/>\n");
     if (body.has_arc) {
-        svg += "<path class=\"timing\" d=\"";
+        append(svg, "<path class=\"timing\" d=\"");
         append_arc(svg, body.arc_from, body.arc_to, body.arc_radius, body.arc_large);
         append(svg, "\" fill=\"none\" stroke=\"", timing_colour, "\" stroke-width=\"3\"><title>",
                body_names[body.number], ": ", body.time, "</title>\n</path>\n");
         if (!body.arc_glyph.text.empty())
             append_text(svg, "arc-glyph", body.arc_glyph, arc_glyph_paint);
     }
-    svg += "<text class=\"label\"";
+    append(svg, "<text class=\"label\"");
     append_box_data(svg, label.box);
     append(svg, " x=\"", number(label.x), "\" y=\"", number(label.y),
            "\" text-anchor=\"middle\" font-size=\"", number(layout.fonts.label), "\" fill=\"", ink, "\">");
@@ -315,21 +391,21 @@ void append_body(std::string& svg, const WheelBody& body, const WheelLayout& lay
     else
         append(svg, label.position, "<tspan class=\"time\" x=\"", number(label.x), "\" y=\"",
                number(label.time_y), "\" fill=\"", timing_colour, "\">", body.time, "</tspan>");
-    svg += "</text>\n</g>\n";
+    append(svg, "</text>\n</g>\n");
 }
 
-void append_legend(std::string& svg, const WheelLayout& layout)
+void append_legend(TextOut& svg, const WheelLayout& layout)
 {
     const Legend& legend = layout.legend;
-    svg += "<g class=\"legend\">\n<path d=\"";
+    append(svg, "<g class=\"legend\">\n<path d=\"");
     append_arc(svg, legend.arc_from, legend.arc_to, legend.arc_radius, false);
     append(svg, "\" fill=\"none\" stroke=\"", timing_colour, "\" stroke-width=\"3\"/>\n");
     append_text(svg, "arc-glyph", legend.arc_glyph, arc_glyph_paint);
-    svg += "<line";
+    append(svg, "<line");
     append_segment(svg, legend.scale_line);
     append(svg, " stroke=\"", ink, "\" stroke-width=\"1\"/>\n");
     for (const Segment& tick : legend.scale_ticks) {
-        svg += "<line";
+        append(svg, "<line");
         append_segment(svg, tick);
         append(svg, " stroke=\"", faint, "\" stroke-width=\"1\"/>\n");
     }
@@ -337,15 +413,15 @@ void append_legend(std::string& svg, const WheelLayout& layout)
     append_text(svg, "legend-text", legend.scale_text);
     for (const PlacedText& line : legend.positions)
         append_text(svg, "positions", line);
-    svg += "</g>\n";
+    append(svg, "</g>\n");
 }
 
-void append_svg(std::string& svg, const WheelLayout& layout, const PictureText& text,
+void append_svg(TextOut& svg, const WheelLayout& layout, const PictureText& text,
                 bool standalone)
 {
     const WheelFrame& fr = layout.frame;
     if (standalone)
-        svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+        append(svg, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
     // Standalone, the picture has its title above the wheel and its legend
     // below; inline in a page, which has both as text beside or below it,
     // the picture is the wheel alone, and the page's style sheet names the
@@ -375,10 +451,10 @@ void append_svg(std::string& svg, const WheelLayout& layout, const PictureText& 
     append_houses(svg, layout);
     for (const WheelBody& body : layout.bodies)
         append_body(svg, body, layout);
-    svg += "</g>\n";
+    append(svg, "</g>\n");
     if (standalone)
         append_legend(svg, layout);
-    svg += "</svg>\n";
+    append(svg, "</svg>\n");
 }
 
 // Room for the whole picture of a chart at the longest rhythm, so that the
@@ -410,9 +486,11 @@ std::size_t well_formed_length(std::string_view text, std::size_t i)
 
 std::string shown_text(std::string_view text)
 {
-    std::string out;
+    std::string shown;
+    TextOut out(shown);
     append_shown_text(out, text, false);
-    return out;
+    out.flush();
+    return shown;
 }
 
 PictureText picture_text(const ListingNotes& notes, int chiron_missing)
@@ -428,24 +506,29 @@ PictureText picture_text(const ListingNotes& notes, int chiron_missing)
 
 std::string xml_text(std::string_view text)
 {
-    std::string out;
+    std::string xml;
+    TextOut out(xml);
     append_xml_text(out, text);
-    return out;
+    out.flush();
+    return xml;
 }
 
 std::string render_svg(const WheelLayout& layout, const PictureText& text, bool standalone)
 {
     std::string svg;
     svg.reserve(picture_reserve);
-    append_svg(svg, layout, text, standalone);
+    TextOut out(svg);
+    append_svg(out, layout, text, standalone);
+    out.flush();
     return svg;
 }
 
 std::string render_html(const WheelLayout& layout, const PictureText& text,
                         const std::vector<BodyTiming>& timings, const std::string& input_name)
 {
-    std::string page;
-    page.reserve(picture_reserve + 8 * 1024);
+    std::string html;
+    html.reserve(picture_reserve + 8 * 1024);
+    TextOut page(html);
     // The wheel as large as the window allows with all of it in view; the
     // title, the legend and the table beside it in a wide window, below it
     // in a narrow one; in print the title first and all on one A4 page.
@@ -496,10 +579,10 @@ std::string render_html(const WheelLayout& layout, const PictureText& text,
         append(page, "<p>", Xml{text.details}, "</p>\n");
     append(page, "<p>Rhythm: ", Whole{layout.rhythm}, " years per house</p>\n");
     if (text.placidus_warning)
-        page += "<p class=\"warning\">Warning: the listing does not use Placidus houses.</p>\n";
+        append(page, "<p class=\"warning\">Warning: the listing does not use Placidus houses.</p>\n");
     if (text.chiron_missing)
-        page += "<p class=\"warning\">Chiron was not found: it is left out.</p>\n";
-    page += "</header>\n<figure>\n";
+        append(page, "<p class=\"warning\">Chiron was not found: it is left out.</p>\n");
+    append(page, "</header>\n<figure>\n");
     append_svg(page, layout, text, false);
     append(page, "</figure>\n<section>\n<div class=\"legend\">\n<p><svg width=\"40\" height=\"16\" "
            "viewBox=\"0 0 40 16\" aria-hidden=\"true\"><path d=\"M2 12 A40 40 0 0 1 38 12\" fill=\"none\" stroke=\"",
@@ -524,6 +607,7 @@ std::string render_html(const WheelLayout& layout, const PictureText& text,
                Whole{t.to_next}, "′</td><td>", format_percent(t.to_next_percent), " %</td><td>",
                Whole{t.from_own}, "′</td><td>", format_percent(t.from_own_percent), " %</td></tr>\n");
     }
-    page += "</tbody>\n</table>\n</section>\n</main>\n</body>\n</html>\n";
-    return page;
+    append(page, "</tbody>\n</table>\n</section>\n</main>\n</body>\n</html>\n");
+    page.flush();
+    return html;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <numbers>
 
 // Angles beyond any that a chart can give count as 0.
@@ -52,13 +53,16 @@ SineCosine sine_cosine(double degrees)
                                        1.0 / 3628800.0,          1.0 / 40320.0,
                                        1.0 / 720.0,              1.0 / 24.0,
                                        1.0 / 2.0};
-    double s = 0.0;
-    for (double term : sine_terms)
-        s = term - x2 * s;
+    // The two series side by side, step by step, so that the processor
+    // can take both steps of a power at once; the cosine has one term more.
+    double s = sine_terms[0];
+    double c = cosine_terms[0];
+    for (std::size_t k = 1; k < std::size(sine_terms); ++k) {
+        s = sine_terms[k] - x2 * s;
+        c = cosine_terms[k] - x2 * c;
+    }
+    c = cosine_terms[std::size(sine_terms)] - x2 * c;
     s = x * (1.0 - x2 * s);
-    double c = 0.0;
-    for (double term : cosine_terms)
-        c = term - x2 * c;
     c = 1.0 - x2 * c;
     if (mirrored)
         std::swap(s, c);

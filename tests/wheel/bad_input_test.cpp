@@ -11,6 +11,7 @@
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 #include "run_support.h"
@@ -254,6 +255,30 @@ std::vector<OwnCase> own_cases()
          "vemta-wheel: The picture natal.svg would replace the input file.\n"},
         {"output_is_the_input_by_another_path", both(natal, link("in.html", "natal.txt")), {"natal.txt", "./in.html"},
          "vemta-wheel: The picture ./in.html would replace the input file.\n"},
+        // Through a directory that the user may not enter: its file cannot
+        // be looked at, but its name leads back to the input.
+        {"output_is_the_input_through_a_closed_directory",
+         both(files({{"natal.svg", fixture("natal.txt")}}),
+              [](const Scratch& d) {
+                  fs::create_directory(d.path("shut"));
+                  fs::permissions(d.path("shut"), fs::perms::none);
+              }),
+         {"natal.svg", "shut/../natal.svg"}, "vemta-wheel: The picture shut/../natal.svg would replace the input file.\n", {},
+         "", true},
+        // A file of the same name in that directory is another file, which
+        // cannot be written.
+        {"output_named_as_the_input_in_a_closed_directory",
+         both(files({{"natal.svg", fixture("natal.txt")}}),
+              [](const Scratch& d) {
+                  fs::create_directory(d.path("shut"));
+                  fs::permissions(d.path("shut"), fs::perms::none);
+              }),
+         {"natal.svg", "shut/natal.svg"}, write_failed("shut/natal.svg", "Permission denied"),
+         {{"vemta.tmp", kept_listing}}, "", true},
+        // And so is one in the root directory.
+        {"output_named_as_the_input_in_the_root_directory", files({{"natal.svg", fixture("natal.txt")}}),
+         {"natal.svg", "/natal.svg"}, write_failed("/natal.svg", "Permission denied"), {{"vemta.tmp", kept_listing}}, "",
+         true},
         {"output_is_vemta_sys", both(natal, link("sys.svg", "vemta.sys")), {"natal.txt", "sys.svg"},
          "vemta-wheel: The picture sys.svg would replace the configuration file.\n"},
         {"output_is_the_temporary_file",
@@ -414,6 +439,42 @@ TEST(WheelHelp, Version)
     EXPECT_EQ(r.out, "vemta-wheel " VEMTA_VERSION "\n");
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(snapshot(dir.dir()).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A standard descriptor closed where /dev/null cannot be opened (a mount
+// namespace whose /dev is an empty file system): nothing may take the
+// descriptor's place, so the run ends at once with status 1, as vemta's
+// does, and writes nothing.
+TEST(WheelProgram, ClosedDescriptorWithoutDevNullEndsTheRun)
+{
+    if (!running_as_root())
+        GTEST_SKIP() << "a mount namespace of its own needs root";
+    Scratch probe;
+    if (run_program({tool("unshare"), "-m", tool("sh"), "-c", "mount -t tmpfs none /dev"}, probe.dir()).status != 0)
+        GTEST_SKIP() << "this machine does not let the tests mount a file system in a namespace";
+    const std::pair<const char*, const char*> runs[] = {{WHEEL_BINARY, " natal.txt out.svg "},
+                                                        {VEMTA_BINARY, " natal.txt "}};
+    for (const auto& [program, args] : runs) {
+        for (const char* closing : {"<&-", ">&-", "2>&-"}) {
+            SCOPED_TRACE(std::string(program) + " " + closing);
+            Scratch dir;
+            dir.write_local_config();
+            dir.write("natal.txt", fixture("natal.txt"));
+            const Tree before = snapshot(dir.dir());
+            RunResult r = run_program({tool("unshare"), "-m", tool("sh"), "-c",
+                                       std::string("mount -t tmpfs none /dev && exec \"$0\"") + args + closing,
+                                       program},
+                                      dir.dir());
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(tree_difference(before, snapshot(dir.dir())), "");
+        }
+    }
 }
 
 }  // namespace

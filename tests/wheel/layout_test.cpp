@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "house_arcs.h"
+#include "house_labels.h"
 #include "layout.h"
 #include "trig.h"
 
@@ -214,6 +215,27 @@ TEST(LabelSpreading, NoOverlapAndOrderKept)
     EXPECT_NEAR(middle, (100 + 101 + 102 + 103 + 104 + 104.5) / 6, 1e-6);
 }
 
+// Rows that close the circle: items that fill it exactly at the gap go
+// round it evenly; a row whose ends come exactly the gap apart across the
+// cut keeps the smallest moves.
+TEST(LabelSpreading, RowsThatCloseTheCircle)
+{
+    struct Case {
+        std::vector<double> wanted;
+        double gap;
+        std::vector<double> placed;
+    } cases[] = {
+        {{10, 10, 180, 350}, 90, {2.5, 92.5, 182.5, 272.5}},
+        {{30, 90, 150, 180, 240, 300, 330}, 50, {30, 90, 140, 190, 240, 290, 340}},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> placed = spread_angles(c.wanted, c.gap);
+        ASSERT_EQ(placed.size(), c.placed.size());
+        for (std::size_t i = 0; i < placed.size(); ++i)
+            EXPECT_NEAR(placed[i], c.placed[i], 1e-9) << c.gap << " " << i;
+    }
+}
+
 // With weights, the heavier of two items that want one angle moves less:
 // as much less as it weighs more, the gap between them kept.
 TEST(LabelSpreading, HeavierItemsMoveLess)
@@ -266,6 +288,78 @@ double angle_from(const Point& centre, const Point& p, double start)
 {
     double a = std::atan2(centre.y - p.y, p.x - centre.x) * 180.0 / std::numbers::pi;
     return std::fmod(std::fmod(a - start, 360.0) + 720.0, 360.0);
+}
+
+// A house's labels go round its rows in turn, skipping a full one: no row
+// takes more than it holds, each label within its row's room and a gap
+// from its neighbours.
+TEST(HouseLabels, NoRowTakesMoreThanItHolds)
+{
+    struct Case {
+        std::vector<Row> rows;
+        std::vector<double> wanted;
+    } cases[] = {
+        {{{300, 0, 40, 10, 3}, {250, 0, 5, 10, 1}}, {5, 15, 25, 35}},
+        {{{300, 0, 40, 10, 3}, {250, 0, 5, 10, 1}}, {1, 2, 3, 4}},
+        {{{300, 0, 20, 10, 2}, {250, 0, 5, 10, 1}, {200, 0, 5, 10, 1}}, {5, 10, 15, 20}},
+        {{{300, 0, 50, 10, 5}, {250, 0, 10, 10, 2}}, {0, 10, 20, 30, 40, 50, 60}},
+    };
+    const HouseRoom room{100, 60};
+    for (const Case& c : cases) {
+        std::vector<LabelSpot> spots = fit_house(room, c.wanted, c.rows);
+        ASSERT_EQ(spots.size(), c.wanted.size());
+        for (const Row& row : c.rows) {
+            std::vector<double> in_row;
+            for (const LabelSpot& spot : spots) {
+                if (spot.radius == row.radius)
+                    in_row.push_back(spot.angle - room.start);
+            }
+            EXPECT_LE(in_row.size(), static_cast<std::size_t>(row.capacity)) << row.radius;
+            std::sort(in_row.begin(), in_row.end());
+            for (std::size_t i = 0; i < in_row.size(); ++i) {
+                EXPECT_GE(in_row[i], row.lower - 1e-9);
+                EXPECT_LE(in_row[i], row.upper + 1e-9);
+                if (i > 0) {
+                    EXPECT_GE(in_row[i] - in_row[i - 1], row.gap - 1e-9);
+                }
+            }
+        }
+    }
+}
+
+// Two leader lines cross only where each passes through the other: not
+// where one ends on the other or just short of it, nor side by side.
+TEST(HouseLabels, LeadersCrossOnlyThroughEachOther)
+{
+    struct Case {
+        Point a, b, c, d;
+        bool cross;
+    } cases[] = {
+        {{0, 0}, {10, 10}, {0, 10}, {10, 0}, true},
+        {{0, 0}, {10, 0}, {0, 1}, {10, 1}, false},       // side by side
+        {{0, 0}, {4.99, 0}, {5, -10}, {5, 10}, false},   // ending just short of the other
+        {{10, 0}, {5.01, 0}, {5, -10}, {5, 10}, false},  //   from the other side
+        {{4.99, 0}, {0, 0}, {5, -10}, {5, 10}, false},   //   its first end short
+        {{5.01, 0}, {10, 0}, {5, -10}, {5, 10}, false},
+        {{5, -10}, {5, 10}, {0, 0}, {4.99, 0}, false},   //   the other ending short
+        {{5, -10}, {5, 10}, {10, 0}, {5.01, 0}, false},
+        {{0, 0}, {5, 0}, {5, -10}, {5, 10}, false},      // ending on the other
+        {{5, 0}, {10, 0}, {5, -10}, {5, 10}, false},     // starting on it
+        {{5, 0}, {0, 0}, {5, -10}, {5, 10}, false},
+        {{0, 0}, {10, 0}, {5, 0}, {5, 5}, false},
+        {{0, 0}, {10, 0}, {5, 0}, {5, -5}, false},
+        {{0, 0}, {10, 0}, {5, 5}, {5, 0}, false},
+        {{0, 0}, {10, 0}, {5, -5}, {5, 0}, false},
+        {{0, 0}, {10, 0}, {5, 5}, {5, 0.05}, false},     //   or just short of it
+        {{0, 0}, {10, 0}, {5, -5}, {5, -0.05}, false},
+        {{0, 0}, {5.01, 0}, {5, -10}, {5, 10}, true},    // just through it
+        {{5, -10}, {5, 10}, {10, 0}, {4.99, 0}, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(segments_cross(c.a, c.b, c.c, c.d), c.cross)
+            << c.a.x << "," << c.a.y << " " << c.b.x << "," << c.b.y << " / " << c.c.x << "," << c.c.y << " "
+            << c.d.x << "," << c.d.y;
+    }
 }
 
 // Crowded houses: six bodies within 4 degrees of Leo at the start of house
@@ -447,8 +541,30 @@ TEST(TitleText, WeightAndRoomAsDrawn)
     EXPECT_NEAR(text_width("AC ", 100, true), (0.7739 + 0.7339 + 0.3481) * 100, 0.05);
     EXPECT_NEAR(text_width("AC ", 100), (0.6841 + 0.6982 + 0.3179) * 100, 0.05);
     EXPECT_NEAR(text_width("W", 100, true), 110.30, 0.05);
+    // The first and the last characters of ASCII, as the browser draws
+    // them.
+    struct Width {
+        const char* text;
+        bool bold;
+        double ems;
+    } widths[] = {
+        {" ", false, 0.3179}, {"~", false, 0.8379}, {"}", false, 0.6362},
+        {" ", true, 0.3481},  {"~", true, 0.8379},  {"}", true, 0.7119},
+    };
+    for (const Width& w : widths)
+        EXPECT_NEAR(text_width(w.text, 100, w.bold), w.ems * 100, 0.05) << w.text << (w.bold ? " bold" : "");
     EXPECT_GE(text_width("\xc5\x92", 1), 1.0698);  // the ligature OE
     EXPECT_GE(text_width("\xc3\xbc", 1, true), text_width("u", 1, true));
+    // A character of each length counts once, whatever its first byte: as
+    // wide as another unknown letter, or as a glyph of the bodies.
+    const std::pair<const char*, const char*> same_width[] = {
+        {"\xc2\xb0", "\xc5\x92"},  {"\xdf\xbf", "\xc5\x92"},         {"\xe0\xa4\x85", "\xc5\x92"},
+        {"\xef\xbf\xbd", "\xe2\x99\x83"}, {"\xf0\x90\x80\x80", "\xe2\x99\x83"},
+    };
+    for (const auto& [one, other] : same_width) {
+        EXPECT_DOUBLE_EQ(text_width(std::string(one) + "x", 100), text_width(other, 100) + text_width("x", 100))
+            << one;
+    }
 }
 
 }  // namespace

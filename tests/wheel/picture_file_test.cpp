@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -166,6 +167,31 @@ TEST(WheelStopped, ByTheFileSizeLimitLeavesNoHiddenFile)
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(tree_difference(expected, snapshot(dir.dir())), "");
     }
+}
+
+// Standard output a terminal that has hung up: each line of the report
+// fails as it is written, so the picture does not take its place.
+TEST(WheelStopped, ByATerminalThatHungUpKeepsTheEarlierPicture)
+{
+    Scratch dir;
+    set_up(dir);
+    const Tree expected = with_changes(snapshot(dir.dir()), {{"vemta.tmp", file_entry(fixture("natal.txt"))}});
+    int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0) << std::strerror(errno);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(terminal, 0) << std::strerror(errno);
+    ::close(master);
+    GuardedRun run;
+    run.program = WHEEL_BINARY;
+    run.args = {"natal.txt", "out.svg"};
+    run.stdout_fd = terminal;
+    GuardedResult r = run_guarded(run, dir.dir());
+    ::close(terminal);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "vemta-wheel: could not write to standard output: Input/output error\n");
+    EXPECT_EQ(tree_difference(expected, snapshot(dir.dir())), "");
 }
 
 // `vemta-wheel natal.txt out.svg > out.svg`, by the same name or through a

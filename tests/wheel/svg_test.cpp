@@ -27,9 +27,61 @@ TEST(PictureText, XmlTextEscapesAndRepairs)
         {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},         // a surrogate
         {"\xef\xbf\xbf", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},         // U+FFFF
         {"\xf4\x90\x80\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // beyond U+10FFFF
+        // The first and the last characters of each length, and the bytes
+        // just past them.
+        {"\xc2\x80\xc2\xb0 \xdf\xbf", "\xc2\x80\xc2\xb0 \xdf\xbf"},
+        {"\xc1\xbf", "\xef\xbf\xbd\xef\xbf\xbd"},
+        {"\xe0\xa0\x80 \xed\x9f\xbf \xee\x80\x80 \xef\xbf\xbd", "\xe0\xa0\x80 \xed\x9f\xbf \xee\x80\x80 \xef\xbf\xbd"},
+        {"\xe0\x9f\xbf", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+        {"\xef\xbf\xbe", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // U+FFFE
+        {"\xf0\x90\x80\x80 \xf4\x8f\xbf\xbf", "\xf0\x90\x80\x80 \xf4\x8f\xbf\xbf"},
+        {"\xf0\x8f\xbf\xbf", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+        {"\xf5\x80\x80\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(xml_text(c.in), c.out) << c.in;
+    // A text that ends inside a character, whatever follows it in memory.
+    const std::string longer = "ab\xc3\xa9\xe2\x99\x8c";
+    EXPECT_EQ(xml_text(std::string_view(longer).substr(0, 3)), "ab\xef\xbf\xbd");
+    EXPECT_EQ(xml_text(std::string_view(longer).substr(0, 6)), "ab\xc3\xa9\xef\xbf\xbd\xef\xbf\xbd");
+}
+
+// Names far longer than any chart's, of lengths around the few kilobytes
+// in which the picture is gathered before it goes into its text: every
+// character arrives, escaped, in order, in the text alone and in the
+// picture's title.
+TEST(PictureText, LongNamesArriveWhole)
+{
+    const std::size_t lengths[] = {0, 1, 4095, 4096, 4097, 8192, 12289};
+    ChartTables tables;
+    for (int c = 1; c <= 12; ++c) {
+        tables.house_position[0][c] = c;
+        tables.house_size[c] = 1800;
+    }
+    for (int k = 1; k <= 10; ++k) {
+        tables.planet_position[row_sign][k] = k;
+        tables.planet_position[row_minutes][k] = 15 * 60;
+        tables.planet_position[row_house][k] = k;
+        tables.planet_position[row_distance][k] = 900;
+    }
+    std::vector<BodyTiming> timings = time_bodies(tables, 7, 1);
+    for (std::size_t length : lengths) {
+        for (const char* filler : {"N", "&", "N&<"}) {
+            std::string name, escaped;
+            for (std::size_t i = 0; name.size() < length; ++i) {
+                char c = filler[i % std::char_traits<char>::length(filler)];
+                name += c;
+                escaped += c == '&' ? "&amp;" : c == '<' ? "&lt;" : std::string(1, c);
+            }
+            EXPECT_EQ(xml_text(name), escaped) << length << " " << filler;
+            PictureText text{name, "Somewhere", false, false};
+            WheelLayout layout = lay_out_wheel(tables, timings, 7, text);
+            std::string svg = render_svg(layout, text, true);
+            EXPECT_NE(svg.find("<title>Chart wheel: " + escaped + "</title>\n"), std::string::npos)
+                << length << " " << filler;
+            EXPECT_TRUE(svg.ends_with("</g>\n</svg>\n")) << length << " " << filler;
+        }
+    }
 }
 
 TEST(PictureText, NameAndDateFromTheListingHeader)
@@ -78,6 +130,11 @@ TEST(PictureName, OnlySvgAndHtmlNames)
         {"/tmp/a.b.svg", PictureKind::svg},
         {"natal.json", PictureKind::json},
         {"d/natal.csv", PictureKind::csv},
+        // The shortest names of each kind: one character before the ending.
+        {"a.svg", PictureKind::svg},
+        {"a.html", PictureKind::html},
+        {"a.json", PictureKind::json},
+        {"d/a.csv", PictureKind::csv},
         {".csv", std::nullopt},
         {"a/.json", std::nullopt},
         {"natal.JSON", std::nullopt},
