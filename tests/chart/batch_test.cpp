@@ -2,6 +2,7 @@
 // reason while the others are written, the count at the end; files that
 // exist, names that collide, and files that cannot be read as CSV at all.
 #include <algorithm>
+#include <unistd.h>
 #include <chrono>
 #include <string_view>
 
@@ -140,6 +141,40 @@ TEST(Batch, RowsFindTheirTownsAndNameTheirColumns)
               "f.dat: 49:38N 18:09E, LMT; 1978-08-21 14:40 local = 13:27:24 UT (UT+1:12:36, "
               "local mean time)\n");
     EXPECT_EQ(files_in(scratch.path("out")), (std::vector<std::string>{"a.dat", "f.dat"}));
+}
+
+// A directory that can be written but not read (mode 333): its files are
+// written all the same.  Root reads any directory, so a run as root is
+// started as nobody.
+TEST(Batch, ADirectoryThatCannotBeRead)
+{
+    Scratch scratch;
+    namespace fs = std::filesystem;
+    fs::create_directory(scratch.path("out"));
+    scratch.write("births.csv", "name,date,time,place,lat,lon,zone\n"
+                                "c,1992-10-05,06:30,,52:31N,13:25E,UT+1:00\n");
+    fs::permissions(scratch.dir(), fs::perms::owner_all | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read |
+                                       fs::perms::others_exec);
+    fs::permissions(scratch.path("births.csv"), fs::perms::owner_read | fs::perms::owner_write |
+                                                    fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(scratch.path("out"), fs::perms::owner_write | fs::perms::owner_exec |
+                                             fs::perms::group_write | fs::perms::group_exec |
+                                             fs::perms::others_write | fs::perms::others_exec);
+    std::vector<std::string> args = {CHART_BINARY, "--csv", "births.csv", "--dir", "out"};
+    if (::geteuid() == 0) {
+        if (!fs::exists("/usr/bin/setpriv"))
+            GTEST_SKIP() << "run as root, and no setpriv to run as nobody";
+        args.insert(args.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                   "--clear-groups"});
+    }
+    RunResult run = run_program(args, scratch.dir());
+    fs::permissions(scratch.path("out"), fs::perms::owner_all);
+    EXPECT_EQ(run.err, "vemta-chart: 1 of 1 births written to out, 0 failed\n");
+    EXPECT_EQ(run.out, "c.dat: 52:31N 13:25E, UT+1:00; 1992-10-05 06:30 local = 05:30 UT "
+                       "(UT+1:00, standard time)\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(files_in(scratch.path("out")), std::vector<std::string>{"c.dat"});
 }
 
 TEST(Batch, TheBirthsFileIsNeverWrittenOver)
