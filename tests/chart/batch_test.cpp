@@ -69,7 +69,8 @@ TEST(Batch, GoodRowsAreWrittenAndBadRowsSaySo)
                   "Kept,1992-10-05,06:30,\"Berlin, DE\",,,\r\n"
                   "Jane Doe,1992-10-05,06:30,\"Berlin, DE\",,,\r\n"
                   ",1992-10-05,06:30,,UT,51:30N,0:07W\r\n"
-                  "Short,1992-10-05\r\n");
+                  "Short,1992-10-05\r\n"
+                  "Quote\"d,1992-10-05,06:30,\"Berlin, DE\",,,\r\n");
     RunResult run = run_batch({"--csv", "births.csv", "--dir", "out"}, scratch.dir());
     EXPECT_EQ(run.err,
               "vemta-chart: births.csv row 3: the name 'Two\\x0ALines' holds a double quote, an "
@@ -80,7 +81,9 @@ TEST(Batch, GoodRowsAreWrittenAndBadRowsSaySo)
               "Europe/Prague, or LMT for the place's own mean time)\n"
               "vemta-chart: births.csv row 5: out/Kept.dat exists; give --force to replace it\n"
               "vemta-chart: births.csv row 8: it has 2 fields, the header 7\n"
-              "vemta-chart: 3 of 7 births written to out, 4 failed\n");
+              "vemta-chart: births.csv row 9: a double quote inside a field that does not begin "
+              "with one\n"
+              "vemta-chart: 3 of 8 births written to out, 5 failed\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out,
               "Jane_Doe.dat: Brooklyn, New York, United States of America: 40:39N 73:57W, "
