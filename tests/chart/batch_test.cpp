@@ -105,7 +105,7 @@ TEST(Batch, GoodRowsAreWrittenAndBadRowsSaySo)
     // With --force the existing file is replaced; the CSV file itself never.
     RunResult again = run_batch({"--csv", "births.csv", "--dir", "out", "--force"}, scratch.dir());
     EXPECT_EQ(scratch.read("out/Kept.dat"), berlin_1992 + "-zi \"Kept\" \"Berlin\"\n");
-    EXPECT_NE(again.err.find("vemta-chart: 4 of 7 births written to out, 3 failed\n"),
+    EXPECT_NE(again.err.find("vemta-chart: 4 of 8 births written to out, 4 failed\n"),
               std::string::npos)
         << again.err;
 }
