@@ -178,7 +178,7 @@ TEST(FromAaf, TheDefinitionsExamplesAndRealExports)
 // form, a zone of minutes, a year BC in local mean time, the last Julian and
 // the first Gregorian day of a date without a letter, the last day of
 // February in a century year that is no leap year, the place at 0N 0E, a
-// town of one letter with its country in parentheses.
+// town of one letter with its country in parentheses, seconds of one digit.
 TEST(FromAaf, EveryFormOfTheFields)
 {
     Scratch scratch;
@@ -200,10 +200,11 @@ TEST(FromAaf, EveryFormOfTheFields)
                   "#A93:Julian,Skipped,m,10.10.1582j,12:00,Roma,I\n#B93:*,41n54,12e29,0he,0\n"
                   "#A93:Century,Day,m,28.2.2100,12:00,Berlin,D\n#B93:*,52n31,13e24,1he,0\n"
                   "#A93:Null,Island,m,1.1.2000,12:00,Sea\n#B93:*,0n00,0e00,0he,0\n"
-                  "#A93:One,Letter,m,1.1.2000,12:00,Y (FR)\n#B93:*,49n48,2e59,1he,0\n");
+                  "#A93:One,Letter,m,1.1.2000,12:00,Y (FR)\n#B93:*,49n48,2e59,1he,0\n"
+                  "#A93:Second,One,m,1.1.2000,12:00:5,Berlin,D\n#B93:*,52n31,13e24,1he,0\n");
     RunResult run = run_from({"--from", "more.aaf", "--dir", "out"}, scratch.dir());
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "vemta-chart: 16 of 16 births written to out, 0 failed\n");
+    EXPECT_EQ(run.err, "vemta-chart: 17 of 17 births written to out, 0 failed\n");
     EXPECT_EQ(run.out,
               "Before_Greg.dat: London, GB: 51:30N 0:07W, UT+0:00; 1499-12-23 12:00 local = 12:00 "
               "UT (UT+0:00, standard time)\n"
@@ -236,7 +237,9 @@ TEST(FromAaf, EveryFormOfTheFields)
               "Island_Null.dat: Sea: 0:00N 0:00E, UT+0:00; 2000-01-01 12:00 local = 12:00 UT "
               "(UT+0:00, standard time)\n"
               "Letter_One.dat: Y, FR: 49:48N 2:59E, UT+1:00; 2000-01-01 12:00 local = 11:00 UT "
-              "(UT+1:00, standard time)\n");
+              "(UT+1:00, standard time)\n"
+              "One_Second.dat: Berlin, D: 52:31N 13:24E, UT+1:00; 2000-01-01 12:00:05 local = "
+              "11:00:05 UT (UT+1:00, standard time)\n");
     EXPECT_EQ(scratch.read("out/Christ_Before.dat"),
               "@0102  ; Astrolog chart info.\n-qb Mar 15 -43 12:00pm ST LMT  12:29E 41:54N\n"
               "-zi \"Christ Before\" \"Roma, I\"\n");
