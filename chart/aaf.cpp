@@ -173,23 +173,25 @@ bool read_date(std::string_view text, Day& day, std::string& error)
     int year = negative ? -number(y) : number(y);
     int month = number(m);
     int dom = number(d);
-    // Without a letter: the calendar in use then, Gregorian from
-    // 15 October 1582.
+    // Without a letter: the calendar in use then, Julian up to 4 October
+    // 1582 and Gregorian after it, in which 5 to 14 October never were.
     bool julian = calendar == 'J' ||
                   (calendar == 0 && (year < 1582 || (year == 1582 && (month < 10 ||
-                                                                       (month == 10 && dom < 15)))));
+                                                                       (month == 10 && dom < 5)))));
     bool exists = month >= 1 && month <= 12 && dom >= 1;
     if (exists) {
         long long n = day_number(year, month, dom, julian);
-        int ry = 0, rm = 0, rd = 0;
-        date_of(n, julian, ry, rm, rd);
+        const CivilDate back = date_of(n, julian);
         if (n < 0) {
             error = word + " lies before 1 January 4713 BC, the first Julian day";
             return false;
         }
-        exists = ry == year && rm == month && rd == dom;
-        if (exists && calendar == 0 && !julian && n < first_gregorian_day)
-            exists = false;  // 5 to 14 October 1582
+        exists = back.year == year && back.month == month && back.day == dom;
+        if (exists && calendar == 0 && !julian && n < first_gregorian_day) {
+            error = word + ": no such day: the Gregorian calendar follows 4 October 1582 with "
+                           "15 October; a j after the year reads it in the Julian calendar";
+            return false;
+        }
         day.number = n;
     }
     if (!exists) {
@@ -364,11 +366,10 @@ std::string moment_text(long long jd_seconds)
     long long shifted = jd_seconds + 43200;
     long long day = shifted / 86400;
     long long second = shifted % 86400;
-    int y = 0, m = 0, d = 0;
-    date_of(day, day < first_gregorian_day, y, m, d);
+    const CivilDate date = date_of(day, day < first_gregorian_day);
     char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02lld:%02lld:%02lld", y, m, d, second / 3600,
-                  second / 60 % 60, second % 60);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02lld:%02lld:%02lld", date.year, date.month,
+                  date.day, second / 3600, second / 60 % 60, second % 60);
     return text;
 }
 
@@ -642,7 +643,10 @@ FromChart aaf_chart(const AafRecord& record, const TownLookup& town)
         return chart;
     }
     astrocalc::Moment& moment = chart.moment;
-    date_of(local_day, local_day < first_gregorian_day, moment.year, moment.month, moment.day);
+    const CivilDate date = date_of(local_day, local_day < first_gregorian_day);
+    moment.year = date.year;
+    moment.month = date.month;
+    moment.day = date.day;
     moment.local_seconds = static_cast<int>(shifted % 86400);
     if (moment.local_seconds % 60 != 0)
         chart.with_seconds = true;

@@ -64,14 +64,12 @@ bool parse_town(const unsigned char* data, std::size_t size, Town& town)
     std::size_t at = aligned(start, 4);
     if (at + 4 > table)
         return false;
-    std::uint32_t population = 0;
-    std::memcpy(&population, data + at, 4);
+    std::memcpy(&town.population, data + at, sizeof town.population);
     at = aligned(at + 4, 8);
     if (at + 16 > table)
         return false;
-    std::memcpy(&town.latitude, data + at, 8);
-    std::memcpy(&town.longitude, data + at + 8, 8);
-    town.population = population;
+    std::memcpy(&town.latitude, data + at, sizeof town.latitude);
+    std::memcpy(&town.longitude, data + at + 8, sizeof town.longitude);
     return true;
 }
 

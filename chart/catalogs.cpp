@@ -83,8 +83,8 @@ public:
 private:
     std::uint32_t word(std::size_t at) const
     {
-        std::uint32_t value = 0;
-        std::memcpy(&value, data_ + at, 4);
+        std::uint32_t value;
+        std::memcpy(&value, data_ + at, sizeof value);
         return swapped_ ? __builtin_bswap32(value) : value;
     }
     std::string_view string_at(std::size_t entry) const

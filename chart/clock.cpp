@@ -86,7 +86,6 @@ bool resolve_clock(astrocalc::Moment& moment, const Zone& zone, Dst dst, bool wi
             return false;
         }
         moment.mean_time = true;
-        moment.zone_seconds = 0;
         moment.dst_seconds = 0;
         kind = "local mean time";
         return true;

@@ -24,7 +24,7 @@ long long day_number(int year, int month, int day, bool julian)
     return days - floor_div(y, 100) + floor_div(y, 400) + 1721120;
 }
 
-void date_of(long long number, bool julian, int& year, int& month, int& day)
+CivilDate date_of(long long number, bool julian)
 {
     long long f = number + 1401;
     if (!julian)
@@ -32,9 +32,10 @@ void date_of(long long number, bool julian, int& year, int& month, int& day)
     long long e = 4 * f + 3;
     long long g = (e % 1461) / 4;
     long long h = 5 * g + 2;
-    day = static_cast<int>((h % 153) / 5 + 1);
-    month = static_cast<int>((h / 153 + 2) % 12 + 1);
-    year = static_cast<int>(e / 1461 - 4716 + (14 - month) / 12);
+    const int day = static_cast<int>((h % 153) / 5 + 1);
+    const int month = static_cast<int>((h / 153 + 2) % 12 + 1);
+    const int year = static_cast<int>(e / 1461 - 4716 + (14 - month) / 12);
+    return {year, month, day};
 }
 
 }  // namespace chart

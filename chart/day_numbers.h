@@ -9,8 +9,15 @@ namespace chart {
 // astronomical (0 is 1 BC).
 long long day_number(int year, int month, int day, bool julian);
 
+// A date of either calendar, years astronomical.
+struct CivilDate {
+    int year;
+    int month;
+    int day;
+};
+
 // The date of a day number from 0 on, in the calendar asked for.
-void date_of(long long number, bool julian, int& year, int& month, int& day);
+CivilDate date_of(long long number, bool julian);
 
 // The first day the calculator reads in the Gregorian calendar.
 inline constexpr long long first_gregorian_day = 2299161;

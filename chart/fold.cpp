@@ -246,8 +246,12 @@ std::uint32_t decode(std::string_view text, std::size_t at, std::size_t& length)
     length = 1;
     if (lead < 0x80)
         return lead;
-    std::size_t count = lead >= 0xF8 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (count == 0 || at + count > text.size())
+    // A continuation byte, or the lead of five bytes or more, begins no
+    // character.
+    if (lead < 0xC0 || lead >= 0xF8)
+        return no_character;
+    std::size_t count = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if (at + count > text.size())
         return no_character;
     std::uint32_t c = lead & (0x7F >> count);
     for (std::size_t i = 1; i < count; ++i) {
@@ -258,8 +262,9 @@ std::uint32_t decode(std::string_view text, std::size_t at, std::size_t& length)
     // Only the shortest form of a character is one: an overlong form such
     // as C0 8A would otherwise pass for a line end or a quote, and
     // surrogates and values beyond U+10FFFF are no characters at all.
-    static constexpr std::uint32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < shortest[count] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+    // The least values of characters of two, three and four bytes:
+    static constexpr std::uint32_t shortest[] = {0x80, 0x800, 0x10000};
+    if (c < shortest[count - 2] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
         return no_character;
     length = count;
     return c;

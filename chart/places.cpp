@@ -118,8 +118,8 @@ std::size_t bounded_distance(std::string_view a, std::string_view b, std::size_t
             diagonal = above;
             smallest = std::min(smallest, value);
         }
-        if (to < lb)
-            row[to + 1] = beyond;
+        // The cell after the band, read as the one above in the next row,
+        // still holds its first value, which is beyond the limit.
         if (smallest > limit)
             return beyond;
     }
@@ -464,13 +464,11 @@ std::string Places::selecting_text(int town) const
     const Town& t = towns_[town];
     std::string name(t.name);
     std::string code(t.country_code);
-    std::vector<std::string> tries = {name, name + ", " + code,
-                                      name + ", " + std::string(t.state) + ", " + code};
-    for (const StateName& other : state_names) {
-        if (t.country_code == other.country && t.state == other.name)
-            tries.push_back(name + ", " + other.other + ", " + code);
-    }
-    tries.push_back(name + ", " + std::string(t.state_code) + ", " + code);
+    // A state as people write it (NSW) names the same towns as the state's
+    // own name, so it is no try of its own.
+    const std::string tries[] = {name, name + ", " + code,
+                                 name + ", " + std::string(t.state) + ", " + code,
+                                 name + ", " + std::string(t.state_code) + ", " + code};
     // The town's own name is a whole match, so only whole matches can
     // compete with it.
     for (const std::string& text : tries) {

@@ -2,6 +2,8 @@
 // reason while the others are written, the count at the end; files that
 // exist, names that collide, and files that cannot be read as CSV at all.
 #include <algorithm>
+#include <unistd.h>
+#include <chrono>
 #include <string_view>
 
 #include <gtest/gtest.h>
@@ -67,7 +69,8 @@ TEST(Batch, GoodRowsAreWrittenAndBadRowsSaySo)
                   "Kept,1992-10-05,06:30,\"Berlin, DE\",,,\r\n"
                   "Jane Doe,1992-10-05,06:30,\"Berlin, DE\",,,\r\n"
                   ",1992-10-05,06:30,,UT,51:30N,0:07W\r\n"
-                  "Short,1992-10-05\r\n");
+                  "Short,1992-10-05\r\n"
+                  "Quote\"d,1992-10-05,06:30,\"Berlin, DE\",,,\r\n");
     RunResult run = run_batch({"--csv", "births.csv", "--dir", "out"}, scratch.dir());
     EXPECT_EQ(run.err,
               "vemta-chart: births.csv row 3: the name 'Two\\x0ALines' holds a double quote, an "
@@ -78,7 +81,9 @@ TEST(Batch, GoodRowsAreWrittenAndBadRowsSaySo)
               "Europe/Prague, or LMT for the place's own mean time)\n"
               "vemta-chart: births.csv row 5: out/Kept.dat exists; give --force to replace it\n"
               "vemta-chart: births.csv row 8: it has 2 fields, the header 7\n"
-              "vemta-chart: 3 of 7 births written to out, 4 failed\n");
+              "vemta-chart: births.csv row 9: a double quote inside a field that does not begin "
+              "with one\n"
+              "vemta-chart: 3 of 8 births written to out, 5 failed\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out,
               "Jane_Doe.dat: Brooklyn, New York, United States of America: 40:39N 73:57W, "
@@ -100,7 +105,7 @@ TEST(Batch, GoodRowsAreWrittenAndBadRowsSaySo)
     // With --force the existing file is replaced; the CSV file itself never.
     RunResult again = run_batch({"--csv", "births.csv", "--dir", "out", "--force"}, scratch.dir());
     EXPECT_EQ(scratch.read("out/Kept.dat"), berlin_1992 + "-zi \"Kept\" \"Berlin\"\n");
-    EXPECT_NE(again.err.find("vemta-chart: 4 of 7 births written to out, 3 failed\n"),
+    EXPECT_NE(again.err.find("vemta-chart: 4 of 8 births written to out, 4 failed\n"),
               std::string::npos)
         << again.err;
 }
@@ -139,6 +144,40 @@ TEST(Batch, RowsFindTheirTownsAndNameTheirColumns)
               "f.dat: 49:38N 18:09E, LMT; 1978-08-21 14:40 local = 13:27:24 UT (UT+1:12:36, "
               "local mean time)\n");
     EXPECT_EQ(files_in(scratch.path("out")), (std::vector<std::string>{"a.dat", "f.dat"}));
+}
+
+// A directory that can be written but not read (mode 333): its files are
+// written all the same.  Root reads any directory, so a run as root is
+// started as nobody.
+TEST(Batch, ADirectoryThatCannotBeRead)
+{
+    Scratch scratch;
+    namespace fs = std::filesystem;
+    fs::create_directory(scratch.path("out"));
+    scratch.write("births.csv", "name,date,time,place,lat,lon,zone\n"
+                                "c,1992-10-05,06:30,,52:31N,13:25E,UT+1:00\n");
+    fs::permissions(scratch.dir(), fs::perms::owner_all | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read |
+                                       fs::perms::others_exec);
+    fs::permissions(scratch.path("births.csv"), fs::perms::owner_read | fs::perms::owner_write |
+                                                    fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(scratch.path("out"), fs::perms::owner_write | fs::perms::owner_exec |
+                                             fs::perms::group_write | fs::perms::group_exec |
+                                             fs::perms::others_write | fs::perms::others_exec);
+    std::vector<std::string> args = {CHART_BINARY, "--csv", "births.csv", "--dir", "out"};
+    if (::geteuid() == 0) {
+        if (!fs::exists("/usr/bin/setpriv"))
+            GTEST_SKIP() << "run as root, and no setpriv to run as nobody";
+        args.insert(args.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                   "--clear-groups"});
+    }
+    RunResult run = run_program(args, scratch.dir());
+    fs::permissions(scratch.path("out"), fs::perms::owner_all);
+    EXPECT_EQ(run.err, "vemta-chart: 1 of 1 births written to out, 0 failed\n");
+    EXPECT_EQ(run.out, "c.dat: 52:31N 13:25E, UT+1:00; 1992-10-05 06:30 local = 05:30 UT "
+                       "(UT+1:00, standard time)\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(files_in(scratch.path("out")), std::vector<std::string>{"c.dat"});
 }
 
 TEST(Batch, TheBirthsFileIsNeverWrittenOver)
@@ -278,9 +317,14 @@ TEST(Batch, EveryFileInTheDirectoryFirstOpened)
     std::size_t before_swap = 0;
     RunOptions options;
     options.started = [&](pid_t) {
-        // Swapped as soon as the first file is there.
-        while (std::filesystem::is_empty(scratch.path("out")))
-            ;
+        // Swapped as soon as the first file is there; a run that writes
+        // none for a minute (its messages wait unread meanwhile) fails
+        // below.
+        const auto given_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (std::filesystem::is_empty(scratch.path("out"))) {
+            if (std::chrono::steady_clock::now() > given_up)
+                return;
+        }
         std::filesystem::rename(scratch.path("out"), scratch.path("first"));
         std::filesystem::create_directory_symlink("elsewhere", scratch.path("out"));
         before_swap = files_in(scratch.path("first")).size();

@@ -204,6 +204,8 @@ const std::vector<ErrorCase> errors = {
      "vemta-chart: no FILE to write the chart into; see vemta-chart --help\n"},
     {"TwoFiles", {birth, "--time", "06:30", "--place", "Berlin, DE", "a.dat", "b.dat"},
      "vemta-chart: one FILE only: 'b.dat' follows 'a.dat'\n"},
+    {"OptionWithoutItsValue", {birth, "--time", "06:30", "--place"},
+     "vemta-chart: --place needs a value\n"},
     {"UnknownOption", {birth, "--time", "06:30", "--town", "Berlin", "out.dat"},
      "vemta-chart: unknown option '--town'; see vemta-chart --help\n"},
     {"ExistingFile", {birth, "--time", "06:30", "--place", "Berlin, DE", "kept.dat"},
@@ -337,14 +339,20 @@ TEST(Refusals, InACsvRowNameTheColumn)
     scratch.write("births.csv", "name,date,time,place,lat,lon,zone\n"
                                 "a,1992-10-05,06:30,,12:30E,11E,UT\n"
                                 "b,1992-10-05,06:30,,48N,48:08S,UT\n"
-                                "c,1700-06-01,12:00,,48N,11E,UT\n");
+                                "c,1700-06-01,12:00,,48N,11E,UT\n"
+                                // An option's name begun in the row's own text stays.
+                                "d,1992-10-05,06:30,Lyon --dates,,,\n");
     RunResult run = run_chart({"--csv", "births.csv", "--dir", "out"}, scratch.dir());
     EXPECT_EQ(run.err, "vemta-chart: births.csv row 2: lat: 12:30E has a longitude's letter\n"
                        "vemta-chart: births.csv row 3: lon: 48:08S has a latitude's letter\n"
                        "vemta-chart: note: 1700-06-01 lies outside the installed ephemeris files "
                        "(1800 to 2399): the positions come from the built-in formulas and Chiron "
                        "will be left out\n"
-                       "vemta-chart: 1 of 3 births written to out, 2 failed\n");
+                       "vemta-chart: births.csv row 5: no town Lyon --dates in the atlas; the "
+                       "nearest names: Los Gatos, Lynn Haven, Chon Daen\n"
+                       "For a smaller town: fill the columns lat, lon and zone (a tz name such as "
+                       "Europe/Prague, or LMT for the place's own mean time)\n"
+                       "vemta-chart: 1 of 4 births written to out, 3 failed\n");
     EXPECT_EQ(run.out, "c.dat: 48:00N 11:00E, UT+0:00; 1700-06-01 12:00 local = 12:00 UT "
                        "(UT+0:00, standard time)\n");
     EXPECT_EQ(run.status, 1);

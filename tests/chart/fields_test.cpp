@@ -23,6 +23,7 @@ TEST(Fields, DatesInBothFormsAndTheDaysThatNeverWere)
         {"1992-1-5", 0, 0, 0, "not written like 1992-10-05"},
         {"05.10.1992", 0, 0, 0, "not written like 1992-10-05"},
         {"Aug 21", 0, 0, 0, "not written like"},
+        {"Aug 21 1978 12", 0, 0, 0, "not written like"},
         // The last day of a month and year, the leap day of a year that has
         // one, and the days just beyond.
         {"1992-12-31", 1992, 12, 31, ""},
@@ -30,6 +31,7 @@ TEST(Fields, DatesInBothFormsAndTheDaysThatNeverWere)
         {"1992-10-00", 0, 0, 0, "no such day"},
         {"1992-00-10", 0, 0, 0, "no such day"},
         {"1992-04-31", 0, 0, 0, "the month has 30 days"},
+        {"1992-01-32", 0, 0, 0, "the month has 31 days"},
         // Julian up to 4 October 1582, so 1500 a leap year; the Gregorian
         // calendar from 15 October on.
         {"1500-02-29", 1500, 2, 29, ""},

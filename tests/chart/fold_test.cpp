@@ -19,19 +19,24 @@ TEST(Fold, CaseAndAccentsGoTheSameWayInBothForms)
         {"Œuvre", "oeuvre"},           {"İzmir", "izmir"},
         {"Ĺ ĺ Ź ź Ő ő", "l l z z o o"}, {"Hồ Chí Minh", "ho chi minh"},
         {"Płońsk Ń ń Ņ ņ Ň ň ŉ", "plonsk n n n n n n n"},
-        {"Ḏ ḏ ḥ Ḩ ṅ ṭ ẕ ẞ ỹ", "d d h h n t z ss y"},
+        {"Ḁ Ḏ ḏ ḥ Ḩ ṅ ṭ ẕ ẞ ỹ ỿ", "a d d h h n t z ss y y"},  // from U+1E00 to U+1EFF
         {"Ə ǝ ə Ǝ", "e e e e"},        {"ǅ ǈ ǋ Ǳ", "dz lj nj dz"},
         {"ƀ Ɓ ȡ ȴ ɏ", "b b d l y"},   {"ʻEwa ‘a’ `b` Pervomaysʼk", "'ewa 'a' 'b' pervomays'k"},
         {"Sa\xCC\x83o", "sao"},        // a combining tilde
         {"МОСКВА", "москва"},          {"ΑΘΗΝΑ", "αθηνα"},
         {"北京", "北京"},
-        // The first character of two bytes, the first and last of four:
-        // kept.
-        {"\xC2\x80 \xF0\x90\x80\x80 \xF4\x8F\xBF\xBF",
-         "\xC2\x80 \xF0\x90\x80\x80 \xF4\x8F\xBF\xBF"},
+        // The first character of two bytes and of three, the first and last
+        // of four: kept.
+        {"\xC2\x80 \xE0\xA0\x80 \xF0\x90\x80\x80 \xF4\x8F\xBF\xBF",
+         "\xC2\x80 \xE0\xA0\x80 \xF0\x90\x80\x80 \xF4\x8F\xBF\xBF"},
         {"Café 😀", "cafe 😀"},  // three and four bytes kept
         // Bytes of no character, which could join into one when kept.
         {"\xFF" "ab", "\xEF\xBF\xBD" "ab"},
+        {"\x9C\x9C", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // continuation bytes only
+        // The lowest lead byte of five, with three continuation bytes that
+        // a lead of four would make U+10000 of.
+        {"\xF8\x90\x80\x80" "ab",
+         "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "ab"},
         // A lead byte, a combining accent that goes, a lone continuation
         // byte: kept, the two would make a Greek capital of their own.
         {"\xCE" "\xCC\x81" "\x9C", "\xEF\xBF\xBD\xEF\xBF\xBD"},

@@ -149,9 +149,10 @@ TEST(FromAaf, TheDefinitionsExamplesAndRealExports)
               "@0102  ; Astrolog chart info.\n-qb Jan 11 1700 12:00pm ST +0:00   0:07W 51:30N\n"
               "-zi \"Old Julian\" \"London, GB\"\n");
 
-    // One record from standard input into NEW.
+    // One record from standard input into NEW, a byte order mark right
+    // before it.
     RunOptions options;
-    options.stdin_text = "#A93:Niehenke,Peter,m,9.5.1949,22:30,Hamm,D\n"
+    options.stdin_text = "\xEF\xBB\xBF#A93:Niehenke,Peter,m,9.5.1949,22:30,Hamm,D\n"
                          "#B93:2433046.354167,51n41,7e49,1he,1\n";
     RunResult one = run_program({CHART_BINARY, "--from", "-", "hamm.dat"}, scratch.dir(), options);
     EXPECT_EQ(one.status, 0) << one.err;
@@ -174,7 +175,10 @@ TEST(FromAaf, TheDefinitionsExamplesAndRealExports)
 // The forms of the fields, each in a record of its own: a byte order mark,
 // chunk names in lower case, the calendar letters, a zone or a daylight
 // time or both taken from the JD, double summer time, Astrolog's own zone
-// form, a zone of minutes, a year BC in local mean time.
+// form, a zone of minutes, a year BC in local mean time, the last Julian and
+// the first Gregorian day of a date without a letter, the last day of
+// February in a century year that is no leap year, the place at 0N 0E, a
+// town of one letter with its country in parentheses, seconds of one digit.
 TEST(FromAaf, EveryFormOfTheFields)
 {
     Scratch scratch;
@@ -190,10 +194,17 @@ TEST(FromAaf, EveryFormOfTheFields)
                   "#A93:Before,Christ,m,15.3.-43,12:00,Roma,I\n#B93:*,41n54,12e29,*,m\n"
                   "#A93:Zone,Minutes,m,1.1.2000,12:00,Kathmandu,NEP\n#B93:*,27n42,85e19,5hE45:00,0\n"
                   "#A93:Both,Unknown,m,1.1.2000,*,Berlin,D\n#B93:2451545.0,52n31,13e24,*,0\n"
-                  "#A93:Julian,After,m,25.12.1700j,12:00,London,GB\n#B93:*,51n30,0w07,0hw00,0\n");
+                  "#A93:Julian,After,m,25.12.1700j,12:00,London,GB\n#B93:*,51n30,0w07,0hw00,0\n"
+                  "#A93:Julian,Last,m,4.10.1582,12:00,Roma,I\n#B93:*,41n54,12e29,0he,0\n"
+                  "#A93:Gregorian,First,m,15.10.1582,12:00,Roma,I\n#B93:*,41n54,12e29,0he,0\n"
+                  "#A93:Julian,Skipped,m,10.10.1582j,12:00,Roma,I\n#B93:*,41n54,12e29,0he,0\n"
+                  "#A93:Century,Day,m,28.2.2100,12:00,Berlin,D\n#B93:*,52n31,13e24,1he,0\n"
+                  "#A93:Null,Island,m,1.1.2000,12:00,Sea\n#B93:*,0n00,0e00,0he,0\n"
+                  "#A93:One,Letter,m,1.1.2000,12:00,Y (FR)\n#B93:*,49n48,2e59,1he,0\n"
+                  "#A93:Second,One,m,1.1.2000,12:00:5,Berlin,D\n#B93:*,52n31,13e24,1he,0\n");
     RunResult run = run_from({"--from", "more.aaf", "--dir", "out"}, scratch.dir());
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "vemta-chart: 10 of 10 births written to out, 0 failed\n");
+    EXPECT_EQ(run.err, "vemta-chart: 17 of 17 births written to out, 0 failed\n");
     EXPECT_EQ(run.out,
               "Before_Greg.dat: London, GB: 51:30N 0:07W, UT+0:00; 1499-12-23 12:00 local = 12:00 "
               "UT (UT+0:00, standard time)\n"
@@ -214,7 +225,21 @@ TEST(FromAaf, EveryFormOfTheFields)
               "Unknown_Both.dat: Berlin, D: 52:31N 13:24E, UT+0:00; 2000-01-01 12:00 local = 12:00 "
               "UT (UT+0:00, standard time)\n"
               "After_Julian.dat: London, GB: 51:30N 0:07W, UT+0:00; 1701-01-05 12:00 local = 12:00 "
-              "UT (UT+0:00, standard time)\n");
+              "UT (UT+0:00, standard time)\n"
+              "Last_Julian.dat: Roma, I: 41:54N 12:29E, UT+0:00; 1582-10-04 12:00 local = 12:00 UT "
+              "(UT+0:00, standard time)\n"
+              "First_Gregorian.dat: Roma, I: 41:54N 12:29E, UT+0:00; 1582-10-15 12:00 local = "
+              "12:00 UT (UT+0:00, standard time)\n"
+              "Skipped_Julian.dat: Roma, I: 41:54N 12:29E, UT+0:00; 1582-10-20 12:00 local = "
+              "12:00 UT (UT+0:00, standard time)\n"
+              "Day_Century.dat: Berlin, D: 52:31N 13:24E, UT+1:00; 2100-02-28 12:00 local = 11:00 "
+              "UT (UT+1:00, standard time)\n"
+              "Island_Null.dat: Sea: 0:00N 0:00E, UT+0:00; 2000-01-01 12:00 local = 12:00 UT "
+              "(UT+0:00, standard time)\n"
+              "Letter_One.dat: Y, FR: 49:48N 2:59E, UT+1:00; 2000-01-01 12:00 local = 11:00 UT "
+              "(UT+1:00, standard time)\n"
+              "One_Second.dat: Berlin, D: 52:31N 13:24E, UT+1:00; 2000-01-01 12:00:05 local = "
+              "11:00:05 UT (UT+1:00, standard time)\n");
     EXPECT_EQ(scratch.read("out/Christ_Before.dat"),
               "@0102  ; Astrolog chart info.\n-qb Mar 15 -43 12:00pm ST LMT  12:29E 41:54N\n"
               "-zi \"Christ Before\" \"Roma, I\"\n");
@@ -243,23 +268,43 @@ TEST(FromAaf, TheJdWinsBeyondASecond)
               "-zi \"Seconds Three\" \"Berlin, D\"\n");
 }
 
-// A zone taken from the JD is a zone only within 14 hours of UT: a JD
-// days away from the record's date is refused, not written as a zone of
-// 240 hours that no calculator casts.
+// A zone taken from the JD is a zone only within 14 hours of UT, the 14
+// hours included: a JD days away from the record's date is refused, not
+// written as a zone of 240 hours that no calculator casts.
 TEST(FromAaf, AZoneFromTheJdStaysAZone)
 {
     Scratch scratch;
     scratch.write("far.aaf", "#A93:Cezanne,Paul,m,9.1.1839,1:00,Aix-En-Provence,F\n"
                              "#B93:2392758.526528,43n31,5e27,*,1\n"
                              "#A93:Zone,FromJd,m,1.1.2000,12:00,Berlin,D\n"
-                             "#B93:2451544.958333,52n31,13e24,*,0\n");
+                             "#B93:2451544.958333,52n31,13e24,*,0\n"
+                             // 14 hours either way, and half an hour beyond.
+                             "#A93:West,Edge,m,1.1.2000,12:00,Nowhere\n"
+                             "#B93:2451545.583333,1n52,157w24,*,0\n"
+                             "#A93:West,Beyond,m,1.1.2000,12:00,Nowhere\n"
+                             "#B93:2451545.604167,1n52,157w24,*,0\n"
+                             "#A93:East,Edge,m,1.1.2000,12:00,Kiritimati\n"
+                             "#B93:2451544.416667,1n52,157w24,*,0\n"
+                             "#A93:East,Beyond,m,1.1.2000,12:00,Kiritimati\n"
+                             "#B93:2451544.395833,1n52,157w24,*,0\n");
     RunResult run = run_from({"--from", "far.aaf", "--dir", "."}, scratch.dir());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "FromJd_Zone.dat: Berlin, D: 52:31N 13:24E, UT+1:00; 2000-01-01 12:00 local "
-                       "= 11:00 UT (UT+1:00, standard time)\n");
+                       "= 11:00 UT (UT+1:00, standard time)\n"
+                       "Edge_West.dat: Nowhere: 1:52N 157:24W, UT-14:00; 2000-01-01 12:00 local = "
+                       "2000-01-02 02:00 UT (UT-14:00, standard time)\n"
+                       "Edge_East.dat: Kiritimati: 1:52N 157:24W, UT+14:00; 2000-01-01 12:00 local "
+                       "= 1999-12-31 22:00 UT (UT+14:00, standard time)\n");
     EXPECT_EQ(run.err, "vemta-chart: far.aaf record 1: its JD gives 1839-01-19 00:38:12 UT, which "
                        "its date and time give with no zone (the zone is unknown, *)\n"
-                       "vemta-chart: 1 of 2 births written to ., 1 failed\n");
+                       "vemta-chart: far.aaf record 4: its JD gives 2000-01-02 02:30:00 UT, which "
+                       "its date and time give with no zone (the zone is unknown, *)\n"
+                       "vemta-chart: far.aaf record 6: its JD gives 1999-12-31 21:30:00 UT, which "
+                       "its date and time give with no zone (the zone is unknown, *)\n"
+                       "vemta-chart: 3 of 6 births written to ., 3 failed\n");
+    EXPECT_EQ(scratch.read("Edge_West.dat"),
+              "@0102  ; Astrolog chart info.\n-qb Jan 1 2000 12:00pm ST +14:00 157:24W  1:52N\n"
+              "-zi \"Edge West\" \"Nowhere\"\n");
     EXPECT_FALSE(scratch.read("Paul_Cezanne.dat").has_value());
 }
 
@@ -293,7 +338,32 @@ TEST(FromAaf, EachBadRecordWithItsReason)
                   "#A93:Zone,Sixty,m,1.1.2000,12:00,Berlin,D\n#B93:*,52n31,13e24,1he60,0\n"
                   "#A93:Lat,Sixty,m,1.1.2000,12:00,Berlin,D\n#B93:*,52n60,13e24,1he,0\n"
                   "#A93:Time,Sixty,m,1.1.2000,12:00:60,Berlin,D\n#B93:*,52n31,13e24,1he,0\n"
-                  "#A93:Zone,Seconds,m,1.1.2000,12:00,Berlin,D\n#B93:*,52n31,13e24,1he00:60,0\n");
+                  "#A93:Zone,Seconds,m,1.1.2000,12:00,Berlin,D\n#B93:*,52n31,13e24,1he00:60,0\n"
+                  // Places to look up of 62 bytes, as many as the file keeps, and of 63.
+                  "#A93:Place,Long,m,1.1.2000,12:00,Chak Two Hundred Forty-nine Thal Development "
+                  "Authority,Punjab\n#B93:*,*,*,5he,0\n"
+                  "#A93:Place,Longer,m,1.1.2000,12:00,Santo Domingo de los Colorados,Santo Domingo "
+                  "de los Tsáchilas\n#B93:*,*,*,5hw,0\n"
+                  // No place at all, its coordinates given.
+                  "#A93:No,Place,m,1.1.2000,12:00\n#B93:*,52n31,13e24,1he,0\n"
+                  "#A93:Lat,Bare,m,1.1.2000,12:00,Berlin,D\n#B93:*,52,13e24,1he,0\n"
+                  // The days that the calendar in use then skipped.
+                  "#A93:Gap,First,m,5.10.1582,12:00,Roma,I\n#B93:*,41n54,12e29,0he,0\n"
+                  "#A93:Gap,Last,m,14.10.1582,12:00,Roma,I\n#B93:*,41n54,12e29,0he,0\n"
+                  // The second line has a colon but is no chunk.
+                  "#A93:Wrapped,Zone,m,1.1.2000,12:00,Berlin,D\n#B93:*,52n31,13e24,\n1he00:00,0\n"
+                  "#A93:Lat,Minutes,m,1.1.2000,12:00,Berlin,D\n#B93:*,52n3x,13e24,1he,0\n"
+                  "#A93:Zone,NoMinutes,m,1.1.2000,12:00,Berlin,D\n#B93:*,52n31,13e24,1he:30,0\n"
+                  // Its date is said, though a second later is the next day.
+                  "#A93:Late,Wrong,m,1.7.2000,23:59:59,Berlin,D\n#B93:*,52n31,13e24,2he,*\n"
+                  "#A93:Time,Letter,m,1.1.2000,12:3x,Berlin,D\n#B93:*,52n31,13e24,1he,0\n"
+                  // The nearest town just within 100 km and just beyond.
+                  "#A93:Sea,Near,m,1.7.2000,12:00,Sea\n#B93:*,36n50:38,25w40:07,1hw,*\n"
+                  "#A93:Sea,Beyond,m,1.7.2000,12:00,Sea\n#B93:*,36n50,25w40:07,1hw,*\n"
+                  "#A93:Hour,TwentyFour,m,1.1.2000,24:00,Berlin,D\n#B93:*,52n31,13e24,1he,0\n"
+                  "#A93:Lat,Letter,m,1.1.2000,12:00,Berlin,D\n#B93:*,52e31,13e24,1he,0\n"
+                  // The first fault found is said.
+                  "#A93:Lat,SixtyAlone,m,1.1.2000,12:00,Berlin,D\n#B93:*,52n60,*,1he,0\n");
     RunResult run = run_from({"--from", "bad.aaf", "--dir", "out"}, scratch.dir());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
@@ -325,7 +395,37 @@ TEST(FromAaf, EachBadRecordWithItsReason)
               "vemta-chart: bad.aaf record 21: latitude '52n60': minutes must be below 60\n"
               "vemta-chart: bad.aaf record 22: time '12:00:60': seconds must be below 60\n"
               "vemta-chart: bad.aaf record 23: zone '1he00:60': seconds must be below 60\n"
-              "vemta-chart: 4 of 23 births written to out, 19 failed\n");
+              "vemta-chart: bad.aaf record 25: the place is 63 bytes long, longer than the 62 "
+              "bytes that Astrolog 5.40 keeps\n"
+              "vemta-chart: bad.aaf record 27: latitude '52' is not written like 48n08 or "
+              "33s52:15\n"
+              "vemta-chart: bad.aaf record 28: date '5.10.1582': no such day: the Gregorian "
+              "calendar follows 4 October 1582 with 15 October; a j after the year reads it in "
+              "the Julian calendar\n"
+              "vemta-chart: bad.aaf record 29: date '14.10.1582': no such day: the Gregorian "
+              "calendar follows 4 October 1582 with 15 October; a j after the year reads it in "
+              "the Julian calendar\n"
+              "vemta-chart: bad.aaf record 30: its #B93 chunk goes on over a second line\n"
+              "vemta-chart: bad.aaf record 31: latitude '52n3x' is not written like 48n08 or "
+              "33s52:15\n"
+              "vemta-chart: bad.aaf record 32: zone '1he:30' is not written like 1he, 5hw30 or "
+              "5hw42:56 (hours, h, e or w, minutes)\n"
+              "vemta-chart: bad.aaf record 33: daylight time unknown; the nearest town, Berlin, DE "
+              "(1 km), keeps Europe/Berlin, whose standard offset on 2000-07-01 is UT+1:00, not "
+              "the file's UT+2:00; give --zone (a tz name) or --dst yes|no\n"
+              "vemta-chart: bad.aaf record 34: time '12:3x' is not written like 13:57 or 13:57:30 "
+              "(hours 0 to 23)\n"
+              "vemta-chart: bad.aaf record 35: daylight time taken from Atlantic/Azores (Ponta "
+              "Delgada, PT, 100 km)\n"
+              "vemta-chart: bad.aaf record 36: daylight time unknown; the nearest town, Ponta "
+              "Delgada, PT (101 km), is more than 100 km away; give --zone (a tz name) or --dst "
+              "yes|no\n"
+              "vemta-chart: bad.aaf record 37: time '24:00' is not written like 13:57 or 13:57:30 "
+              "(hours 0 to 23)\n"
+              "vemta-chart: bad.aaf record 38: latitude '52e31' is not written like 48n08 or "
+              "33s52:15\n"
+              "vemta-chart: bad.aaf record 39: latitude '52n60': minutes must be below 60\n"
+              "vemta-chart: 7 of 39 births written to out, 32 failed\n");
     EXPECT_EQ(run.out,
               "One_Good.dat: Berlin, D: 52:31N 13:24E, UT+1:00; 2000-01-01 12:00 local = 11:00 UT "
               "(UT+1:00, standard time)\n"
@@ -335,11 +435,24 @@ TEST(FromAaf, EachBadRecordWithItsReason)
               "00:00 UT (UT+1:00, standard time)\n"
               // ET is Egypt's vehicle code (Ethiopia's ISO code).
               "Up_Look.dat: Cairo, ET: 30:04N 31:15E, UT+2:00; 2000-01-01 12:00 local = 10:00 UT "
-              "(UT+2:00, standard time)\n");
+              "(UT+2:00, standard time)\n"
+              "Long_Place.dat: Chak Two Hundred Forty-nine Thal Development Authority, Punjab: "
+              "31:11N 71:12E, UT+5:00; 2000-01-01 12:00 local = 07:00 UT (UT+5:00, standard "
+              "time)\n"
+              "Place_No.dat: 52:31N 13:24E, UT+1:00; 2000-01-01 12:00 local = 11:00 UT (UT+1:00, "
+              "standard time)\n"
+              "Near_Sea.dat: Sea: 36:50:38N 25:40:07W, UT-1:00; 2000-07-01 12:00 local = 12:00 UT "
+              "(UT+0:00, daylight saving time)\n");
     EXPECT_EQ(files_in(scratch.path("out")),
               (std::vector<std::string>{"From_JD_Time.dat", "Kept_Here.dat", "Letter_With.dat",
-                                        "One_Good.dat", "Up_Look.dat"}));
+                                        "Long_Place.dat", "Near_Sea.dat", "One_Good.dat",
+                                        "Place_No.dat", "Up_Look.dat"}));
     EXPECT_EQ(scratch.read("out/Kept_Here.dat"), "somebody's chart\n");
+    EXPECT_EQ(scratch.read("out/Long_Place.dat"),
+              "@0102  ; Astrolog chart info.\n"
+              "-qb Jan 1 2000 12:00pm ST -5:00  71:12E 31:11N\n"
+              "-zi \"Long Place\" \"Chak Two Hundred Forty-nine Thal Development Authority, "
+              "Punjab\"\n");
 }
 
 // Refusals of the whole run: nothing is written, the file is left alone.

@@ -1,8 +1,11 @@
 // The atlas and PLACE: the records read in place, the names of one town
 // in other languages and spellings, the forms of country and state, and
 // every candidate's printed PLACE text selecting exactly its town.
+#include <cstdio>
 #include <cstring>
 #include <random>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -81,10 +84,22 @@ TEST(Atlas, DamagedDataIsRefusedNotRead)
         cut.back() = static_cast<unsigned char>(size - 1);
         chart::parse_atlas(cut.data(), cut.size(), towns);
     }
-    unsigned char bad[sizeof good];
-    std::memcpy(bad, good, sizeof good);
-    bad[46] = 200;  // the first string's end beyond the record
-    EXPECT_FALSE(chart::parse_atlas(bad, sizeof bad, towns));
+    const struct {
+        std::size_t at;
+        unsigned char value;
+        const char* damage;
+    } damaged[] = {
+        {46, 200, "the first string's end beyond the record"},
+        {46, 1, "the first string's end not after its NUL"},
+        {45, 2, "the second string ending where the first does"},
+        {41, 12, "the sixth string's end not after its NUL"},
+    };
+    for (const auto& d : damaged) {
+        unsigned char bad[sizeof good];
+        std::memcpy(bad, good, sizeof good);
+        bad[d.at] = d.value;
+        EXPECT_FALSE(chart::parse_atlas(bad, sizeof bad, towns)) << d.damage;
+    }
 
     // Two such records, the second at the next multiple of 8, and the
     // array's offsets of their ends; the first end beyond the offsets is
@@ -171,6 +186,7 @@ TEST(Places, TownsAsPeopleWriteThem)
         {"Dusseldorf", "2934246", chart::Level::whole},
         {"Du\xCC\x88sseldorf", "2934246", chart::Level::whole},  // a combining diaeresis
         {"Plonsk", "762021", chart::Level::whole},
+        {"\tBerlin\t,\tDE\t", "2950159", chart::Level::whole},  // tabs around the parts
         // The atlas's own name written out, typed with the marks.
         {"Wülfrath", "2805910", chart::Level::whole},
         {"Lörrach", "2875881", chart::Level::whole},
@@ -196,6 +212,8 @@ TEST(Places, TownsAsPeopleWriteThem)
         {"Köln, Deutschland", "2886242", chart::Level::translated},
         {"Wien, Österreich", "2761369", chart::Level::translated},
         {"Wien, Oesterreich", "2761369", chart::Level::translated},
+        // The English name's "oe" typed as the letter it spells out.
+        {"Tórshavn, Farö Islands", "2611396", chart::Level::whole},
         {"Genève, Suisse", "2660646", chart::Level::translated},
         {"Kinshasa, Democratic Republic of the Congo", "2314302", chart::Level::whole},
         {"Banjul, Gambia", "2413876", chart::Level::whole},
@@ -269,6 +287,73 @@ TEST(Places, UnknownCountriesAreToldApart)
     EXPECT_TRUE(without.find("Köln, Deutschland").unknown_region);
     EXPECT_EQ(id_of(without.find("Köln, Germany")), "2886242");
     EXPECT_EQ(id_of(without.find("Banjul, Gambia")), "2413876");
+}
+
+// A table of the countries' names is read up to 4 MiB; a larger file is
+// no such table, and its names are not taken.
+TEST(Places, ACountryTableUpToItsSizeLimit)
+{
+    char folder[] = "/tmp/vemta-iso-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string json = std::string(folder) + "/json";
+    ASSERT_EQ(::mkdir(json.c_str(), 0700), 0);
+    const std::string table = json + "/iso_3166-1.json";
+    const std::string names = "{\"3166-1\": [{\"alpha_2\": \"DE\", \"name\": \"Vemtaland\"}]}\n";
+    for (std::size_t size : {std::size_t(4) << 20, (std::size_t(4) << 20) + 1}) {
+        SCOPED_TRACE(size);
+        std::string text = names + std::string(size - names.size(), ' ');
+        std::FILE* file = std::fopen(table.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), file), text.size());
+        ASSERT_EQ(std::fclose(file), 0);
+        std::vector<chart::Town> towns = atlas().towns();
+        chart::Places places(std::move(towns), nullptr, folder);
+        EXPECT_EQ(id_of(places.find("Köln, Vemtaland")),
+                  size == std::size_t(4) << 20 ? "2886242" : "(not one town)");
+    }
+    std::remove(table.c_str());
+    ::rmdir(json.c_str());
+    ::rmdir(folder);
+}
+
+// Catalogs of a town's and of a country's name in another language whose
+// only message is that name, with no header before it.
+TEST(Places, CatalogsOfOneMessage)
+{
+    char folder[] = "/tmp/vemta-catalogs-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string language = std::string(folder) + "/xx";
+    const std::string messages = language + "/LC_MESSAGES";
+    ASSERT_EQ(::mkdir(language.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(messages.c_str(), 0700), 0);
+    // Magic, revision, one message, its key's and its text's entries at 28
+    // and 36, no hash table; the two strings from 44 on.
+    auto write_catalog = [&](const char* name, std::uint32_t key_length, std::uint32_t text_length,
+                             const std::string& strings) {
+        const std::uint32_t words[] = {0x950412de, 0, 1, 28, 36, 0, 0, key_length, 44,
+                                       text_length, 44 + key_length + 1};
+        std::string bytes(reinterpret_cast<const char*>(words), sizeof words);
+        bytes += strings;
+        std::FILE* file = std::fopen((messages + "/" + name).c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+        ASSERT_EQ(std::fclose(file), 0);
+    };
+    write_catalog(chart::country_catalog, 7, 9, std::string("Germany\0Vemtanien\0", 18));
+    write_catalog(chart::town_catalog, 7, 10, std::string("2886242\0Vemtastadt\0", 19));
+    std::vector<chart::Town> towns = atlas().towns();
+    chart::Places places(std::move(towns), folder);
+    // Searched twice: the second search reads all the catalogs' names at
+    // once.
+    for (int search = 0; search < 2; ++search) {
+        EXPECT_EQ(id_of(places.find("Cologne, Vemtanien")), "2886242");
+        EXPECT_EQ(id_of(places.find("Vemtastadt")), "2886242");
+    }
+    std::remove((messages + "/" + chart::country_catalog).c_str());
+    std::remove((messages + "/" + chart::town_catalog).c_str());
+    ::rmdir(messages.c_str());
+    ::rmdir(language.c_str());
+    ::rmdir(folder);
 }
 
 // The longest PLACE that can name a town is the longest town, state and

@@ -30,6 +30,11 @@ const std::vector<TableCase> table = {
      "Brooklyn, New York, United States of America: 40:39N 73:57W, America/New_York; "
      "1992-10-05 06:30 local = 10:30 UT (UT-4:00, daylight saving time)\n",
      "-qb Oct 5 1992  6:30am DT +5:00  73:57W 40:39N", "-zi \"Jane Doe\" \"Brooklyn\""},
+    // The atlas's first town, by its id.
+    {"FirstTownById", {"--date", "2000-01-01", "--time", "12:00", "--place-id", "3040051"},
+     "Escaldes-Engordany, Andorra: 42:30N 1:32E, Europe/Andorra; 2000-01-01 12:00 local = 11:00 "
+     "UT (UT+1:00, standard time)\n",
+     "-qb Jan 1 2000 12:00pm ST -1:00   1:32E 42:30N", "-zi \"\" \"Escaldes-Engordany\""},
     {"DublinInJanuary", {"--date", "2020-01-15", "--time", "12:00", "--place", "Dublin, IE"},
      "Dublin, Leinster, Ireland: 53:20N 6:15W, Europe/Dublin; 2020-01-15 12:00 local = 12:00 UT "
      "(UT+0:00, standard time)\n",
@@ -108,6 +113,15 @@ const std::vector<TableCase> table = {
       "--zone", "UT+1:00"},
      "48:08S 0:00:01W, UT+1:00; 1978-08-21 14:40 local = 13:40 UT (UT+1:00, standard time)\n",
      "-qb Aug 21 1978  2:40pm ST -1:00   0.000167W 48:08S", "-zi \"\" \"\""},
+    {"NoLatitudeNorLongitude",
+     {"--date", "2000-01-01", "--time", "12:00", "--lat", "0N", "--lon", "0E", "--zone", "UT"},
+     "0:00N 0:00E, UT+0:00; 2000-01-01 12:00 local = 12:00 UT (UT+0:00, standard time)\n",
+     "-qb Jan 1 2000 12:00pm ST +0:00   0:00W  0:00N", "-zi \"\" \"\""},
+    {"OnTheEquatorWithSecondsOfLongitude",
+     {"--date", "2000-01-01", "--time", "12:00", "--lat", "0N", "--lon", "0:00:01E", "--zone",
+      "UT"},
+     "0:00N 0:00:01E, UT+0:00; 2000-01-01 12:00 local = 12:00 UT (UT+0:00, standard time)\n",
+     "-qb Jan 1 2000 12:00pm ST +0:00   0.000167E  0:00N", "-zi \"\" \"\""},
     // The place's own mean time at any date, for a town the atlas lacks.
     {"LocalMeanTimeToday",
      {"--date", "2020-06-01", "--time", "12:00", "--lat", "49:38N", "--lon", "18:09E", "--zone",
@@ -125,6 +139,12 @@ const std::vector<TableCase> table = {
      "Cologne, North Rhine-Westphalia, Germany: 50:56N 6:57E, LMT; 1978-08-21 14:40 local = "
      "14:12:12 UT (UT+0:27:48, local mean time)\n",
      "-qb Aug 21 1978  2:40pm ST LMT   6:57E 50:56N", "-zi \"\" \"Cologne\""},
+    // Universal time in the month before.
+    {"MonthBackAcrossMidnight",
+     {"--date", "2000-02-01", "--time", "00:30", "--lat", "48N", "--lon", "11E", "--zone", "UT+1:00"},
+     "48:00N 11:00E, UT+1:00; 2000-02-01 00:30 local = 2000-01-31 23:30 UT (UT+1:00, standard "
+     "time)\n",
+     "-qb Feb 1 2000 12:30am ST -1:00  11:00E 48:00N", "-zi \"\" \"\""},
     // A year of five characters: the date is still said once, also where
     // the day changes.  Such a year is cast with the built-in formulas.
     {"YearOfFiveCharacters",
