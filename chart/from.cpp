@@ -4,6 +4,7 @@
 #include "from.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -127,8 +128,10 @@ bool find_daylight(FromChart& chart, const Zone* zone, Dst dst, Atlas& atlas, Fi
         where = std::string(t.name) + ", " + std::string(t.country_code) + ", " +
                 std::to_string(std::lround(km)) + " km";
         if (km > 100) {
+            // A town just beyond the bound never reads as 100 km away.
             error = "daylight time unknown; the nearest town, " + std::string(t.name) + ", " +
-                    std::string(t.country_code) + " (" + std::to_string(std::lround(km)) +
+                    std::string(t.country_code) + " (" +
+                    std::to_string(std::max(std::lround(km), 101L)) +
                     " km), is more than 100 km away; give --zone (a tz name) or --dst yes|no";
             return false;
         }

@@ -363,7 +363,9 @@ TEST(FromAaf, EachBadRecordWithItsReason)
                   "#A93:Hour,TwentyFour,m,1.1.2000,24:00,Berlin,D\n#B93:*,52n31,13e24,1he,0\n"
                   "#A93:Lat,Letter,m,1.1.2000,12:00,Berlin,D\n#B93:*,52e31,13e24,1he,0\n"
                   // The first fault found is said.
-                  "#A93:Lat,SixtyAlone,m,1.1.2000,12:00,Berlin,D\n#B93:*,52n60,*,1he,0\n");
+                  "#A93:Lat,SixtyAlone,m,1.1.2000,12:00,Berlin,D\n#B93:*,52n60,*,1he,0\n"
+                  // Beyond 100 km by less than half a kilometre: never said to be 100 km.
+                  "#A93:Sea,Just,m,1.7.2000,12:00,Sea\n#B93:*,36n50:20,25w40:07,1hw,*\n");
     RunResult run = run_from({"--from", "bad.aaf", "--dir", "out"}, scratch.dir());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
@@ -425,7 +427,10 @@ TEST(FromAaf, EachBadRecordWithItsReason)
               "vemta-chart: bad.aaf record 38: latitude '52e31' is not written like 48n08 or "
               "33s52:15\n"
               "vemta-chart: bad.aaf record 39: latitude '52n60': minutes must be below 60\n"
-              "vemta-chart: 7 of 39 births written to out, 32 failed\n");
+              "vemta-chart: bad.aaf record 40: daylight time unknown; the nearest town, Ponta "
+              "Delgada, PT (101 km), is more than 100 km away; give --zone (a tz name) or --dst "
+              "yes|no\n"
+              "vemta-chart: 7 of 40 births written to out, 33 failed\n");
     EXPECT_EQ(run.out,
               "One_Good.dat: Berlin, D: 52:31N 13:24E, UT+1:00; 2000-01-01 12:00 local = 11:00 UT "
               "(UT+1:00, standard time)\n"
