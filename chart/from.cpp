@@ -3,8 +3,8 @@
 // NEW or DIR.
 #include "from.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
