@@ -236,7 +236,9 @@ bool compute_chart(const Request& request, Chart& chart, FilesRead& opened, Fail
             chart.body[k].house = house_of(normalized(chart.body[k].longitude + 1 / 7200.0),
                                            chart.cusp);
     }
-    remember_open_files(opened);
+    // Only a chart file written with -o needs them.
+    if (request.write_chart)
+        remember_open_files(opened);
     swe_close();
     return true;
 }
