@@ -272,6 +272,7 @@ TEST(Bounds, EveryBoundAndThresholdAtItsEdges)
         {"-Yz minutes, back", line("-Yz -527040"), line("-Yz -527041"), "minutes '-527041'"},
         {"-YR objects", line("-YR 87 87 0"), line("-YR 87 88 0 0"), "range '87 88' is not within 0 to 87"},
         {"-YR objects, low", line("-YR 0 0 0"), line("-YR -1 0 0 0"), "range '-1 0' is not within 0 to 87"},
+        {"-YRT objects", line("-YRT 87 87 0"), line("-YRT 87 88 0 0"), "range '87 88' is not within 0 to 87"},
         {"-YA aspects", line("-YA 18 18 1"), line("-YA 18 19 1 1"), "range '18 19' is not within 1 to 18"},
         {"-Yj objects, low", line("-Yj 1 1 30"), line("-Yj 0 1 30 30"), "range '0 1' is not within 1 to 87"},
         {"-YjC houses", line("-YjC 12 12 5"), line("-YjC 12 13 5 5"), "range '12 13' is not within 1 to 12"},

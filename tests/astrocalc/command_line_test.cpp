@@ -127,6 +127,8 @@ TEST(SwitchFiles, FaultsOfTheFileItself)
         {"self.dat", "nested more than"},
         {"dangling.dat", "-i: too few words"},
         {"bom.dat", "first byte is not @"},
+        // A regular file whose bytes cannot be read.
+        {"/proc/self/mem", "/proc/self/mem: cannot read: Input/output error"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -148,6 +150,9 @@ TEST(CommandLine, FaultsOnTheCommandLine)
         {{"-zi", "Name"}, "-zi: too few words"},
         {{"-qb", "2", "28", "1978", "2:40", "ST", "-1:00", "11E30", "48N08", "-zd", "30"},
          "Feb 30, 1978 does not exist"},
+        // Before Christ is B, BC or B.C.: a C alone is no such year.
+        {{"-qb", "3", "1", "44C", "12:00", "ST", "0:00", "12E30", "41N54"}, "-qb: year '44C'"},
+        {{"-qb", "3", "1", "44BX", "12:00", "ST", "0:00", "12E30", "41N54"}, "-qb: year '44BX'"},
         {{"-qb", "8", "21", "1978", "2:40", "ST", "-1:00", "11E30", "48N08", "-o"},
          "-o: too few words"},
         // Control characters are shown, once.
@@ -155,6 +160,7 @@ TEST(CommandLine, FaultsOnTheCommandLine)
         {{"-qb", "8", "21", "1978", "0:00pm\x7f", "ST", "-1:00", "11E30", "48N08"},
          "-qb: time '0:00pm\\x7F' is not written like"},
         {{"-z", "Europe/Berlin"}, "goes only with -qa"},
+        {{"-z", "-24:00", "-z"}, "-z: the zone would be more than 24 hours east of Greenwich"},
         {{}, "no chart given"},
     };
     for (const auto& c : cases) {

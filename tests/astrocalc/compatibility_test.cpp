@@ -216,6 +216,9 @@ const std::vector<FieldCase> field_cases = {
      "-qb Aug 21 1978 12:00pm DT -1:00  11:30E 48:08N", ""},
     {"DaylightTurnedOnAndOff", {"-z", "-1:00", "-zl", "11E30", "48N08", "-z0", "=z0", "=Yd", "-qd", "8", "21", "1978"},
      "-qb Aug 21 1978 12:00pm ST -1:00  11:30E 48:08N", ""},
+    // -z without a zone moves local mean time, 24 hours, an hour east.
+    {"LocalMeanTimeMovedAnHourEast", {"-z", "LMT", "-zl", "11E30", "48N08", "-z", "=Yd", "-qd", "8", "21", "1978"},
+     "-qb Aug 21 1978 12:00pm ST +23:00  11:30E 48:08N", ""},
     {"OneFieldChanged", {"-qb", "8", "21", "1978", "2:40", "ST", "-1:00", "11E30", "48N08", "-zy", "1980", "-zt", "14:00"},
      "-qb Aug 21 1980  2:00pm ST -1:00  11:30E 48:08N", ""},
     {"JulianDay", {"-zl", "0W00", "51N30", "-qj", "2443741.5"},
