@@ -199,6 +199,8 @@ const std::vector<FieldCase> field_cases = {
      "-qb Aug 21 1978  2:40am ST LMT  11:30E 48:08N", ""},
     {"ZoneFarFromItsLongitude", {"-qb", "8", "21", "1978", "2:40", "ST", "2:00", "11E30", "48N08"},
      "-qb Aug 21 1978  2:40am ST +2:00  11:30E 48:08N", "more than two hours"},
+    {"GreenwichFarFromItsLongitude", {"-qb", "8", "21", "1978", "2:40", "ST", "0:00", "45E00", "48N08"},
+     "-qb Aug 21 1978  2:40am ST +0:00  45:00E 48:08N", "zone +0:00 is more than two hours"},
     {"LetterAtTheStart", {"-qb", "8", "21", "1978", "2:40", "ST", "0", "E11", "N48"},
      "-qb Aug 21 1978  2:40am ST +0:00   0:11E  0:48N", ""},
     {"MinutesOfSixtyAndMore", {"-qb", "8", "21", "1978", "2:40", "ST", "-1:00", "11:75E", "48N08"},
