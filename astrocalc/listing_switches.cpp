@@ -236,9 +236,10 @@ bool sign_number(std::string_view word, int low, int& sign)
 // exaltation.
 bool set_dignity(Call& call)
 {
-    int object = 0;
-    int sign = 0;
-    int cosign;  // set by sign_number where it is read
+    // Each is set by its reading before it is read.
+    int object;
+    int sign;
+    int cosign;
     bool exaltation = call.count == 2;
     bool good = object_number(call.args[0], object) && object >= 1 && object <= 87 &&
                 sign_number(call.args[1], 1, sign) &&

@@ -261,6 +261,7 @@ TEST(Bounds, EveryBoundAndThresholdAtItsEdges)
         {"-qj Julian day, low", line("-qj -5582999"), line("-qj -5583000"), "Julian day '-5583000' is not a number of days", false, "no position of the Sun"},
         {"-qj Julian day", line("-qj 9025999"), line("-qj 9026000"), "Julian day '9026000' is not a number of days", false, "no position of the Sun"},
         {"-R objects", line("-R 87"), line("-R 88"), "88: unknown switch"},
+        {"-R objects, low", line("-R 1 Sun"), line("-R 0 Sun"), "Sun: unknown switch"},
         {"-YJ object", line("-YJ 87 12 0"), line("-YJ 88 12 0"), "object or sign out of range"},
         {"-YJ sign", line("-YJ 87 12 0"), line("-YJ 87 13 0"), "object or sign out of range"},
         {"-YJ sign, low", line("-YJ 87 1 0"), line("-YJ 87 0 0"), "object or sign out of range"},
