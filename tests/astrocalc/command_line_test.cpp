@@ -328,14 +328,31 @@ TEST(Listing, RestrictedBodiesHaveNoRows)
         for (int k = 1; k <= 11; ++k)
             EXPECT_EQ(view.body_house[k] != 0, k == 1 || k == 3 || k == 11) << k;
     }
-    // A flag of 1 leaves out the first object too, and only it.
-    Scratch scratch;
-    scratch.write("chart.dat", chart_file(munich));
-    RunResult run = run_astrolog({"-YR", "1", "1", "1", "-i", "chart.dat"}, scratch.dir());
-    ASSERT_EQ(run.status, 0) << run.err;
-    VemtaView view = read_like_vemta(run.out);
-    for (int k = 1; k <= 11; ++k)
-        EXPECT_EQ(view.body_house[k] != 0, k != 1) << k;
+    // One body left out: a flag of 1 for the first object, and only it;
+    // -R alone turns the minor objects off, Chiron among them; -R with
+    // objects turns those over; -R1 lists all again.
+    const struct {
+        std::vector<std::string> args;
+        int left_out;  // 0: none
+    } single[] = {
+        {{"-YR", "1", "1", "1"}, 1},
+        {{"-R"}, 11},
+        {{"-R", "Moon"}, 2},
+        {{"-R", "-R"}, 0},
+        {{"-R", "-R1"}, 0},
+    };
+    for (const auto& c : single) {
+        SCOPED_TRACE(c.args.front() + " " + std::to_string(c.args.size()));
+        Scratch scratch;
+        scratch.write("chart.dat", chart_file(munich));
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-i", "chart.dat"});
+        RunResult run = run_astrolog(args, scratch.dir());
+        ASSERT_EQ(run.status, 0) << run.err;
+        VemtaView view = read_like_vemta(run.out);
+        for (int k = 1; k <= 11; ++k)
+            EXPECT_EQ(view.body_house[k] != 0, k != c.left_out) << k;
+    }
 }
 
 // The header in its four variants: with and without name and place.
