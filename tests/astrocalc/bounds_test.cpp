@@ -326,3 +326,51 @@ TEST(Bounds, EveryBoundAndThresholdAtItsEdges)
 }
 
 }  // namespace
+
+namespace {
+
+// Every switch that takes a range of objects, aspects, houses or signs and
+// a value for each: both ends are taken, one past either end is refused.
+TEST(Bounds, EveryRangeAtBothEnds)
+{
+    const struct {
+        const char* name;
+        int low;
+        int high;
+    } ranges[] = {
+        {"YR", 0, 87},  {"YRT", 0, 87}, {"YA", 1, 18},  {"YAo", 1, 18}, {"YAa", 1, 18},
+        {"YAm", 1, 87}, {"YAd", 1, 87}, {"Yj", 1, 87},  {"YjT", 1, 87}, {"YjC", 1, 12},
+        {"YjA", 1, 18}, {"YkA", 1, 18}, {"Yk0", 1, 7},  {"Yk", 0, 8},
+    };
+    Scratch scratch;
+    for (const auto& r : ranges) {
+        const struct {
+            int a;
+            int b;
+            bool taken;
+        } tries[] = {{r.low, r.low, true}, {r.high, r.high, true}, {r.low - 1, r.low, false},
+                     {r.high, r.high + 1, false}};
+        for (const auto& t : tries) {
+            const std::string range = std::to_string(t.a) + " " + std::to_string(t.b);
+            SCOPED_TRACE(std::string("-") + r.name + " " + range);
+            std::vector<std::string> args = words_of(chart_line);
+            args.insert(args.end(),
+                        {std::string("-") + r.name, std::to_string(t.a), std::to_string(t.b)});
+            args.insert(args.end(), static_cast<std::size_t>(t.b - t.a + 1), "1");
+            RunResult run = run_astrolog(args, scratch.dir());
+            if (t.taken) {
+                EXPECT_EQ(run.status, 0) << run.err;
+                EXPECT_EQ(run.err, "");
+                EXPECT_EQ(lines_of(run.out).size(), 23u);
+            } else {
+                EXPECT_EQ(run.status, 1);
+                EXPECT_EQ(run.out, "");
+                EXPECT_EQ(run.err, std::string("astrolog: command line: -") + r.name + ": range '" +
+                                       range + "' is not within " + std::to_string(r.low) + " to " +
+                                       std::to_string(r.high) + "\n");
+            }
+        }
+    }
+}
+
+}  // namespace

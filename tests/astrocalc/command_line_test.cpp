@@ -226,6 +226,9 @@ TEST(CommandLine, ChartFaultsSayWhatWasMeant)
          "-qa: zone 'Asia/Tokio" + no_zone + "; did you mean Asia/Tokyo?"},
         {{"-qa", "8", "21", "1978", "2:40", "Etc/GMT+13", "13E24", "52N31"},
          "-qa: zone 'Etc/GMT+13" + no_zone + "; did you mean Etc/GMT+1, Etc/GMT+10 or Etc/GMT+11?"},
+        // A name with an empty part between its slashes is none of the database's.
+        {{"-qa", "8", "21", "1978", "2:40", "Europe//Berlin", "13E24", "52N31"},
+         "-qa: zone 'Europe//Berlin" + no_zone + "; did you mean Europe/Berlin?"},
         {{"-qa", "8", "21", "1978", "2:40", "Europe/Nowhere", "13E24", "52N31"},
          "-qa: zone 'Europe/Nowhere" + no_zone},
         // Not under posix/ and right/, which copy the others.
