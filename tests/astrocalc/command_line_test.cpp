@@ -398,6 +398,31 @@ TEST(Listing, HeaderWithAndWithoutNameAndPlace)
     }
 }
 
+// The place in the header: degrees and minutes, the seconds cut off, whole
+// degrees and 0 included.
+TEST(Listing, PlaceInTheHeader)
+{
+    const struct {
+        const char* longitude;
+        const char* latitude;
+        const char* shown;
+    } cases[] = {
+        {"11E30", "48N00", " 11:30E 48:00N"},         {"0E00", "0N00", "  0:00W  0:00N"},
+        {"11:30:59E", "33:52:04S", " 11:30E 33:52S"}, {"179W59:59", "89S59", "179:59W 89:59S"},
+        {"122W20", "47N36", "122:20W 47:36N"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        Scratch scratch;
+        RunResult run = run_astrolog({"-qb", "3", "5", "2001", "9:07", "ST", "5:00", c.longitude,
+                                      c.latitude, "-zi", "Ann", ""},
+                                     scratch.dir());
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(lines_of(run.out)[1],
+                  std::string("Mon Mar  5, 2001  9:07am (ST -5:00 GMT) ") + c.shown);
+    }
+}
+
 // The date and time formats of the header, and the house systems it names.
 TEST(Listing, DateTimeFormatsAndHouseSystemNames)
 {
