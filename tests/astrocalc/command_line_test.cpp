@@ -378,6 +378,9 @@ TEST(Listing, HeaderWithAndWithoutNameAndPlace)
           "New York  74:00W 40:43N"}},
         {"", "",
          {"Astrolog 5.40 chart for Mon Mar  5, 2001  9:07am (ST -5:00 GMT)  74:00W 40:43N"}},
+        // A name and a place of one character each.
+        {"A", "X",
+         {"Astrolog 5.40 chart for A", "Mon Mar  5, 2001  9:07am (ST -5:00 GMT) X  74:00W 40:43N"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "/" + c.place);

@@ -472,6 +472,9 @@ TEST(LaterFiles, Refusals)
          "-1:00\n"},
         {"@AI780\n-qb Aug 21 1978 2:40am ST 24:01W 11:34E 48:08N\n",
          "astrolog: chart.as: -qb: zone '24:01W' is more than 24 hours from Greenwich\n"},
+        // A word for daylight saving time is letters only.
+        {"@0103\n-qb Aug 21 1978 2.40am ST 1:00E 11:34E 48:08N\n-z0 D1\n",
+         "astrolog: chart.as: D1: unknown switch\n"},
         // A meridian names its side.
         {"@AI780\n-qb Feb 12 1809 6:54am ST M85:44 85:44W 37:34N\n",
          "astrolog: chart.as: -qb: zone 'M85:44' is not a zone name or written like 1E, 5:30E, 3:00W or "
