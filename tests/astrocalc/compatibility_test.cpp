@@ -617,6 +617,8 @@ TEST(SwitchFiles, SwitchesChangeTheListingOnlyWhereTheyShould)
     } changed[] = {
         // The Sun made ruler of Aries only: in Leo it has no dignity.
         {{"-YJ", "1", "1", "0"}, 3, "Sun : 27Leo40   - 0:00' (-)"},
+        // The Moon made ruler of Aries, the first sign, rules where it is.
+        {{"-YJ", "2", "1", "0"}, 4, "Moon:  3Ari38   - 0:37' (R)"},
         // Jupiter exalted in Aries, no longer in Cancer; ruling comes
         // before exaltation, so Mars in Libra stays F when exalted there.
         {{"-YJ0", "6", "Ari"}, 8, "Jupi: 26Can57   + 0:13' (-)"},
