@@ -151,7 +151,9 @@ TEST(RenameWithoutReplacingRefused, LinkInsteadOrTheError)
             EXPECT_EQ(dir.read("out"), "new\n");
         } else {
             EXPECT_EQ(error, c.refusal);
-            EXPECT_EQ(dir.read("out"), c.taken ? std::optional<std::string>("old\n") : std::nullopt);
+            const std::optional<std::string> before =
+                c.taken ? std::optional<std::string>("old\n") : std::nullopt;
+            EXPECT_EQ(dir.read("out"), before);
         }
         file.discard();
         EXPECT_EQ(names_in(dir.dir()), c.taken || c.placed ? std::set<std::string>{"out"}
