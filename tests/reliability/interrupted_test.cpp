@@ -163,3 +163,23 @@ TEST(KilledRun, ItsAstrologWritesIntoAFileNobodyReads)
 }
 
 }  // namespace
+
+namespace {
+
+// Astrolog starts with no signal blocked, whatever vemta holds back while
+// it waits for it: a stop signal sent to Astrolog itself ends it.
+TEST(AstrologStarted, WithNoSignalBlocked)
+{
+    Scratch dir;
+    dir.write_local_config();
+    dir.write("chart.dat", chart_info);
+    dir.write("listing.txt", natal);
+    put_script(dir, "astrolog", "grep SigBlk /proc/$$/status > mask.txt\ncat listing.txt\n");
+    GuardedRun run;
+    run.args = {"chart.dat"};
+    GuardedResult r = run_guarded(run, dir.dir());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(dir.read("mask.txt"), "SigBlk:\t0000000000000000\n");
+}
+
+}  // namespace
