@@ -570,8 +570,12 @@ bool set_zone(Call& call)
         if (request.defaults.zone_seconds - 3600 < -24 * 3600)
             return fail_skippable(call.run.failure,
                                   "the zone would be more than 24 hours east of Greenwich");
+        // Local mean time is a zone of 24 hours to this move: an hour east
+        // of it is 23 hours west, a zone like any other.
         request.defaults.zone_seconds -= 3600;
+        request.defaults.mean_time = false;
         request.chart.zone_seconds = request.defaults.zone_seconds;
+        request.chart.mean_time = false;
         return true;
     }
     ZoneReading zone;

@@ -248,7 +248,6 @@ bool parse_year(std::string_view text, int& year, Failure& failure)
         if (!rest.empty() && upper(rest.front()) == 'C')
             rest.remove_prefix(1);
         take_char(rest, '.');
-        good = good && rest.empty();
         before_christ = true;
     }
     good = good && rest.empty();
@@ -334,7 +333,7 @@ bool parse_zone(std::string_view text, ZoneReading& zone, Failure& failure)
     for (const ZoneName& entry : zone_names) {
         if (same_letters(text, entry.name)) {
             zone.mean_time = entry.minutes_west == 24 * 60;
-            zone.seconds_west = zone.mean_time ? 0 : entry.minutes_west * 60;
+            zone.seconds_west = entry.minutes_west * 60;
             return true;
         }
     }
@@ -359,7 +358,7 @@ bool parse_zone(std::string_view text, ZoneReading& zone, Failure& failure)
     if (value > 24 * 3600 || value < -24 * 3600)
         return fail(failure, "zone '%s' is more than 24 hours from Greenwich", shown(text).text);
     zone.mean_time = value == 24 * 3600 || value == -24 * 3600;
-    zone.seconds_west = zone.mean_time ? 0 : value;
+    zone.seconds_west = value;
     zone.east_letter = letter == 'E';
     return true;
 }

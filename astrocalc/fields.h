@@ -41,7 +41,7 @@ bool parse_time(std::string_view text, int& seconds, Failure& failure);
 bool parse_dst(std::string_view text, int& seconds, Failure& failure);
 
 struct ZoneReading {
-    int seconds_west = 0;
+    int seconds_west = 0;      // 24 hours either way for local mean time
     bool mean_time = false;    // LMT, or 24 hours: the longitude's own time
     bool east_letter = false;  // written with E, as in 1:00E
     bool named = false;        // a name of the tz database (Europe/Berlin)

@@ -47,7 +47,7 @@ bool flag_after(char prefix, bool current)
 bool set_house_system(Call& call)
 {
     std::string_view word = call.args[0];
-    int number = -1;
+    int number;  // set by the number or by the last name tried
     int written = 0;
     // Names 1 to 14 first, so that "Pla" is Placidus only after the others.
     if (whole_number(word, written))
@@ -236,9 +236,10 @@ bool sign_number(std::string_view word, int low, int& sign)
 // exaltation.
 bool set_dignity(Call& call)
 {
-    int object = 0;
-    int sign = 0;
-    int cosign = 0;
+    // Each is set by its reading before it is read.
+    int object;
+    int sign;
+    int cosign;
     bool exaltation = call.count == 2;
     bool good = object_number(call.args[0], object) && object >= 1 && object <= 87 &&
                 sign_number(call.args[1], 1, sign) &&

@@ -37,7 +37,11 @@ struct Cursor {
     std::size_t count = 0;
     std::size_t next = 0;
     std::size_t left() const { return count - next; }
-    std::string_view peek(std::size_t ahead = 0) const { return words[next + ahead]; }
+    // A word past the line's end is empty, which no switch takes.
+    std::string_view peek(std::size_t ahead = 0) const
+    {
+        return ahead < left() ? words[next + ahead] : std::string_view();
+    }
 };
 
 // A setting of the listing that the calculator cannot make, decided by

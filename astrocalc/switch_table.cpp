@@ -106,28 +106,26 @@ bool words_taken(const Entry& entry, const Cursor& cursor, bool later, std::size
         break;
     }
     case Take::zone:
-        taken = left > 0 && reads_as_zone(cursor.peek(), later) ? 1 : 0;
+        taken = reads_as_zone(cursor.peek(), later) ? 1 : 0;
         return true;
     case Take::number:
-        taken = left > 0 && (reads_as_zone(cursor.peek(), later) ||
-                             (later && reads_as_dst_word(cursor.peek())))
+        taken = reads_as_zone(cursor.peek(), later) || (later && reads_as_dst_word(cursor.peek()))
                     ? 1
                     : 0;
         return true;
-    case Take::sidereal:
-        taken = left > 0 && (is_nonzero_number(cursor.peek()) ||
-                             (!cursor.peek().empty() && cursor.peek()[0] >= '0' &&
-                              cursor.peek()[0] <= '9'))
+    case Take::sidereal: {
+        std::string_view word = cursor.peek();
+        taken = is_nonzero_number(word) || (!word.empty() && word[0] >= '0' && word[0] <= '9')
                     ? 1
                     : 0;
         return true;
+    }
     case Take::nonzero:
-        taken = left > 0 && is_nonzero_number(cursor.peek()) ? 1 : 0;
+        taken = is_nonzero_number(cursor.peek()) ? 1 : 0;
         return true;
     case Take::objects: {
         int object = 0;
-        while (taken < left && object_number(cursor.peek(taken), object) && object >= 1 &&
-               object <= 87)
+        while (object_number(cursor.peek(taken), object) && object >= 1 && object <= 87)
             ++taken;
         return true;
     }
@@ -139,8 +137,8 @@ bool words_taken(const Entry& entry, const Cursor& cursor, bool later, std::size
         break;
     case Take::window:
         taken = 1;
-        if (left > 1 && (is_nonzero_number(cursor.peek(1)) ||
-                         (!cursor.peek(1).empty() && cursor.peek(1).front() == '0')))
+        if (is_nonzero_number(cursor.peek(1)) ||
+            (!cursor.peek(1).empty() && cursor.peek(1).front() == '0'))
             taken = 2;
         break;
     }

@@ -65,6 +65,8 @@ RunResult run_program(const std::vector<std::string>& argv_text, const fs::path&
 
     const rlimit size_limit = {static_cast<rlim_t>(options.file_size_limit),
                                static_cast<rlim_t>(options.file_size_limit)};
+    const rlimit files_limit = {static_cast<rlim_t>(options.open_files_limit),
+                                static_cast<rlim_t>(options.open_files_limit)};
     // A program that a test ends by a signal leaves no core file in the
     // directory that the test looks at.
     const rlimit no_core = {0, 0};
@@ -110,6 +112,8 @@ RunResult run_program(const std::vector<std::string>& argv_text, const fs::path&
         for (int fd : options.closed_descriptors)
             close(fd);
         if (options.file_size_limit >= 0 && setrlimit(RLIMIT_FSIZE, &size_limit) != 0)
+            _exit(126);
+        if (options.open_files_limit >= 0 && setrlimit(RLIMIT_NOFILE, &files_limit) != 0)
             _exit(126);
         signal(SIGPIPE, SIG_DFL);
         if (options.ignore_file_size_signal)

@@ -27,6 +27,7 @@ struct RunOptions {
     std::optional<std::string> stdin_text;   // standard input from a pipe with these bytes
     int stdin_fd = -1;                       // else this descriptor; else /dev/null
     long file_size_limit = -1;               // RLIMIT_FSIZE in bytes; -1: none
+    long open_files_limit = -1;              // RLIMIT_NOFILE; -1: none
     bool ignore_file_size_signal = false;    // SIGXFSZ ignored: writes fail instead
     int alarm_after_ms = 0;                  // a real-time timer armed at the start; 0: none
     int stdout_fd = -1;                      // standard output into this descriptor

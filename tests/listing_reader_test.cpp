@@ -70,6 +70,7 @@ TEST(ListingReader, BodyScan)
         {"Nept: 2147483647Ari-2147483649 1\n", 2147483647, "Ari", 99, 7},
         // Blanks of every kind are skipped before a number.
         {"Plut:\t\v 7Cap15\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\n 12\n", 7, "Cap", 15, 12},
+        {"Plut:\r\f 7Cap15xxxxxxxxxxxxxxxx\r12\n", 7, "Cap", 15, 12},
     };
     for (const auto& c : cases) {
         ScanVariables v = vars_of(9, "Old", 99, 7);

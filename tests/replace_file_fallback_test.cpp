@@ -5,7 +5,9 @@
 //
 // openat is wrapped (the program is linked with -Wl,--wrap=openat): an
 // unnamed file fails with the error a case chooses, as such a file system
-// or kernel answers; every other call goes through.
+// or kernel answers; every other call goes through.  renameat2 is wrapped
+// the same way, for a file system or kernel without a rename that never
+// replaces.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <sys/types.h>
@@ -25,6 +28,8 @@ namespace {
 
 // The error that an unnamed file fails with; 0 lets it through.
 int unnamed_file_error = 0;
+// The error that renameat2 fails with; 0 lets it through.
+int rename_error = 0;
 
 }  // namespace
 
@@ -44,6 +49,19 @@ extern "C" int __wrap_openat(int directory, const char* path, int flags, ...)
         return -1;
     }
     return __real_openat(directory, path, flags, mode);
+}
+
+extern "C" int __real_renameat2(int from_dir, const char* from, int to_dir, const char* to,
+                                unsigned int flags);
+
+extern "C" int __wrap_renameat2(int from_dir, const char* from, int to_dir, const char* to,
+                                unsigned int flags)
+{
+    if (rename_error != 0) {
+        errno = rename_error;
+        return -1;
+    }
+    return __real_renameat2(from_dir, from, to_dir, to, flags);
 }
 
 namespace {
@@ -95,6 +113,51 @@ TEST(UnnamedFilesRefused, HiddenNameInsteadOrTheDirectorysError)
             EXPECT_EQ(dir.read("out"), "old\n");
         }
         EXPECT_EQ(names_in(dir.dir()), std::set<std::string>{"out"});
+    }
+}
+
+// Without a rename that never replaces, a new name is linked and the
+// hidden one removed; a name that exists meanwhile is kept, and any other
+// error of the rename refuses the file.
+TEST(RenameWithoutReplacingRefused, LinkInsteadOrTheError)
+{
+    struct Case {
+        int error;
+        bool taken;   // the name was there before
+        bool placed;  // else refused with `refusal`
+        int refusal;
+    };
+    const Case cases[] = {
+        {EINVAL, false, true, 0},    // the file system has no such rename
+        {ENOSYS, false, true, 0},    // the kernel does not know it
+        {EINVAL, true, false, EEXIST},
+        {EACCES, false, false, EACCES},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(std::strerror(c.error)) + (c.taken ? ", taken" : ""));
+        Scratch dir;
+        if (c.taken)
+            dir.write("out", "old\n");
+        ReplacementFile file;
+        ASSERT_TRUE(file.open(dir.path("out").c_str(), IfExists::keep, SyncData::no));
+        ASSERT_TRUE(write_all(file.fd(), "new\n"));
+        rename_error = c.error;
+        errno = 0;
+        const bool committed = file.commit();
+        const int error = errno;
+        rename_error = 0;
+        EXPECT_EQ(committed, c.placed);
+        if (c.placed) {
+            EXPECT_EQ(dir.read("out"), "new\n");
+        } else {
+            EXPECT_EQ(error, c.refusal);
+            const std::optional<std::string> before =
+                c.taken ? std::optional<std::string>("old\n") : std::nullopt;
+            EXPECT_EQ(dir.read("out"), before);
+        }
+        file.discard();
+        EXPECT_EQ(names_in(dir.dir()), c.taken || c.placed ? std::set<std::string>{"out"}
+                                                           : std::set<std::string>{});
     }
 }
 

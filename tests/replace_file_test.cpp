@@ -568,6 +568,10 @@ TEST(WriteChecked, RefusesWhatItMustNotReplace)
               Refusal::cannot_create);
     EXPECT_EQ(error, EINVAL);
     ::close(fd);
+    // A directory no longer open: nothing is made there.
+    EXPECT_EQ(write_checked(fd, "closed", new_text, IfExists::keep, SyncData::no, read, error),
+              Refusal::cannot_create);
+    EXPECT_EQ(error, EBADF);
     EXPECT_EQ(write_checked(AT_FDCWD, dir.path("none/x").c_str(), new_text, IfExists::keep,
                             SyncData::no, read, error),
               Refusal::cannot_create);

@@ -261,6 +261,7 @@ TEST(Bounds, EveryBoundAndThresholdAtItsEdges)
         {"-qj Julian day, low", line("-qj -5582999"), line("-qj -5583000"), "Julian day '-5583000' is not a number of days", false, "no position of the Sun"},
         {"-qj Julian day", line("-qj 9025999"), line("-qj 9026000"), "Julian day '9026000' is not a number of days", false, "no position of the Sun"},
         {"-R objects", line("-R 87"), line("-R 88"), "88: unknown switch"},
+        {"-R objects, low", line("-R 1 Sun"), line("-R 0 Sun"), "Sun: unknown switch"},
         {"-YJ object", line("-YJ 87 12 0"), line("-YJ 88 12 0"), "object or sign out of range"},
         {"-YJ sign", line("-YJ 87 12 0"), line("-YJ 87 13 0"), "object or sign out of range"},
         {"-YJ sign, low", line("-YJ 87 1 0"), line("-YJ 87 0 0"), "object or sign out of range"},
@@ -272,6 +273,7 @@ TEST(Bounds, EveryBoundAndThresholdAtItsEdges)
         {"-Yz minutes, back", line("-Yz -527040"), line("-Yz -527041"), "minutes '-527041'"},
         {"-YR objects", line("-YR 87 87 0"), line("-YR 87 88 0 0"), "range '87 88' is not within 0 to 87"},
         {"-YR objects, low", line("-YR 0 0 0"), line("-YR -1 0 0 0"), "range '-1 0' is not within 0 to 87"},
+        {"-YRT objects", line("-YRT 87 87 0"), line("-YRT 87 88 0 0"), "range '87 88' is not within 0 to 87"},
         {"-YA aspects", line("-YA 18 18 1"), line("-YA 18 19 1 1"), "range '18 19' is not within 1 to 18"},
         {"-Yj objects, low", line("-Yj 1 1 30"), line("-Yj 0 1 30 30"), "range '0 1' is not within 1 to 87"},
         {"-YjC houses", line("-YjC 12 12 5"), line("-YjC 12 13 5 5"), "range '12 13' is not within 1 to 12"},
@@ -320,6 +322,54 @@ TEST(Bounds, EveryBoundAndThresholdAtItsEdges)
             EXPECT_EQ(refused.err.find('\n'), refused.err.size() - 1) << "not one line";
         }
         EXPECT_NE(refused.err.find(b.message), std::string::npos) << refused.err;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every switch that takes a range of objects, aspects, houses or signs and
+// a value for each: both ends are taken, one past either end is refused.
+TEST(Bounds, EveryRangeAtBothEnds)
+{
+    const struct {
+        const char* name;
+        int low;
+        int high;
+    } ranges[] = {
+        {"YR", 0, 87},  {"YRT", 0, 87}, {"YA", 1, 18},  {"YAo", 1, 18}, {"YAa", 1, 18},
+        {"YAm", 1, 87}, {"YAd", 1, 87}, {"Yj", 1, 87},  {"YjT", 1, 87}, {"YjC", 1, 12},
+        {"YjA", 1, 18}, {"YkA", 1, 18}, {"Yk0", 1, 7},  {"Yk", 0, 8},
+    };
+    Scratch scratch;
+    for (const auto& r : ranges) {
+        const struct {
+            int a;
+            int b;
+            bool taken;
+        } tries[] = {{r.low, r.low, true}, {r.high, r.high, true}, {r.low - 1, r.low, false},
+                     {r.high, r.high + 1, false}};
+        for (const auto& t : tries) {
+            const std::string range = std::to_string(t.a) + " " + std::to_string(t.b);
+            SCOPED_TRACE(std::string("-") + r.name + " " + range);
+            std::vector<std::string> args = words_of(chart_line);
+            args.insert(args.end(),
+                        {std::string("-") + r.name, std::to_string(t.a), std::to_string(t.b)});
+            args.insert(args.end(), static_cast<std::size_t>(t.b - t.a + 1), "1");
+            RunResult run = run_astrolog(args, scratch.dir());
+            if (t.taken) {
+                EXPECT_EQ(run.status, 0) << run.err;
+                EXPECT_EQ(run.err, "");
+                EXPECT_EQ(lines_of(run.out).size(), 23u);
+            } else {
+                EXPECT_EQ(run.status, 1);
+                EXPECT_EQ(run.out, "");
+                EXPECT_EQ(run.err, std::string("astrolog: command line: -") + r.name + ": range '" +
+                                       range + "' is not within " + std::to_string(r.low) + " to " +
+                                       std::to_string(r.high) + "\n");
+            }
+        }
     }
 }
 

@@ -47,6 +47,9 @@ const std::vector<RoundTrip> round_trips = {
      "-qb Jan 1 1880 12:00pm ST LMT  74:00W 40:43N"},
     {"KolkataBeforeStandardTime", {}, {"-qa", "Jan", "1", "1900", "12:00", "Asia/Kolkata", "88:22E", "22:34N"},
      "-qb Jan 1 1900 12:00pm ST -5.211667  88:22E 22:34N"},
+    // A zone of the database whose name holds digits.
+    {"ZoneNameWithDigits", {}, {"-qa", "Jan", "1", "2000", "12:00", "Etc/GMT-10", "150E00", "34S00"},
+     "-qb Jan 1 2000 12:00pm ST -10:00 150:00E 34:00S"},
     // The birthplace's own mean time, whole minutes or not.
     {"LocalMeanTime", {}, {"-qb", "8", "21", "1978", "2:40", "ST", "LMT", "11E30", "48N08"},
      "-qb Aug 21 1978  2:40am ST LMT  11:30E 48:08N"},

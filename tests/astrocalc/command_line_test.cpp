@@ -127,6 +127,8 @@ TEST(SwitchFiles, FaultsOfTheFileItself)
         {"self.dat", "nested more than"},
         {"dangling.dat", "-i: too few words"},
         {"bom.dat", "first byte is not @"},
+        // A regular file whose bytes cannot be read.
+        {"/proc/self/mem", "/proc/self/mem: cannot read: Input/output error"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -148,6 +150,9 @@ TEST(CommandLine, FaultsOnTheCommandLine)
         {{"-zi", "Name"}, "-zi: too few words"},
         {{"-qb", "2", "28", "1978", "2:40", "ST", "-1:00", "11E30", "48N08", "-zd", "30"},
          "Feb 30, 1978 does not exist"},
+        // Before Christ is B, BC or B.C.: a C alone is no such year.
+        {{"-qb", "3", "1", "44C", "12:00", "ST", "0:00", "12E30", "41N54"}, "-qb: year '44C'"},
+        {{"-qb", "3", "1", "44BX", "12:00", "ST", "0:00", "12E30", "41N54"}, "-qb: year '44BX'"},
         {{"-qb", "8", "21", "1978", "2:40", "ST", "-1:00", "11E30", "48N08", "-o"},
          "-o: too few words"},
         // Control characters are shown, once.
@@ -155,6 +160,7 @@ TEST(CommandLine, FaultsOnTheCommandLine)
         {{"-qb", "8", "21", "1978", "0:00pm\x7f", "ST", "-1:00", "11E30", "48N08"},
          "-qb: time '0:00pm\\x7F' is not written like"},
         {{"-z", "Europe/Berlin"}, "goes only with -qa"},
+        {{"-z", "-24:00", "-z"}, "-z: the zone would be more than 24 hours east of Greenwich"},
         {{}, "no chart given"},
     };
     for (const auto& c : cases) {
@@ -220,6 +226,9 @@ TEST(CommandLine, ChartFaultsSayWhatWasMeant)
          "-qa: zone 'Asia/Tokio" + no_zone + "; did you mean Asia/Tokyo?"},
         {{"-qa", "8", "21", "1978", "2:40", "Etc/GMT+13", "13E24", "52N31"},
          "-qa: zone 'Etc/GMT+13" + no_zone + "; did you mean Etc/GMT+1, Etc/GMT+10 or Etc/GMT+11?"},
+        // A name with an empty part between its slashes is none of the database's.
+        {{"-qa", "8", "21", "1978", "2:40", "Europe//Berlin", "13E24", "52N31"},
+         "-qa: zone 'Europe//Berlin" + no_zone + "; did you mean Europe/Berlin?"},
         {{"-qa", "8", "21", "1978", "2:40", "Europe/Nowhere", "13E24", "52N31"},
          "-qa: zone 'Europe/Nowhere" + no_zone},
         // Not under posix/ and right/, which copy the others.
@@ -322,14 +331,31 @@ TEST(Listing, RestrictedBodiesHaveNoRows)
         for (int k = 1; k <= 11; ++k)
             EXPECT_EQ(view.body_house[k] != 0, k == 1 || k == 3 || k == 11) << k;
     }
-    // A flag of 1 leaves out the first object too, and only it.
-    Scratch scratch;
-    scratch.write("chart.dat", chart_file(munich));
-    RunResult run = run_astrolog({"-YR", "1", "1", "1", "-i", "chart.dat"}, scratch.dir());
-    ASSERT_EQ(run.status, 0) << run.err;
-    VemtaView view = read_like_vemta(run.out);
-    for (int k = 1; k <= 11; ++k)
-        EXPECT_EQ(view.body_house[k] != 0, k != 1) << k;
+    // One body left out: a flag of 1 for the first object, and only it;
+    // -R alone turns the minor objects off, Chiron among them; -R with
+    // objects turns those over; -R1 lists all again.
+    const struct {
+        std::vector<std::string> args;
+        int left_out;  // 0: none
+    } single[] = {
+        {{"-YR", "1", "1", "1"}, 1},
+        {{"-R"}, 11},
+        {{"-R", "Moon"}, 2},
+        {{"-R", "-R"}, 0},
+        {{"-R", "-R1"}, 0},
+    };
+    for (const auto& c : single) {
+        SCOPED_TRACE(c.args.front() + " " + std::to_string(c.args.size()));
+        Scratch scratch;
+        scratch.write("chart.dat", chart_file(munich));
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-i", "chart.dat"});
+        RunResult run = run_astrolog(args, scratch.dir());
+        ASSERT_EQ(run.status, 0) << run.err;
+        VemtaView view = read_like_vemta(run.out);
+        for (int k = 1; k <= 11; ++k)
+            EXPECT_EQ(view.body_house[k] != 0, k != c.left_out) << k;
+    }
 }
 
 // The header in its four variants: with and without name and place.
@@ -352,6 +378,9 @@ TEST(Listing, HeaderWithAndWithoutNameAndPlace)
           "New York  74:00W 40:43N"}},
         {"", "",
          {"Astrolog 5.40 chart for Mon Mar  5, 2001  9:07am (ST -5:00 GMT)  74:00W 40:43N"}},
+        // A name and a place of one character each.
+        {"A", "X",
+         {"Astrolog 5.40 chart for A", "Mon Mar  5, 2001  9:07am (ST -5:00 GMT) X  74:00W 40:43N"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "/" + c.place);
@@ -369,6 +398,31 @@ TEST(Listing, HeaderWithAndWithoutNameAndPlace)
                   "Body  Locat. Ret. Lati. Rul.      House  Rul. Veloc.    Placidus Houses.");
         // Without name and place an empty line keeps the listing at 23 lines.
         EXPECT_EQ(lines[column_header + 1].empty(), c.header.size() == 1);
+    }
+}
+
+// The place in the header: degrees and minutes, the seconds cut off, whole
+// degrees and 0 included.
+TEST(Listing, PlaceInTheHeader)
+{
+    const struct {
+        const char* longitude;
+        const char* latitude;
+        const char* shown;
+    } cases[] = {
+        {"11E30", "48N00", " 11:30E 48:00N"},         {"0E00", "0N00", "  0:00W  0:00N"},
+        {"11:30:59E", "33:52:04S", " 11:30E 33:52S"}, {"179W59:59", "89S59", "179:59W 89:59S"},
+        {"122W20", "47N36", "122:20W 47:36N"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        Scratch scratch;
+        RunResult run = run_astrolog({"-qb", "3", "5", "2001", "9:07", "ST", "5:00", c.longitude,
+                                      c.latitude, "-zi", "Ann", ""},
+                                     scratch.dir());
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(lines_of(run.out)[1],
+                  std::string("Mon Mar  5, 2001  9:07am (ST -5:00 GMT) ") + c.shown);
     }
 }
 

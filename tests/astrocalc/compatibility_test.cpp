@@ -199,6 +199,8 @@ const std::vector<FieldCase> field_cases = {
      "-qb Aug 21 1978  2:40am ST LMT  11:30E 48:08N", ""},
     {"ZoneFarFromItsLongitude", {"-qb", "8", "21", "1978", "2:40", "ST", "2:00", "11E30", "48N08"},
      "-qb Aug 21 1978  2:40am ST +2:00  11:30E 48:08N", "more than two hours"},
+    {"GreenwichFarFromItsLongitude", {"-qb", "8", "21", "1978", "2:40", "ST", "0:00", "45E00", "48N08"},
+     "-qb Aug 21 1978  2:40am ST +0:00  45:00E 48:08N", "zone +0:00 is more than two hours"},
     {"LetterAtTheStart", {"-qb", "8", "21", "1978", "2:40", "ST", "0", "E11", "N48"},
      "-qb Aug 21 1978  2:40am ST +0:00   0:11E  0:48N", ""},
     {"MinutesOfSixtyAndMore", {"-qb", "8", "21", "1978", "2:40", "ST", "-1:00", "11:75E", "48N08"},
@@ -216,6 +218,9 @@ const std::vector<FieldCase> field_cases = {
      "-qb Aug 21 1978 12:00pm DT -1:00  11:30E 48:08N", ""},
     {"DaylightTurnedOnAndOff", {"-z", "-1:00", "-zl", "11E30", "48N08", "-z0", "=z0", "=Yd", "-qd", "8", "21", "1978"},
      "-qb Aug 21 1978 12:00pm ST -1:00  11:30E 48:08N", ""},
+    // -z without a zone moves local mean time, 24 hours, an hour east.
+    {"LocalMeanTimeMovedAnHourEast", {"-z", "LMT", "-zl", "11E30", "48N08", "-z", "=Yd", "-qd", "8", "21", "1978"},
+     "-qb Aug 21 1978 12:00pm ST +23:00  11:30E 48:08N", ""},
     {"OneFieldChanged", {"-qb", "8", "21", "1978", "2:40", "ST", "-1:00", "11E30", "48N08", "-zy", "1980", "-zt", "14:00"},
      "-qb Aug 21 1980  2:00pm ST -1:00  11:30E 48:08N", ""},
     {"JulianDay", {"-zl", "0W00", "51N30", "-qj", "2443741.5"},
@@ -612,6 +617,8 @@ TEST(SwitchFiles, SwitchesChangeTheListingOnlyWhereTheyShould)
     } changed[] = {
         // The Sun made ruler of Aries only: in Leo it has no dignity.
         {{"-YJ", "1", "1", "0"}, 3, "Sun : 27Leo40   - 0:00' (-)"},
+        // The Moon made ruler of Aries, the first sign, rules where it is.
+        {{"-YJ", "2", "1", "0"}, 4, "Moon:  3Ari38   - 0:37' (R)"},
         // Jupiter exalted in Aries, no longer in Cancer; ruling comes
         // before exaltation, so Mars in Libra stays F when exalted there.
         {{"-YJ0", "6", "Ari"}, 8, "Jupi: 26Can57   + 0:13' (-)"},

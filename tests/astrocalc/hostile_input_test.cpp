@@ -157,6 +157,52 @@ TEST(HostileInput, NotesAreNeverCut)
     EXPECT_EQ(lines_of(run.err).back(), note_of(static_cast<int>(kept) - 1));
 }
 
+// The notes' room, 8 KiB with the end of the text, is used to the byte:
+// notes of 8191 bytes with their line ends are printed all, and one byte
+// more leaves the last one out.
+TEST(HostileInput, NotesFillTheirRoomToTheByte)
+{
+    // `fixed` notes of one length, then two whose words take `a` and `b`
+    // zeros more.
+    auto notes_of = [](int fixed, std::size_t a, std::size_t b) {
+        std::string text = "@0102\n-qb Aug 21 1978 2:40am ST -1:00 11E30 48N08\n";
+        for (int i = 0; i < fixed; ++i)
+            text += "-zl 11E30 48:08\n";
+        text += "-zl -11.5" + std::string(a, '0') + " 48.5" + std::string(b, '0') + "\n";
+        Scratch scratch;
+        scratch.write("n.dat", text);
+        RunResult run = run_astrolog({"-i", "n.dat"}, scratch.dir());
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(lines_of(run.out).size(), 23u);
+        return lines_of(run.err);
+    };
+    // What a note takes of the room: its text and its line end.
+    const std::string prefix = "astrolog: note: ";
+    auto bytes = [&](const std::string& line) { return line.size() - prefix.size() + 1; };
+    const std::vector<std::string> first = notes_of(1, 0, 0);
+    ASSERT_EQ(first.size(), 3u);
+    const std::size_t fixed = bytes(first[0]);
+    const std::size_t pair = bytes(first[1]) + bytes(first[2]);
+    const std::size_t room = 8191;
+    const std::size_t count = (room - pair) / fixed;
+    const std::size_t pad = room - pair - count * fixed;
+    const std::size_t a = pad / 2;
+    const std::size_t b = pad - a;
+
+    const std::vector<std::string> full = notes_of(static_cast<int>(count), a, b);
+    ASSERT_EQ(full.size(), count + 2);
+    EXPECT_EQ(full.back(), prefix + "n.dat: -zl: latitude '48.5" + std::string(b, '0') +
+                               "' has no letter: read as 48:50N, as Astrolog 5.40 reads it");
+    std::size_t taken = 0;
+    for (const std::string& line : full)
+        taken += bytes(line);
+    EXPECT_EQ(taken, room);
+
+    const std::vector<std::string> over = notes_of(static_cast<int>(count), a, b + 1);
+    ASSERT_EQ(over.size(), count + 2);
+    EXPECT_EQ(over.back(), prefix + "1 more note left out");
+}
+
 // A word of 100,000 bytes (the system takes 128 KiB in one argument) in
 // each place of the command line, or of 60,000 in a chart info file, gets the answer a
 // short wrong word gets, the word shown cut at 60 bytes: no field reads

@@ -264,6 +264,16 @@ const FormCase forms[] = {
      "-qb Jul 20 1969 10:56pm DT +5:00  73:57W 40:45N"},
     {"Meridian", "@AI780\n-qb Feb 12 1809 6:54am ST M85W44 85:44W 37:34N\n",
      "-qb Feb 12 1809  6:54am ST +5.429333  85:44W 37:34N"},
+    // A meridian's arc seconds are a fifteenth of a second of time each,
+    // rounded to the nearest: 7 down, 8 up, on either side.
+    {"MeridianSecondsWestDown", "@AI780\n-qb Feb 12 1809 6:54am ST M85:44:07W 85:44W 37:34N\n",
+     "-qb Feb 12 1809  6:54am ST +5.429333  85:44W 37:34N"},
+    {"MeridianSecondsWestUp", "@AI780\n-qb Feb 12 1809 6:54am ST M85:44:08W 85:44W 37:34N\n",
+     "-qb Feb 12 1809  6:54am ST +5.429500  85:44W 37:34N"},
+    {"MeridianSecondsEastDown", "@AI780\n-qb Aug 21 1978 2:40am ST M11:34:07E 11:34E 48:08N\n",
+     "-qb Aug 21 1978  2:40am ST -0.462667  11:34E 48:08N"},
+    {"MeridianSecondsEastUp", "@AI780\n-qb Aug 21 1978 2:40am ST M11:34:08E 11:34E 48:08N\n",
+     "-qb Aug 21 1978  2:40am ST -0.462833  11:34E 48:08N"},
     {"LocalMeanTime", "@AI780\n-qb Aug 21 1978 2:40am ST LMT 11:34E 48:08N\n",
      "-qb Aug 21 1978  2:40am ST LMT  11:34E 48:08N"},
     {"TwentyFourHoursIsMeanTime", "@AI780\n-qb Aug 21 1978 2:40am ST 24:00W 11:34E 48:08N\n",
@@ -291,6 +301,8 @@ const FormCase forms[] = {
      "-qb Jul 20 1969 10.562667pm DT +5:00  73:57W 40:45N"},
     {"FractionAtTheEnd", "@AI780\n-qb Jul 20 1969 22:56:15.5 DT 5W 73:57:30.5W 40:45:10.4N\n",
      "-qb Jul 20 1969 10.562667pm DT +5:00  73.575167W 40.451667N"},
+    {"DecimalLastSecondOfTheHour", "@AI780\n-qb Aug 21 1978 2.599833am ST 1E 11:34E 48:08N\n",
+     "-qb Aug 21 1978  2.599833am ST -1:00  11:34E 48:08N"},
     {"LastHalfSecond", "@AI780\n-qb Dec 24 2001 11:59:59.9pm ST 0W 21:53W 64:08N\n",
      "-qb Dec 24 2001 11.599833pm ST +0:00  21:53W 64:08N"},
     {"Noon", "@AI780\n-qb Aug 21 1978 N ST 1E 11:34E 48:08N\n",
@@ -451,11 +463,22 @@ TEST(LaterFiles, Refusals)
          nullptr},
         {"@AI780\n-qb Aug 21 1978 2:40:60am ST 1E 11:34E 48:08N\n",
          "astrolog: chart.as: -qb: time '2:40:60am' has minutes or seconds of 60 or more\n"},
+        {"@AI780\n-qb Aug 21 1978 2:60am ST 1E 11:34E 48:08N\n",
+         "astrolog: chart.as: -qb: time '2:60am' has minutes or seconds of 60 or more\n"},
+        {"@AI780\n-qb Aug 21 1978 2.600000am ST 1E 11:34E 48:08N\n",
+         "astrolog: chart.as: -qb: time '2.600000am' has minutes or seconds of 60 or more\n"},
         {"@AI780\n-qb Aug 21 1978 2:40am ST 1X 11:34E 48:08N\n",
          "astrolog: chart.as: -qb: zone '1X' is not a zone name or written like 1E, 5:30E, 3:00W or "
          "-1:00\n"},
         {"@AI780\n-qb Aug 21 1978 2:40am ST 24:01W 11:34E 48:08N\n",
          "astrolog: chart.as: -qb: zone '24:01W' is more than 24 hours from Greenwich\n"},
+        // A word for daylight saving time is letters only.
+        {"@0103\n-qb Aug 21 1978 2.40am ST 1:00E 11:34E 48:08N\n-z0 D1\n",
+         "astrolog: chart.as: D1: unknown switch\n"},
+        // A meridian names its side.
+        {"@AI780\n-qb Feb 12 1809 6:54am ST M85:44 85:44W 37:34N\n",
+         "astrolog: chart.as: -qb: zone 'M85:44' is not a zone name or written like 1E, 5:30E, 3:00W or "
+         "-1:00\n"},
         {"@AI780\n-qb Aug 21 1978 2:40am ST W 11:34E 48:08N\n",
          "astrolog: chart.as: -qb: zone 'W' is not a zone name or written like 1E, 5:30E, 3:00W or "
          "-1:00\n"},

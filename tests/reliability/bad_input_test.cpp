@@ -496,6 +496,10 @@ std::vector<BadCase> bad_cases()
         {"astrolog_killed_after_its_listing",
          with_chart([](const Scratch& d) { put_script(d, "astrolog", "cat listing.txt\nkill -TERM $$\n"); }),
          {"chart.dat"}, astrolog_failed("chart.dat", "killed by signal 15"), 1, {{"vemta.tmp", file_entry(natal)}}},
+        // Signal 1, whose wait status is 1.
+        {"astrolog_hung_up_after_its_listing",
+         with_chart([](const Scratch& d) { put_script(d, "astrolog", "cat listing.txt\nkill -HUP $$\n"); }),
+         {"chart.dat"}, astrolog_failed("chart.dat", "killed by signal 1"), 1, {{"vemta.tmp", file_entry(natal)}}},
         {"astrolog_fails_on_an_odd_name",
          [](const Scratch& d) {
              d.write("-my chart %s.dat", chart_info);

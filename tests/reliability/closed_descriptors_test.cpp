@@ -107,6 +107,37 @@ TEST_P(ClosedDescriptors, NoFileTakesTheirPlace)
               "");
 }
 
+// With one open file allowed, /dev/null cannot be put on a second closed
+// descriptor (the program's loader has used the first and let it go): the
+// run ends at once with status 1 and leaves every file as it was.
+class NoRoomForDevNull : public ::testing::TestWithParam<Program> {};
+
+TEST_P(NoRoomForDevNull, TheRunEndsAtOnce)
+{
+    if (VEMTA_SANITIZED)
+        GTEST_SKIP() << "the sanitizer runtime needs descriptors of its own to start";
+    const Program& program = GetParam();
+    for (const std::vector<int>& closed : {std::vector<int>{0, 1}, std::vector<int>{0, 2}}) {
+        SCOPED_TRACE(closed.back());
+        Scratch dir;
+        set_up(dir);
+        const Tree before = snapshot(dir.dir());
+        GuardedRun run;
+        run.program = program.path;
+        run.args = program.args;
+        run.closed_descriptors = closed;
+        run.open_files_limit = 1;
+        GuardedResult r = run_guarded(run, dir.dir());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(tree_difference(before, snapshot(dir.dir())), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NoRoomForDevNull, ::testing::ValuesIn(programs()),
+                         [](const auto& info) { return info.param.name; });
+
 INSTANTIATE_TEST_SUITE_P(Table, ClosedDescriptors,
                          ::testing::Combine(::testing::ValuesIn(programs()),
                                             ::testing::ValuesIn(closings)),

@@ -163,3 +163,31 @@ TEST(KilledRun, ItsAstrologWritesIntoAFileNobodyReads)
 }
 
 }  // namespace
+
+namespace {
+
+// Astrolog starts with no signal blocked, whatever vemta holds back while
+// it waits for it: a stop signal sent to Astrolog itself ends it.  The
+// stand-in is a Perl script, as the shell unblocks every signal itself.
+TEST(AstrologStarted, WithNoSignalBlocked)
+{
+    Scratch dir;
+    dir.write_local_config();
+    dir.write("chart.dat", chart_info);
+    dir.write("listing.txt", natal);
+    dir.write("astrolog", "#!/usr/bin/perl\n"
+                          "open(my $status, '<', '/proc/self/status') or die;\n"
+                          "open(my $mask, '>', 'mask.txt') or die;\n"
+                          "while (<$status>) { print $mask $_ if /^SigBlk/ }\n"
+                          "close $mask;\n"
+                          "open(my $listing, '<', 'listing.txt') or die;\n"
+                          "print while <$listing>;\n");
+    make_executable(dir.path("astrolog"));
+    GuardedRun run;
+    run.args = {"chart.dat"};
+    GuardedResult r = run_guarded(run, dir.dir());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(dir.read("mask.txt"), "SigBlk:\t0000000000000000\n");
+}
+
+}  // namespace

@@ -33,6 +33,7 @@ GuardedResult run_guarded(const GuardedRun& run, const fs::path& dir)
     options.stdin_text = run.stdin_text;
     options.stdin_fd = run.stdin_fd;
     options.file_size_limit = run.file_size_limit;
+    options.open_files_limit = run.open_files_limit;
     options.ignore_file_size_signal = run.ignore_file_size_signal;
     options.alarm_after_ms = run.alarm_after_ms;
     options.stdout_fd = run.stdout_fd;

@@ -27,6 +27,7 @@ struct GuardedRun {
     std::optional<std::string> stdin_text;    // standard input from a pipe
     int stdin_fd = -1;                        // else from this descriptor
     long file_size_limit = -1;                // RLIMIT_FSIZE; -1: none
+    long open_files_limit = -1;               // RLIMIT_NOFILE; -1: none
     bool ignore_file_size_signal = false;     // SIGXFSZ ignored
     int alarm_after_ms = 0;                   // a real-time timer armed at the start
     int stdout_fd = -1;                       // standard output into this descriptor

@@ -266,3 +266,25 @@ TEST(WheelPicture, ABareSvgListsTheCompactLabelsPositions)
     EXPECT_NE(svg.find(">Positions:  ☉ 5♎20  ☿ 15♎03  ♇ 15♎10<"), std::string::npos);
     EXPECT_EQ(html.find("Positions:"), std::string::npos);
 }
+
+// A title longer than a line of the listing (254 bytes) comes in two
+// pieces: the picture names the chart with every byte of the first, and
+// the second stands where the date would.
+TEST(WheelPicture, ATitleLongerThanALineIsNamedByItsFirstPiece)
+{
+    Scratch dir;
+    set_up(dir);
+    const std::string title = "Astrolog 5.40 chart for ";
+    const std::string natal = fixture("natal.txt");
+    dir.write("long.txt", title + std::string(276, 'N') + natal.substr(natal.find('\n')));
+    GuardedRun run;
+    run.program = WHEEL_BINARY;
+    run.args = {"long.txt", "p.svg"};
+    GuardedResult r = run_guarded(run, dir.dir());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string svg = dir.read("p.svg").value_or("");
+    const std::string first(254 - title.size(), 'N');
+    const std::string second(276 - first.size(), 'N');
+    EXPECT_NE(svg.find("<title>Chart wheel: " + first + "</title>\n"), std::string::npos);
+    EXPECT_NE(svg.find("<desc>The chart " + first + " (" + second + ")"), std::string::npos);
+}
