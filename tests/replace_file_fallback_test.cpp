@@ -118,7 +118,9 @@ TEST(UnnamedFilesRefused, HiddenNameInsteadOrTheDirectorysError)
 
 // Without a rename that never replaces, a new name is linked and the
 // hidden one removed; a name that exists meanwhile is kept, and any other
-// error of the rename refuses the file.
+// error of the rename refuses the file.  (A file made under a hidden name,
+// as where unnamed files fail: an unnamed one takes a free name by its
+// link, with no rename.)
 TEST(RenameWithoutReplacingRefused, LinkInsteadOrTheError)
 {
     struct Case {
@@ -139,7 +141,9 @@ TEST(RenameWithoutReplacingRefused, LinkInsteadOrTheError)
         if (c.taken)
             dir.write("out", "old\n");
         ReplacementFile file;
+        unnamed_file_error = EOPNOTSUPP;
         ASSERT_TRUE(file.open(dir.path("out").c_str(), IfExists::keep, SyncData::no));
+        unnamed_file_error = 0;
         ASSERT_TRUE(write_all(file.fd(), "new\n"));
         rename_error = c.error;
         errno = 0;
