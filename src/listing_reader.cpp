@@ -13,6 +13,7 @@
 
 #include "listing_format.h"
 #include "utils.h"
+#include "word_hash.h"
 
 namespace {
 
@@ -193,31 +194,18 @@ constexpr std::array<LabelWord, label_word_count> label_words = [] {
     return words;
 }();
 
-// The hash of a word: its top bits after a multiplication, with the first
-// odd multiplier from a fixed start that gives every label word a slot of
-// its own.
+// The label words' table: 32 slots, looked up by one multiplication.
 constexpr int hash_bits = 5;
 constexpr std::size_t hash_slots = std::size_t{1} << hash_bits;
 static_assert(label_word_count <= hash_slots);
 
 constexpr std::size_t hash_slot(std::uint32_t word, std::uint32_t multiplier)
 {
-    return static_cast<std::uint32_t>(word * multiplier) >> (32 - hash_bits);
+    return word_slot<hash_bits>(word, multiplier);
 }
 
-constexpr std::uint32_t hash_multiplier = [] {
-    for (std::uint32_t multiplier = 0x9E3779B1u;; multiplier += 2) {
-        bool taken[hash_slots] = {};
-        bool distinct = true;
-        for (const LabelWord& label : label_words) {
-            std::size_t slot = hash_slot(label.word, multiplier);
-            distinct = distinct && !taken[slot];
-            taken[slot] = true;
-        }
-        if (distinct)
-            return multiplier;
-    }
-}();
+constexpr std::uint32_t hash_multiplier =
+    distinct_multiplier<hash_bits>(label_words, [](const LabelWord& label) { return label.word; });
 
 // For each slot, the label word there; a slot without one holds a word of
 // zero bytes, which no four bytes from a label's first letter on equal.

@@ -2,6 +2,7 @@
 #include "utils.h"
 #include "manual_address.h"
 #include "listing_format.h"
+#include "word_hash.h"
 
 #include <algorithm>
 #include <array>
@@ -63,9 +64,7 @@ int decimal_number(std::string_view text, int count)
 // A listing names a sign on nearly every line it reads.  Comparing the text
 // with the abbreviations one after the other ends at a place that changes
 // from line to line, which the processor cannot foresee; so the three
-// letters are read as one number and looked up in a table of 32 slots,
-// with the first odd multiplier from a fixed start that gives every sign a
-// slot of its own.
+// letters are read as one number and looked up in a table of 32 slots.
 constexpr std::size_t sign_size = 3;
 static_assert(std::all_of(sign_abbreviations.begin(), sign_abbreviations.end(),
                           [](std::string_view sign) { return sign.size() == sign_size; }));
@@ -82,22 +81,10 @@ constexpr std::size_t sign_slot_count = std::size_t{1} << sign_hash_bits;
 
 constexpr std::size_t sign_slot(std::uint32_t key, std::uint32_t multiplier)
 {
-    return static_cast<std::uint32_t>(key * multiplier) >> (32 - sign_hash_bits);
+    return word_slot<sign_hash_bits>(key, multiplier);
 }
 
-constexpr std::uint32_t sign_multiplier = [] {
-    for (std::uint32_t multiplier = 0x9E3779B1u;; multiplier += 2) {
-        bool taken[sign_slot_count] = {};
-        bool distinct = true;
-        for (std::string_view sign : sign_abbreviations) {
-            std::size_t slot = sign_slot(packed_sign(sign), multiplier);
-            distinct = distinct && !taken[slot];
-            taken[slot] = true;
-        }
-        if (distinct)
-            return multiplier;
-    }
-}();
+constexpr std::uint32_t sign_multiplier = distinct_multiplier<sign_hash_bits>(sign_abbreviations, packed_sign);
 
 // A slot's sign and its letters as one number.  An empty slot holds the
 // number of three zero bytes, which name no sign either.
