@@ -61,10 +61,6 @@ double advance(unsigned code_point, bool bold)
     return bold ? 1.1670 : 1.0698;
 }
 
-}  // namespace
-
-namespace {
-
 // The baseline of a line of text whose box is centred on `centre`.
 double baseline_of_centred(const Point& centre, double font_size)
 {
