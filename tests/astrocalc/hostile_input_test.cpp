@@ -77,10 +77,12 @@ TEST(HostileInput, ZoneAndEphemerisFilesAreNotWrittenOver)
             EXPECT_EQ(run.status, 1);
             EXPECT_EQ(run.err, "astrolog: -o: link is read in this run and is not written over\n");
             EXPECT_EQ(run.out, "");
-            EXPECT_EQ(fs::hard_link_count(c.target), before.st_nlink);
+            // The link still names the file.  (Its count of links is no
+            // measure: other tests link to the same system files meanwhile.)
+            EXPECT_TRUE(fs::equivalent(c.target, scratch.path("link")));
         } else {
             EXPECT_EQ(run.status, 0) << run.err;
-            EXPECT_EQ(fs::hard_link_count(c.target), before.st_nlink - 1);
+            EXPECT_FALSE(fs::equivalent(c.target, scratch.path("link")));
             EXPECT_EQ(scratch.read("link").value_or("").rfind("@0102", 0), 0u);
         }
     }

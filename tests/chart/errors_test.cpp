@@ -3,6 +3,8 @@
 // its bytes).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "chart_support.h"
 
 namespace {
@@ -318,13 +320,20 @@ TEST(Replacing, NeverAFileTheRunReads)
         std::filesystem::create_hard_link(target, scratch.path(name), error);
         if (error)
             GTEST_SKIP() << "no hard link to " << target << ": " << error.message();
-        const auto before = std::filesystem::hard_link_count(target);
+        // The file itself as it was; its count of links is no measure, as
+        // other tests link to the same system files meanwhile.
+        struct stat before {};
+        ASSERT_EQ(::stat(target.c_str(), &before), 0);
         RunResult run = run_chart({"--date", "1992-10-05", "--time", "06:30", "--place", "Berlin, DE",
                                    "--force", name},
                                   scratch.dir());
         EXPECT_EQ(run.err, "vemta-chart: " + name + " is read in this run and is not written over\n");
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(std::filesystem::hard_link_count(target), before);
+        struct stat after {};
+        ASSERT_EQ(::stat(target.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(after.st_mtime, before.st_mtime);
         EXPECT_TRUE(std::filesystem::equivalent(target, scratch.path(name)));
     }
 }
