@@ -7,7 +7,7 @@
 // unnamed file fails with the error a case chooses, as such a file system
 // or kernel answers; every other call goes through.  renameat2 is wrapped
 // the same way, for a file system or kernel without a rename that never
-// replaces.
+// replaces, and linkat, for a link that the file system refuses.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -30,6 +30,8 @@ namespace {
 int unnamed_file_error = 0;
 // The error that renameat2 fails with; 0 lets it through.
 int rename_error = 0;
+// The error that linkat fails with; 0 lets it through.
+int link_error = 0;
 
 }  // namespace
 
@@ -62,6 +64,17 @@ extern "C" int __wrap_renameat2(int from_dir, const char* from, int to_dir, cons
         return -1;
     }
     return __real_renameat2(from_dir, from, to_dir, to, flags);
+}
+
+extern "C" int __real_linkat(int from_dir, const char* from, int to_dir, const char* to, int flags);
+
+extern "C" int __wrap_linkat(int from_dir, const char* from, int to_dir, const char* to, int flags)
+{
+    if (link_error != 0) {
+        errno = link_error;
+        return -1;
+    }
+    return __real_linkat(from_dir, from, to_dir, to, flags);
 }
 
 namespace {
@@ -162,6 +175,33 @@ TEST(RenameWithoutReplacingRefused, LinkInsteadOrTheError)
         file.discard();
         EXPECT_EQ(names_in(dir.dir()), c.taken || c.placed ? std::set<std::string>{"out"}
                                                            : std::set<std::string>{});
+    }
+}
+
+// An unnamed file that cannot be linked into its directory (too many
+// links, no room for the name) fails the commit with that error, whether
+// the name is free or another file is to be replaced, and leaves the
+// directory as it was.
+TEST(UnnamedFileNotLinked, TheCommitFails)
+{
+    for (bool taken : {false, true}) {
+        SCOPED_TRACE(taken ? "replacing a file" : "a new name");
+        Scratch dir;
+        if (taken)
+            dir.write("out", "old\n");
+        ReplacementFile file;
+        ASSERT_TRUE(file.open(dir.path("out").c_str(), IfExists::replace, SyncData::no));
+        ASSERT_TRUE(write_all(file.fd(), "new\n"));
+        link_error = EMLINK;
+        errno = 0;
+        const bool committed = file.commit();
+        const int error = errno;
+        link_error = 0;
+        EXPECT_FALSE(committed);
+        EXPECT_EQ(error, EMLINK);
+        file.discard();
+        EXPECT_EQ(dir.read("out"), taken ? std::optional<std::string>("old\n") : std::nullopt);
+        EXPECT_EQ(names_in(dir.dir()), taken ? std::set<std::string>{"out"} : std::set<std::string>{});
     }
 }
 
