@@ -1,6 +1,8 @@
 // report: timing and report lines.
 #include "report.h"
 
+#include <bit>
+#include <charconv>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -24,19 +26,95 @@ std::int64_t total_months(int rhythm, std::int64_t d, std::int64_t hs)
     return quotient;
 }
 
+namespace {
+
+// Appends `value` right-aligned in a field of at least `width` characters,
+// as printf writes it with that width.
+void append_integer(std::string& out, std::int64_t value, std::size_t width)
+{
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    auto length = static_cast<std::size_t>(end - digits);
+    if (length < width)
+        out.append(width - length, ' ');
+    out.append(digits, length);
+}
+
+// The tenths in `magnitude` (not negative), rounded to the nearest whole
+// number and a tie to the even one, as printf rounds the value's exact
+// binary form.  A double is a whole number of 53 bits times a power of two;
+// below 10^15 that power is 2^-3 or smaller, so ten times the whole number
+// (less than 2^57) shifted right by the power's exponent is the exact count
+// of tenths, and the bits shifted out say how to round.  Returns false from
+// 10^15 on, and for what is no number.
+bool exact_tenths(double magnitude, std::uint64_t& tenths)
+{
+    if (!(magnitude < 1e15))
+        return false;
+    auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    std::uint64_t exponent_bits = bits >> 52;
+    std::uint64_t whole = bits & ((std::uint64_t{1} << 52) - 1);
+    int shift = 1074;  // of a subnormal number, which is far below a tenth
+    if (exponent_bits != 0) {
+        whole |= std::uint64_t{1} << 52;
+        shift = 1075 - static_cast<int>(exponent_bits);
+    }
+    // Ten times the value is less than 2^57 / 2^60, an eighth, and rounds to 0.
+    if (shift >= 60) {
+        tenths = 0;
+        return true;
+    }
+    std::uint64_t scaled = whole * 10;
+    std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    std::uint64_t rest = scaled & ((half << 1) - 1);
+    tenths = scaled >> shift;
+    if (rest > half || (rest == half && tenths % 2 == 1))
+        ++tenths;
+    return true;
+}
+
+// Appends what format_percent gives.
+void append_percent(std::string& out, double value)
+{
+    std::uint64_t tenths = 0;
+    if (!exact_tenths(std::fabs(value), tenths)) {
+        // A negative value whose text has no digit but zeros shows as 0.
+        char text[400];
+        std::snprintf(text, sizeof text, "%4.1f", value);
+        bool all_zeros = true;
+        for (const char* p = text; *p != '\0'; ++p)
+            all_zeros = all_zeros && !(*p >= '1' && *p <= '9');
+        if (std::signbit(value) && all_zeros)
+            std::snprintf(text, sizeof text, "%4.1f", 0.0);
+        out.append(text);
+        return;
+    }
+    // The sign, the whole part, the point and the tenth, right-aligned in
+    // four places; a value that rounds to zero has no sign.
+    char text[24];
+    char* end = text + sizeof text;
+    char* start = end;
+    *--start = static_cast<char>('0' + tenths % 10);
+    *--start = '.';
+    std::uint64_t whole = tenths / 10;
+    do {
+        *--start = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (std::signbit(value) && tenths != 0)
+        *--start = '-';
+    auto length = static_cast<std::size_t>(end - start);
+    if (length < 4)
+        out.append(4 - length, ' ');
+    out.append(start, length);
+}
+
+}  // namespace
+
 std::string format_percent(double value)
 {
-    char text[400];
-    std::snprintf(text, sizeof text, "%4.1f", value);
-    if (std::signbit(value)) {
-        bool all_zeros = true;
-        for (const char* p = text; *p != '\0'; ++p) {
-            if (*p >= '1' && *p <= '9')
-                all_zeros = false;
-        }
-        if (all_zeros)
-            std::snprintf(text, sizeof text, "%4.1f", 0.0);
-    }
+    std::string text;
+    append_percent(text, value);
     return text;
 }
 
@@ -99,20 +177,48 @@ std::vector<BodyTiming> time_bodies(const ChartTables& tables, int rhythm, int c
 void print_report(const std::vector<BodyTiming>& timings, const std::string& input_name,
                   int rhythm, int chiron_missing)
 {
-    std::fputs("\nVemtarascope 1.1\n", stdout);
-    std::fputs("-----------------------------------------------------------------------------\n",
-               stdout);
-    std::printf("(file: %s, rhythm: %d years)\n", printable_name(input_name).c_str(), rhythm);
+    // The report is put together first and written at once: a line of
+    // printf's formats costs many times what its pieces cost.
+    std::string text =
+        "\nVemtarascope 1.1\n"
+        "-----------------------------------------------------------------------------\n"
+        "(file: ";
+    text.reserve(text.size() + input_name.size() + 100 * (timings.size() + 1));
+    text += printable_name(input_name);
+    text += ", rhythm: ";
+    append_integer(text, rhythm, 0);
+    text += " years)\n";
 
+    // Sun :  3Y 1M  H 2 1292': [ 2]  <- 570'(44.1%)->  Sun   <- 722'(55.9%)->  [ 1]
     for (const BodyTiming& t : timings) {
         std::string label = std::to_string(t.body);
         number2planet(label);
-        std::printf("%s: %2" PRId64 "Y%2" PRId64 "M  H%2" PRId64 " %4" PRId64 "': [%2" PRId64
-                    "]  <-%4" PRId64 "'(%s%%)->  %s  <-%4" PRId64 "'(%s%%)->  [%2" PRId64 "]\n",
-                    label.c_str(), t.years, t.months, t.house, t.house_size, t.house, t.to_next,
-                    format_percent(t.to_next_percent).c_str(), label.c_str(), t.from_own,
-                    format_percent(t.from_own_percent).c_str(), t.previous_house);
+        text += label;
+        text += ": ";
+        append_integer(text, t.years, 2);
+        text += 'Y';
+        append_integer(text, t.months, 2);
+        text += "M  H";
+        append_integer(text, t.house, 2);
+        text += ' ';
+        append_integer(text, t.house_size, 4);
+        text += "': [";
+        append_integer(text, t.house, 2);
+        text += "]  <-";
+        append_integer(text, t.to_next, 4);
+        text += "'(";
+        append_percent(text, t.to_next_percent);
+        text += "%)->  ";
+        text += label;
+        text += "  <-";
+        append_integer(text, t.from_own, 4);
+        text += "'(";
+        append_percent(text, t.from_own_percent);
+        text += "%)->  [";
+        append_integer(text, t.previous_house, 2);
+        text += "]\n";
     }
     if (chiron_missing == 1)
-        std::fputs("\aChiron was not found!\n", stdout);
+        text += "\aChiron was not found!\n";
+    std::fwrite(text.data(), 1, text.size(), stdout);
 }

@@ -1,6 +1,12 @@
 // Tests of the timing and the report lines.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
 #include "report.h"
 
 TEST(Report, TotalMonths)
@@ -38,6 +44,50 @@ TEST(Report, Percentages)
         {2.0 / 3.0 * 100.0, "66.7"}, {1e20, "100000000000000000000.0"}};
     for (auto [value, text] : cases)
         EXPECT_EQ(format_percent(value), text) << value;
+}
+
+namespace {
+
+// A percentage as printf writes it with "%4.1f", without a sign on a zero.
+std::string printf_percent(double value)
+{
+    char text[400];
+    std::snprintf(text, sizeof text, "%4.1f", value);
+    std::string s = text;
+    if (std::signbit(value) && s.find_first_of("123456789") == std::string::npos)
+        s = " 0.0";
+    return s;
+}
+
+}  // namespace
+
+// The percentages are rounded from the double's exact binary value, as
+// printf rounds: every share of arcs a house can give, halves of tenths that
+// a double holds exactly, the values on either side of them, and the edges
+// of the range written without printf.
+TEST(Report, PercentagesAsPrintfRoundsThem)
+{
+    std::vector<double> values;
+    for (std::int64_t d = -300; d <= 21600; d += 7)
+        for (std::int64_t hs = 1; hs <= 21600; hs += 97)
+            values.push_back(static_cast<double>(d * 100) / static_cast<double>(hs));
+    for (int k = -4000; k <= 4000; ++k) {
+        double tie = (k + 0.5) / 10.0 * 1.0;  // near a half of a tenth
+        double exact = k / 4.0;                // x.25, x.5, x.75: exact in binary
+        for (double v : {tie, exact}) {
+            values.push_back(v);
+            values.push_back(std::nextafter(v, 1e300));
+            values.push_back(std::nextafter(v, -1e300));
+        }
+    }
+    for (double v : {0.05, 0.15, 0.95, 9.95, 99.95, 999.95, 1e-320, 4.9e-324, 0.049999999999999996,
+                     999999999999999.9, 1e15, -1e15, 1e15 - 0.125, 123456789012345.6, 1e300,
+                     std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN()})
+        for (double sign : {1.0, -1.0})
+            values.push_back(sign * v);
+    for (double v : values)
+        ASSERT_EQ(format_percent(v), printf_percent(v)) << std::hexfloat << v;
 }
 
 namespace {
