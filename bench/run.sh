@@ -14,6 +14,7 @@
 #   --build-dir DIR   where the Release build goes (default: build-bench)
 #   --keep            keep the scratch directory and say where it is
 #   --archive N       charts in the archive (6.); 0 leaves it out
+#   --no-pin          measure 1. and 2. on whatever CPUs the system picks
 #
 # VEMTA_BENCH_CMAKE_ARGS adds arguments to the configuration of the build;
 # quotes group words, as on a command line:
@@ -49,9 +50,18 @@
 #      and the time for a million at that rate
 #
 # The commands compared run in rounds, each round one hyperfine run of all
-# of them, so that a change of load on the machine hits both sides.  A time
-# is the median of the rounds' medians, shown with the lowest and highest
-# round; a ratio is the median of the rounds' ratios.
+# of them, so that a change of load on the machine hits both sides, every
+# second round in the opposite order.  A time is the median of the rounds'
+# medians, shown with the lowest and highest round; a ratio is the median
+# of the rounds' ratios.
+#
+# Pinned: 1. and 2. time programs that start, do well under a millisecond's
+# work and end, and there the system's choice of CPUs costs more than the
+# difference measured: a program that starts another is woken on a CPU that
+# has gone idle meanwhile, and in a virtual machine that wake-up alone can
+# take a tenth of a millisecond, more in one round than the next.  So these
+# rounds run under taskset on one CPU, where every command pays only for
+# its own work; the chart run's floor is shown unpinned too.
 # Exit status: 0 when everything ran, 77 when a tool is missing, else 1.
 set -euo pipefail
 
@@ -65,6 +75,7 @@ astrolog=""
 build_dir="$root/build-bench"
 keep=0
 archive=""
+pin=1
 while [ $# -gt 0 ]; do
     case "$1" in
         --smoke) smoke=1 ;;
@@ -73,6 +84,7 @@ while [ $# -gt 0 ]; do
         --build-dir) build_dir=$2; shift ;;
         --keep) keep=1 ;;
         --archive) archive=$2; shift ;;
+        --no-pin) pin=0 ;;
         -h | --help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
         *) echo "bench: unknown argument $1 (try --help)" >&2; exit 1 ;;
     esac
@@ -87,6 +99,8 @@ for tool in hyperfine swetest /usr/bin/time xargs awk valgrind taskset; do
 done
 
 cores=$(nproc)
+# The CPU that 1. and 2. run on: the last that this process may use.
+pin_cpu=$(taskset -pc $$ | sed 's/.*[ ,-]//')
 if [ $smoke -eq 1 ]; then
     # rounds, runs per round, warm-up runs per round
     small=(1 3 1); large=(1 2 0); batch_plan=(1 1 0)
@@ -159,27 +173,41 @@ make_workdir() {
 }
 
 prepare_args=()
+pin_args=()
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # measure DIR OUTPUT PLAN CMD...: PLAN is "ROUNDS RUNS WARMUP"; the words
-# of the array prepare_args (such as --prepare CMD) go to hyperfine too.  Leaves the
-# median of each round for command i (from 1) in $scratch/round-medians.i,
-# one line per round, and sets t[i], lo[i], hi[i]: the median, lowest and
-# highest of them, in seconds.
+# of the array prepare_args (such as --prepare CMD) go to hyperfine too,
+# and hyperfine runs under the words of the array pin_args (taskset -c N
+# while the start of a program is measured; see "pinned" below).  Every
+# second round takes the commands in the opposite order, so that a command
+# is not always the one that runs first, or after the same other.  Leaves
+# the median of each round for command i (from 1) in
+# $scratch/round-medians.i, one line per round, and sets t[i], lo[i],
+# hi[i]: the median, lowest and highest of them, in seconds.
 measure() {
     local dir=$1 output=$2
     local -a plan
     read -r -a plan <<<"$3"
     shift 3
-    local i
+    local -a commands=("$@") order
+    local i round row
     for i in $(seq $#); do : >"$scratch/round-medians.$i"; done
-    for _ in $(seq "${plan[0]}"); do
-        (cd "$dir" && hyperfine -N --style none --output="$output" "${prepare_args[@]}" --runs "${plan[1]}" \
-            --warmup "${plan[2]}" --export-csv "$scratch/round.csv" "$@" >"$scratch/hyperfine.log" 2>&1) ||
-            { cat "$scratch/hyperfine.log" >&2; echo "bench: a measured command failed in $dir" >&2; exit 1; }
-        # Column 4 of hyperfine's CSV is the median.
+    for round in $(seq "${plan[0]}"); do
+        order=()
         for i in $(seq $#); do
-            awk -F, -v row=$((i + 1)) 'NR == row { print $4 }' "$scratch/round.csv" >>"$scratch/round-medians.$i"
+            if [ $((round % 2)) -eq 1 ]; then order+=("${commands[i - 1]}"); else order=("${commands[i - 1]}" "${order[@]}"); fi
+        done
+        (cd "$dir" && "${pin_args[@]}" hyperfine -N --style none --output="$output" "${prepare_args[@]}" \
+            --runs "${plan[1]}" --warmup "${plan[2]}" --export-csv "$scratch/round.csv" "${order[@]}" \
+            >"$scratch/hyperfine.log" 2>&1) ||
+            { cat "$scratch/hyperfine.log" >&2; echo "bench: a measured command failed in $dir" >&2; exit 1; }
+        # Column 4 of hyperfine's CSV is the median; command i is on row
+        # i + 1, or counted from the end in a round of the opposite order.
+        for i in $(seq $#); do
+            row=$((i + 1))
+            [ $((round % 2)) -eq 0 ] && row=$(($# - i + 2))
+            awk -F, -v row=$row 'NR == row { print $4 }' "$scratch/round.csv" >>"$scratch/round-medians.$i"
         done
     done
     t=(0) lo=(0) hi=(0)
@@ -320,10 +348,16 @@ echo "vemta benchmark$([ $smoke -eq 1 ] && echo ' (smoke run: tiny sizes, few ru
 echo "machine: $cores cores, $(uname -sr), $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)"
 echo "vemta: $vemta ($(file -b "$vemta" 2>/dev/null | grep -o 'dynamically linked\|static-pie linked\|statically linked' || echo '?'))"
 echo "scratch (temporary files): $scratch, on $(df -T "$scratch" | awk 'NR == 2 { print $2 }')"
+if [ $pin -eq 1 ]; then
+    echo "1. and 2. pinned to CPU $pin_cpu (taskset -c $pin_cpu); --no-pin leaves the choice to the system"
+else
+    echo "1. and 2. not pinned (--no-pin)"
+fi
 echo "$(hyperfine --version); $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo
 
 # 1. A text listing against cat.
+[ $pin -eq 1 ] && pin_args=(taskset -c "$pin_cpu")
 one="$scratch/one"
 make_workdir "$one"
 cp "$listing" "$one/listing.txt"
@@ -410,10 +444,21 @@ if [ $have_calculator -eq 1 ] && [ -f "$chart" ]; then
     else
         echo "   vemta-wheel: not beside $vemta, not measured"
     fi
+    if [ $pin -eq 1 ]; then
+        # The chart run and its floor once more, on the CPUs the system
+        # picks, for comparison.
+        pin_args=()
+        measure "$two" null "${small[*]}" "$vemta natal.dat" "$calc_cmd" "$vemta natal-listing.txt"
+        pin_args=(taskset -c "$pin_cpu")
+        echo "   not pinned, in rounds of their own: the chart run / its floor $(pfloor 1 3 2)" \
+            "(vemta natal.dat $(ms "${t[1]}"), the calculator $(ms "${t[2]}"), vemta natal-listing.txt $(ms "${t[3]}"))"
+    fi
 else
     echo "2. skipped: no chart calculator built (astrocalc/) or no examples/natal.dat"
 fi
 echo
+
+pin_args=()
 
 # 3. Growth with the size of the listing, and throughput against grep.
 three="$scratch/three"
