@@ -183,7 +183,6 @@ void print_report(const std::vector<BodyTiming>& timings, const std::string& inp
         "\nVemtarascope 1.1\n"
         "-----------------------------------------------------------------------------\n"
         "(file: ";
-    text.reserve(text.size() + input_name.size() + 100 * (timings.size() + 1));
     text += printable_name(input_name);
     text += ", rhythm: ";
     append_integer(text, rhythm, 0);
