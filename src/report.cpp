@@ -1,6 +1,7 @@
 // report: timing and report lines.
 #include "report.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cinttypes>
@@ -35,8 +36,7 @@ void append_integer(std::string& out, std::int64_t value, std::size_t width)
     char digits[24];
     char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     auto length = static_cast<std::size_t>(end - digits);
-    if (length < width)
-        out.append(width - length, ' ');
+    out.append(width - std::min(width, length), ' ');
     out.append(digits, length);
 }
 
@@ -104,8 +104,7 @@ void append_percent(std::string& out, double value)
     if (std::signbit(value) && tenths != 0)
         *--start = '-';
     auto length = static_cast<std::size_t>(end - start);
-    if (length < 4)
-        out.append(4 - length, ' ');
+    out.append(4 - std::min<std::size_t>(4, length), ' ');
     out.append(start, length);
 }
 
