@@ -53,14 +53,13 @@ bool exact_tenths(double magnitude, std::uint64_t& tenths)
         return false;
     auto bits = std::bit_cast<std::uint64_t>(magnitude);
     std::uint64_t exponent_bits = bits >> 52;
-    std::uint64_t whole = bits & ((std::uint64_t{1} << 52) - 1);
-    int shift = 1074;  // of a subnormal number, which is far below a tenth
-    if (exponent_bits != 0) {
-        whole |= std::uint64_t{1} << 52;
-        shift = 1075 - static_cast<int>(exponent_bits);
-    }
-    // Ten times the value is less than 2^57 / 2^60, an eighth, and rounds to 0.
-    if (shift >= 60) {
+    std::uint64_t whole = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    int shift = 1075 - static_cast<int>(exponent_bits);
+    // Zero and the numbers below 2^-1022 have no leading bit; a shift by
+    // 64 bits or more, which the processor does not make, would leave
+    // nothing of ten times the value (less than 2^57 / 2^64).  All of them
+    // round to 0.
+    if (exponent_bits == 0 || shift >= 64) {
         tenths = 0;
         return true;
     }

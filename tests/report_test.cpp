@@ -81,6 +81,7 @@ TEST(Report, PercentagesAsPrintfRoundsThem)
         }
     }
     for (double v : {0.05, 0.15, 0.95, 9.95, 99.95, 999.95, 1e-320, 4.9e-324, 0.049999999999999996,
+                     0x1p-12, 0x1.fffffffffffffp-12, 0x1p-11, 0x1.8p-4,
                      999999999999999.9, 1e15, 9e15, 1e15 - 0.125, 123456789012345.6, 1e300,
                      std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                      std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN()})
