@@ -439,6 +439,12 @@ TEST(Listing, DateTimeFormatsAndHouseSystemNames)
         {{"=Yt"}, "Wed Nov  1, 1995 14:30 (ST +0:00 GMT)   0:07W 51:30N"},
         {{"=Yd", "=Yt", "_Yd"}, "Wed Nov  1, 1995 14:30 (ST +0:00 GMT)   0:07W 51:30N"},
         {{"-Yt", "-Yt"}, "Wed Nov  1, 1995  2:30pm (ST +0:00 GMT)"},
+        // The hours of midnight and noon on the 12-hour clock.
+        {{"-zt", "0:05"}, "Wed Nov  1, 1995 12:05am (ST +0:00 GMT)"},
+        {{"-zt", "11:59"}, "Wed Nov  1, 1995 11:59am (ST +0:00 GMT)"},
+        {{"-zt", "12:00"}, "Wed Nov  1, 1995 12:00pm (ST +0:00 GMT)"},
+        {{"-zt", "0:05", "=Yt"}, "Wed Nov  1, 1995  0:05 (ST +0:00 GMT)"},
+        {{"-zt", "12:00", "=Yt"}, "Wed Nov  1, 1995 12:00 (ST +0:00 GMT)"},
         {{"-c", "1"}, "    Koch Houses."},
         {{"-c", "Equ"}, "    Equal Houses."},
         {{"-c", "10"}, "    Equal (MC) Houses."},

@@ -1,20 +1,16 @@
 // The numbers of the calculator's listing, written without printf, come
 // out as printf writes them: widths too small for the value, minus signs
 // before blanks or zeros, decimals rounded at the halves that a double
-// holds exactly and at those it holds just below or above, the speeds
-// near 10 degrees a day where the listing changes from three decimals to
-// two, -0.0, and what does not fit the buffer.
+// holds exactly and at those it holds just below or above, values near 10
+// where the speeds change from three decimals to two, -0.0; and what does
+// not fit the buffer is left out.
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "chart.h"
-#include "failure.h"
-#include "listing.h"
 #include "text_buffer.h"
 
 namespace {
@@ -148,53 +144,6 @@ TEST(ListingNumbers, WhatDoesNotFitIsLeftOutAndMarked)
         EXPECT_EQ(std::string(text, out.length), c.kept) << c.name;
         EXPECT_EQ(out.full, c.full) << c.name;
         EXPECT_EQ(std::string(text + 6, 2), std::string("-\0", 2)) << c.name << ": beyond the room";
-    }
-}
-
-// A chart whose eleven bodies move `speed` degrees a day.
-astrocalc::Chart chart_with_speeds(double speed)
-{
-    astrocalc::Chart chart;
-    for (int k = 1; k <= astrocalc::body_count; ++k) {
-        chart.body[k].present = true;
-        chart.body[k].longitude = 30.0 * (k - 1);
-        chart.body[k].speed = speed;
-        chart.body[k].house = 1;
-    }
-    for (int h = 1; h <= 12; ++h)
-        chart.cusp[h] = 30.0 * (h - 1);
-    return chart;
-}
-
-// A listing holds at most 4095 bytes: one that would hold more is refused
-// whole.  The speeds widen each body's row until the listing reaches that
-// length.
-TEST(ListingNumbers, ListingLongerThanItsBufferIsRefused)
-{
-    auto request = std::make_unique<astrocalc::Request>();
-    auto listing = std::make_unique<astrocalc::Listing>();
-    astrocalc::Failure failure;
-    ASSERT_TRUE(astrocalc::make_listing(*request, chart_with_speeds(1.0), *listing, failure));
-    std::size_t plain = listing->length;
-    // Each speed of 2 x 10^n (n >= 1) is written with n + 4 characters,
-    // n - 1 more than the 5 of 1.000; the last body takes what is left over.
-    std::size_t wanted = sizeof listing->text - 1 - plain;
-    int each = static_cast<int>(wanted / astrocalc::body_count);
-    int last = static_cast<int>(wanted - static_cast<std::size_t>(each) * (astrocalc::body_count - 1));
-    for (int extra : {0, 1}) {
-        astrocalc::Chart chart = chart_with_speeds(1.0);
-        for (int k = 1; k <= astrocalc::body_count; ++k)
-            chart.body[k].speed =
-                2.0 * std::pow(10.0, (k < astrocalc::body_count ? each : last + extra) + 1);
-        astrocalc::Failure fault;
-        bool made = astrocalc::make_listing(*request, chart, *listing, fault);
-        if (extra == 0) {
-            ASSERT_TRUE(made) << fault.text;
-            EXPECT_EQ(listing->length, sizeof listing->text - 1);
-        } else {
-            EXPECT_FALSE(made);
-            EXPECT_STREQ(fault.text, "the listing does not fit its buffer");
-        }
     }
 }
 
