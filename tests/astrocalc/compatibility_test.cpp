@@ -463,6 +463,8 @@ TEST(LaterSettings, TogglesCountByTheirFinalState)
         {"-v0 -v0 -v0", "", "astrolog.dat: -v0: not supported: speeds relative to the average"},
         {"-sz -sh", "", "astrolog.dat: -sh: not supported: positions in hours"},
         {"=w", "-w\n-w\n", "munich.dat: -w: not supported: a wheel chart"},
+        // A wheel is refused before an interpretation, whichever came first.
+        {"=I", "-w\n", "munich.dat: -w: not supported: a wheel chart"},
     };
     for (const auto& c : still_on) {
         SCOPED_TRACE(c.message);
