@@ -245,7 +245,7 @@ Counts count_bodies(const Chart& chart)
 
 // Four counts in a row, "%2d %3d %3d %3d" or, where an element names the
 // row, "%3d %3d %3d %3d".
-void put_four(TextBuffer& out, const int (&count)[4], int first_width)
+void put_four(TextBuffer& out, const int (&count)[4], std::size_t first_width)
 {
     put_integer(out, count[0], first_width);
     for (int i = 1; i < 4; ++i) {

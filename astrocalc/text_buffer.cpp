@@ -24,10 +24,9 @@ char* room_end(TextBuffer& out)
 
 // The `written` bytes at the end of the text, right-aligned in `width`
 // columns by blanks before them.
-void align_right(TextBuffer& out, std::size_t written, int width)
+void align_right(TextBuffer& out, std::size_t written, std::size_t width)
 {
-    std::size_t wanted = width > 0 ? static_cast<std::size_t>(width) : 0;
-    std::size_t fill = wanted > written ? wanted - written : 0;
+    std::size_t fill = width > written ? width - written : 0;
     if (fill > out.capacity - out.length - written) {
         out.full = true;
         return;
@@ -65,10 +64,10 @@ void put_blanks(TextBuffer& out, std::size_t count)
     out.length += count;
 }
 
-void put_integer(TextBuffer& out, int value, int width, char pad)
+void put_integer(TextBuffer& out, int value, std::size_t width, char pad)
 {
-    // The digits from the last one on, in room for any int.
-    char digits[16];
+    // The digits from the last one on: an int has at most ten.
+    char digits[10];
     std::size_t count = 0;
     unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
     do {
@@ -76,8 +75,7 @@ void put_integer(TextBuffer& out, int value, int width, char pad)
         magnitude /= 10;
     } while (magnitude != 0);
     std::size_t sign = value < 0 ? 1 : 0;
-    std::size_t wanted = width > 0 ? static_cast<std::size_t>(width) : 0;
-    std::size_t fill = wanted > sign + count ? wanted - sign - count : 0;
+    std::size_t fill = width > sign + count ? width - sign - count : 0;
     if (out.full || sign + fill + count > out.capacity - out.length) {
         out.full = true;
         return;
@@ -98,7 +96,7 @@ void put_integer(TextBuffer& out, int value, int width, char pad)
     out.length = static_cast<std::size_t>(at - out.text);
 }
 
-void put_fixed(TextBuffer& out, double value, int width, int precision)
+void put_fixed(TextBuffer& out, double value, std::size_t width, int precision)
 {
     if (out.full)
         return;

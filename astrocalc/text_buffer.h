@@ -27,9 +27,9 @@ void put(TextBuffer& out, char c);
 void put_blanks(TextBuffer& out, std::size_t count);
 
 // "%*d" with `pad` ' ', "%0*d" with `pad` '0'.
-void put_integer(TextBuffer& out, int value, int width, char pad = ' ');
+void put_integer(TextBuffer& out, int value, std::size_t width, char pad = ' ');
 
 // "%*.*f".
-void put_fixed(TextBuffer& out, double value, int width, int precision);
+void put_fixed(TextBuffer& out, double value, std::size_t width, int precision);
 
 }  // namespace astrocalc

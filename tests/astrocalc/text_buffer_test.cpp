@@ -28,7 +28,7 @@ std::string integer_text(int value, int width, char pad)
 {
     char text[64];
     TextBuffer out{text, sizeof text};
-    astrocalc::put_integer(out, value, width, pad);
+    astrocalc::put_integer(out, value, static_cast<std::size_t>(width), pad);
     EXPECT_FALSE(out.full);
     return std::string(text, out.length);
 }
@@ -37,7 +37,7 @@ std::string fixed_text(double value, int width, int precision)
 {
     char text[512];
     TextBuffer out{text, sizeof text};
-    astrocalc::put_fixed(out, value, width, precision);
+    astrocalc::put_fixed(out, value, static_cast<std::size_t>(width), precision);
     EXPECT_FALSE(out.full);
     return std::string(text, out.length);
 }
