@@ -157,7 +157,8 @@ constexpr const char* other_chart = "it asks for another chart or action than th
 // The rows of the table: a switch that takes words of the kind `take`, no
 // words, a fixed number of them, or a range of objects between `low` and
 // `high` with a value for each.
-constexpr Entry takes(std::string_view name, Take take, Handler handler, const char* reason = nullptr)
+constexpr Entry takes(std::string_view name, Take take, Handler handler,
+                      const char* reason = nullptr)
 {
     Entry entry{};
     entry.name = name;

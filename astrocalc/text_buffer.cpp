@@ -69,7 +69,8 @@ void put_integer(TextBuffer& out, int value, std::size_t width, char pad)
     // The digits from the last one on: an int has at most ten.
     char digits[10];
     std::size_t count = 0;
-    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    unsigned magnitude =
+        value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
     do {
         digits[count++] = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;

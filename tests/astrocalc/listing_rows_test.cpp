@@ -96,7 +96,8 @@ TEST(ListingRows, ListingLongerThanItsBufferIsRefused)
     // n - 1 more than the 5 of 1.000; the last body takes what is left over.
     std::size_t wanted = sizeof listing->text - 1 - plain;
     int each = static_cast<int>(wanted / astrocalc::body_count);
-    int last = static_cast<int>(wanted - static_cast<std::size_t>(each) * (astrocalc::body_count - 1));
+    int last = static_cast<int>(wanted - static_cast<std::size_t>(each) *
+                                             (astrocalc::body_count - 1));
     for (int extra : {0, 1}) {
         astrocalc::Chart chart = chart_with_speeds(1.0);
         for (int k = 1; k <= astrocalc::body_count; ++k)

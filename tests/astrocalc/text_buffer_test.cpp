@@ -106,9 +106,17 @@ TEST(ListingNumbers, WhatDoesNotFitIsLeftOutAndMarked)
          "abcdef", false},
         {"text one byte too long", [](TextBuffer& out) { astrocalc::put(out, "cdefg"); }, "ab",
          true},
-        {"a character in the last byte", [](TextBuffer& out) { astrocalc::put(out, "cde"); astrocalc::put(out, 'f'); },
+        {"a character in the last byte",
+         [](TextBuffer& out) {
+             astrocalc::put(out, "cde");
+             astrocalc::put(out, 'f');
+         },
          "abcdef", false},
-        {"a character beyond it", [](TextBuffer& out) { astrocalc::put(out, "cdef"); astrocalc::put(out, 'g'); },
+        {"a character beyond it",
+         [](TextBuffer& out) {
+             astrocalc::put(out, "cdef");
+             astrocalc::put(out, 'g');
+         },
          "abcdef", true},
         {"blanks that fit", [](TextBuffer& out) { astrocalc::put_blanks(out, 4); }, "ab    ",
          false},
