@@ -471,6 +471,33 @@ TEST(Listing, DateTimeFormatsAndHouseSystemNames)
     }
 }
 
+// The place in the header: degrees and minutes, seconds cut off; a second
+// east or south is enough for E or S, a longitude of 0 is west and a
+// latitude of 0 north.
+TEST(Listing, PlaceLettersAtZero)
+{
+    struct {
+        const char* longitude;
+        const char* latitude;
+        const char* shown;  // the header line's end
+    } cases[] = {
+        {"0:00:01E", "0:00:01S", "GMT)   0:00E  0:00S"},
+        {"0E00", "0N00", "GMT)   0:00W  0:00N"},
+        {"0:00:01W", "0:00:01N", "GMT)   0:00W  0:00N"},
+        {"179:59:59W", "89:59:59S", "GMT) 179:59W 89:59S"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        Scratch scratch;
+        RunResult run = run_astrolog(
+            {"-qb", "11", "1", "1995", "14:30", "ST", "0", c.longitude, c.latitude},
+            scratch.dir());
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::string first = lines_of(run.out)[0];
+        EXPECT_TRUE(first.ends_with(c.shown)) << first;
+    }
+}
+
 // A name or place that holds body labels, cusp labels, the house system
 // marker, the mark of a switch file or control characters must leave what
 // vemta reads as it is without them.
