@@ -7,110 +7,105 @@
 // found only where the listing puts it.
 #include "listing.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
+#include <string_view>
 
 #include "ephemeris.h"
 #include "fields.h"
 #include "listing_format.h"
+#include "names.h"
+#include "text_buffer.h"
 
 namespace astrocalc {
 
 namespace {
 
-// The header's pieces: texts in fixed buffers.
-struct Clock {
-    char text[16];
-};
-struct Location {
-    char text[32];
-};
-struct Offset {
-    char text[16];
-};
-
-// The clock time as the listing prints it: " 2:40am", or " 2:40" on the
-// 24-hour clock.
-Clock clock_text(int local_seconds, bool clock24)
-{
-    Clock clock;
-    int hour = local_seconds / 3600;
-    int minute = local_seconds / 60 % 60;
-    if (clock24)
-        std::snprintf(clock.text, sizeof clock.text, "%2d:%02d", hour, minute);
-    else
-        std::snprintf(clock.text, sizeof clock.text, "%2d:%02d%cm",
-                      hour % 12 == 0 ? 12 : hour % 12, minute, hour < 12 ? 'a' : 'p');
-    return clock;
-}
-
-// "%3d:%02d%c%3d:%02d%c": " 11:30E 48:08N".
-Location location_text(const Moment& chart)
-{
-    Location location;
-    int lon = chart.longitude_seconds < 0 ? -chart.longitude_seconds : chart.longitude_seconds;
-    int lat = chart.latitude_seconds < 0 ? -chart.latitude_seconds : chart.latitude_seconds;
-    std::snprintf(location.text, sizeof location.text, "%3d:%02d%c%3d:%02d%c", lon / 3600,
-                  lon / 60 % 60, chart.longitude_seconds > 0 ? 'E' : 'W', lat / 3600,
-                  lat / 60 % 60, chart.latitude_seconds < 0 ? 'S' : 'N');
-    return location;
-}
-
-// "%c%d:%02d" of a signed number of seconds, minutes cut off: "+1:00".
-Offset offset_text(int seconds)
-{
-    Offset offset;
-    int value = seconds < 0 ? -seconds : seconds;
-    std::snprintf(offset.text, sizeof offset.text, "%c%d:%02d", seconds < 0 ? '-' : '+',
-                  value / 3600, value / 60 % 60);
-    return offset;
-}
-
-
 static_assert(listing_format::body_count == body_count);
 
-// The texts of the listing's layout, shared with its readers.  Each is a
-// literal, so its data() ends with a NUL.
-const char* sign_abbreviation(int index)
+// The texts of the listing's layout, shared with its readers.
+std::string_view sign_abbreviation(int index)
 {
-    return listing_format::sign_abbreviations[static_cast<std::size_t>(index)].data();
+    return listing_format::sign_abbreviations[static_cast<std::size_t>(index)];
 }
 
-const char* body_label(int k)
+// Four characters each: the label fills its column as it is.
+std::string_view body_label(int k)
 {
-    return listing_format::body_labels[static_cast<std::size_t>(k - 1)].data();
+    return listing_format::body_labels[static_cast<std::size_t>(k - 1)];
 }
+static_assert(std::ranges::all_of(listing_format::body_labels,
+                                  [](std::string_view label) { return label.size() == 4; }));
 
-constexpr const char* weekday_abbreviation[7] = {"Mon", "Tue", "Wed", "Thu",
-                                                 "Fri", "Sat", "Sun"};
+constexpr std::string_view weekday_abbreviation[7] = {"Mon", "Tue", "Wed", "Thu",
+                                                      "Fri", "Sat", "Sun"};
 constexpr int rows = 20;
 
-[[gnu::format(printf, 3, 4)]] bool append(Listing& listing, Failure& failure,
-                                          const char* format, ...)
+// The clock time: " 2:40am", or " 2:40" on the 24-hour clock.
+void put_clock(TextBuffer& out, int local_seconds, bool clock24)
 {
-    std::size_t room = sizeof listing.text - listing.length;
-    std::va_list args;
-    va_start(args, format);
-    int written = std::vsnprintf(listing.text + listing.length, room, format, args);
-    va_end(args);
-    if (written < 0 || static_cast<std::size_t>(written) >= room)
-        return fail(failure, "the listing does not fit its buffer");
-    listing.length += static_cast<std::size_t>(written);
-    return true;
+    int hour = local_seconds / 3600;
+    int minute = local_seconds / 60 % 60;
+    put_integer(out, clock24 ? hour : hour % 12 == 0 ? 12 : hour % 12, 2);
+    put(out, ':');
+    put_integer(out, minute, 2, '0');
+    if (!clock24)
+        put(out, hour < 12 ? "am" : "pm");
+}
+
+// Degrees and minutes of an angle, three columns for the degrees: " 11:30".
+void put_angle(TextBuffer& out, int seconds)
+{
+    int value = seconds < 0 ? -seconds : seconds;
+    put_integer(out, value / 3600, 3);
+    put(out, ':');
+    put_integer(out, value / 60 % 60, 2, '0');
+}
+
+// The place: " 11:30E 48:08N".
+void put_location(TextBuffer& out, const Moment& chart)
+{
+    put_angle(out, chart.longitude_seconds);
+    put(out, chart.longitude_seconds > 0 ? 'E' : 'W');
+    put_angle(out, chart.latitude_seconds);
+    put(out, chart.latitude_seconds < 0 ? 'S' : 'N');
+}
+
+// A signed number of seconds as hours and minutes, seconds cut off: "+1:00".
+void put_offset(TextBuffer& out, int seconds)
+{
+    int value = seconds < 0 ? -seconds : seconds;
+    put(out, seconds < 0 ? '-' : '+');
+    put_integer(out, value / 3600, 0);
+    put(out, ':');
+    put_integer(out, value / 60 % 60, 2, '0');
+}
+
+// "Aug 21, 1978", or "21- 8-1978" with the day first.
+void put_date(TextBuffer& out, const Moment& moment, bool day_first)
+{
+    if (day_first) {
+        put_integer(out, moment.day, 2);
+        put(out, '-');
+        put_integer(out, moment.month, 2);
+        put(out, '-');
+        put_integer(out, moment.year, 4);
+        return;
+    }
+    put(out, month_abbreviation[moment.month - 1]);
+    put(out, ' ');
+    put_integer(out, moment.day, 2);
+    put(out, ", ");
+    put_integer(out, moment.year, 0);
 }
 
 // A position as degree in sign, sign and minute: " 3Ari37".
-struct Position {
-    int degree;
-    const char* sign;
-    int minute;
-};
-
-Position position_of(double longitude)
+void put_position(TextBuffer& out, double longitude)
 {
     int minutes = rounded_minutes(longitude);
-    return {minutes % 1800 / 60, sign_abbreviation(minutes / 1800), minutes % 60};
+    put_integer(out, minutes % 1800 / 60, 2);
+    put(out, sign_abbreviation(minutes / 1800));
+    put_integer(out, minutes % 60, 2, '0');
 }
 
 // The sign of the unrounded position, 1 Aries ... 12 Pisces.
@@ -145,7 +140,7 @@ char dignity(const Request& request, int body, int sign)
     return '-';
 }
 
-const char* ordinal_suffix(int n)
+std::string_view ordinal_suffix(int n)
 {
     switch (n) {
     case 1:
@@ -159,57 +154,70 @@ const char* ordinal_suffix(int n)
     }
 }
 
-bool append_header(const Request& request, const Chart& chart, Listing& listing,
-                   Failure& failure)
+void put_header(TextBuffer& out, const Request& request, const Chart& chart)
 {
     const Moment& moment = request.chart;
     bool named = request.name[0] != '\0';
     bool placed = request.place[0] != '\0';
-    if (!append(listing, failure, "%s%s%s", listing_format::title_540.data(), request.name,
-                named ? "\n" : ""))
-        return false;
-    char date[32];
-    if (request.day_first)
-        std::snprintf(date, sizeof date, "%2d-%2d-%4d", moment.day, moment.month, moment.year);
-    else
-        std::snprintf(date, sizeof date, "%s %2d, %d", month_abbreviation[moment.month - 1],
-                      moment.day, moment.year);
-    const char* kind = moment.dst_seconds == 0 ? "ST" : moment.dst_seconds == 3600 ? "DT" : "AT";
-    if (!append(listing, failure, "%s %s %s (%s %s GMT)%s", weekday_abbreviation[chart.weekday],
-                date, clock_text(moment.local_seconds, request.clock24).text, kind,
-                offset_text(-zone_of(moment)).text, placed && !named ? "\n" : " "))
-        return false;
-    if (placed && !append(listing, failure, "%s ", request.place))
-        return false;
-    if (!append(listing, failure, "%s\n", location_text(moment).text))
-        return false;
-    return append(listing, failure,
-                  "Body  Locat. Ret. Lati. Rul.      House  Rul. Veloc.    %s Houses.\n%s",
-                  house_system_name[chart.house_system], named || placed ? "" : "\n");
+    put(out, listing_format::title_540);
+    put(out, request.name);
+    if (named)
+        put(out, '\n');
+    put(out, weekday_abbreviation[chart.weekday]);
+    put(out, ' ');
+    put_date(out, moment, request.day_first);
+    put(out, ' ');
+    put_clock(out, moment.local_seconds, request.clock24);
+    put(out, moment.dst_seconds == 0 ? " (ST " : moment.dst_seconds == 3600 ? " (DT " : " (AT ");
+    put_offset(out, -zone_of(moment));
+    put(out, " GMT)");
+    put(out, placed && !named ? '\n' : ' ');
+    if (placed) {
+        put(out, request.place);
+        put(out, ' ');
+    }
+    put_location(out, moment);
+    put(out, "\nBody  Locat. Ret. Lati. Rul.      House  Rul. Veloc.    ");
+    put(out, house_system_name[chart.house_system]);
+    put(out, " Houses.\n");
+    if (!named && !placed)
+        put(out, '\n');
 }
 
-bool append_body(const Request& request, const BodyPosition& body, int k, Listing& listing,
-                 Failure& failure)
+// "Sun : 27Leo40   + 0:00' (-) [ 2nd house] [-] +0.963".
+void put_body(TextBuffer& out, const Request& request, const BodyPosition& body, int k)
 {
-    Position at = position_of(body.longitude);
+    put(out, body_label(k));
+    put(out, ": ");
+    put_position(out, body.longitude);
+    put(out, body.speed < 0 ? " R " : "   ");
     // The latitude's sign from the exact value, so that -0:00 keeps it.
-    double latitude = std::fabs(body.latitude);
-    int latitude_minutes = static_cast<int>(latitude * 60.0 + 0.5);
+    put(out, body.latitude < 0 ? '-' : '+');
+    int latitude_minutes = static_cast<int>(std::fabs(body.latitude) * 60.0 + 0.5);
+    put_integer(out, latitude_minutes / 60, 2);
+    put(out, ':');
+    put_integer(out, latitude_minutes % 60, 2, '0');
+    put(out, "' (");
+    put(out, dignity(request, k, sign_of(body.longitude)));
+    put(out, ") [");
+    put_integer(out, body.house, 2);
+    put(out, ordinal_suffix(body.house));
+    put(out, " house] [");
+    put(out, dignity(request, k, body.house));
+    put(out, "] ");
+    put(out, body.speed < 0 ? '-' : '+');
+    // Three decimals below 10 degrees a day, two from there on.
     double speed = std::fabs(body.speed);
-    int sign = sign_of(body.longitude);
-    return append(listing, failure, "%-4.4s: %2d%s%02d %c %c%2d:%02d' (%c) [%2d%s house] [%c] %c",
-                  body_label(k), at.degree, at.sign, at.minute, body.speed < 0 ? 'R' : ' ',
-                  body.latitude < 0 ? '-' : '+', latitude_minutes / 60, latitude_minutes % 60,
-                  dignity(request, k, sign), body.house, ordinal_suffix(body.house),
-                  dignity(request, k, body.house), body.speed < 0 ? '-' : '+') &&
-           append(listing, failure, speed < 10 ? "%5.3f" : "%5.2f", speed);
+    put_fixed(out, speed, 5, speed < 10 ? 3 : 2);
 }
 
-bool append_cusp(const Chart& chart, int row, Listing& listing, Failure& failure)
+// "  -  House cusp  1: 28Can08".
+void put_cusp(TextBuffer& out, const Chart& chart, int row)
 {
-    Position cusp = position_of(chart.cusp[row]);
-    return append(listing, failure, "%s%2d: %2d%s%02d", listing_format::cusp_entry.data(), row,
-                  cusp.degree, cusp.sign, cusp.minute);
+    put(out, listing_format::cusp_entry);
+    put_integer(out, row, 2);
+    put(out, ": ");
+    put_position(out, chart.cusp[row]);
 }
 
 // The counts of rows 14 to 20.
@@ -235,19 +243,44 @@ Counts count_bodies(const Chart& chart)
     return counts;
 }
 
-bool append_counts(const Counts& counts, int row, Listing& listing, Failure& failure)
+// Four counts in a row, "%2d %3d %3d %3d" or, where an element names the
+// row, "%3d %3d %3d %3d".
+void put_four(TextBuffer& out, const int (&count)[4], std::size_t first_width)
 {
-    static constexpr const char* elements[4] = {"Fir", "Ear", "Air", "Wat"};
+    put_integer(out, count[0], first_width);
+    for (int i = 1; i < 4; ++i) {
+        put(out, ' ');
+        put_integer(out, count[i], 3);
+    }
+}
+
+// "   +: 6": the mark of a count and the count.
+void put_mark(TextBuffer& out, char mark, int value)
+{
+    put(out, "   ");
+    put(out, mark);
+    put(out, ':');
+    put_integer(out, value, 2);
+}
+
+void put_counts(TextBuffer& out, const Counts& counts, int row)
+{
+    static constexpr std::string_view elements[4] = {"Fir", "Ear", "Air", "Wat"};
     static constexpr char marks[6] = {'+', '-', 'M', 'N', 'A', 'D'};
     const int values[6] = {counts.odd,  counts.even,  counts.west,
                            counts.east, counts.above, counts.below};
-    if (row == 14)
-        return append(listing, failure, "     Car Fix Mut TOT   %c:%2d", marks[0], values[0]);
+    if (row == 14) {
+        put(out, "     Car Fix Mut TOT");
+        put_mark(out, marks[0], values[0]);
+        return;
+    }
     if (row <= 18) {
         const int* cell = counts.cell[row - 15];
-        return append(listing, failure, "  %s%3d %3d %3d %3d   %c:%2d", elements[row - 15],
-                      cell[0], cell[1], cell[2], cell[0] + cell[1] + cell[2], marks[row - 14],
-                      values[row - 14]);
+        put(out, "  ");
+        put(out, elements[row - 15]);
+        put_four(out, {cell[0], cell[1], cell[2], cell[0] + cell[1] + cell[2]}, 3);
+        put_mark(out, marks[row - 14], values[row - 14]);
+        return;
     }
     if (row == 19) {
         int mode[3] = {};
@@ -255,10 +288,14 @@ bool append_counts(const Counts& counts, int row, Listing& listing, Failure& fai
             for (int m = 0; m < 3; ++m)
                 mode[m] += element[m];
         }
-        return append(listing, failure, "  TOT %2d %3d %3d %3d   %c:%2d", mode[0], mode[1],
-                      mode[2], mode[0] + mode[1] + mode[2], marks[5], values[5]);
+        put(out, "  TOT ");
+        put_four(out, {mode[0], mode[1], mode[2], mode[0] + mode[1] + mode[2]}, 2);
+        put_mark(out, marks[5], values[5]);
+        return;
     }
-    return append(listing, failure, "%23s<:%2d", "", counts.first_half);
+    put_blanks(out, 23);
+    put(out, "<:");
+    put_integer(out, counts.first_half, 2);
 }
 
 }  // namespace
@@ -275,9 +312,10 @@ int rounded_minutes(double longitude)
 bool make_listing(const Request& request, const Chart& chart, Listing& listing,
                   Failure& failure)
 {
-    listing.length = 0;
-    if (!append_header(request, chart, listing, failure))
-        return false;
+    // The last byte of the buffer is never used: a listing holds at most
+    // sizeof text - 1 bytes.
+    TextBuffer out{listing.text, sizeof listing.text - 1};
+    put_header(out, request, chart);
     int bodies[body_count] = {};
     int listed = 0;
     for (int k = 1; k <= body_count; ++k) {
@@ -286,21 +324,21 @@ bool make_listing(const Request& request, const Chart& chart, Listing& listing,
     }
     Counts counts = count_bodies(chart);
     for (int row = 1; row <= rows; ++row) {
-        bool good = true;
         if (row <= listed) {
             int k = bodies[row - 1];
-            good = append_body(request, chart.body[k], k, listing, failure);
+            put_body(out, request, chart.body[k], k);
         } else {
-            good = append(listing, failure, "%*s",
-                          static_cast<int>(listing_format::body_row_width), "");
+            put_blanks(out, listing_format::body_row_width);
         }
-        if (good && row <= 12)
-            good = append_cusp(chart, row, listing, failure);
-        if (good && row >= 14)
-            good = append_counts(counts, row, listing, failure);
-        if (!good || !append(listing, failure, "\n"))
-            return false;
+        if (row <= 12)
+            put_cusp(out, chart, row);
+        if (row >= 14)
+            put_counts(out, counts, row);
+        put(out, '\n');
     }
+    if (out.full)
+        return fail(failure, "the listing does not fit its buffer");
+    listing.length = out.length;
     return true;
 }
 

@@ -46,13 +46,14 @@ void say_notes(const astrocalc::Notes& notes)
         std::fprintf(stderr, "astrolog: note: %.*s\n", static_cast<int>(end - line), line);
         line = end + 1;
     }
+    if (notes.left_out == 0)
+        return;
     char rest[64];
     if (notes.left_out == 1)
         std::snprintf(rest, sizeof rest, "1 more note left out");
     else
         std::snprintf(rest, sizeof rest, "%d more notes left out", notes.left_out);
-    if (notes.left_out > 0)
-        std::fprintf(stderr, "astrolog: note: %s\n", rest);
+    std::fprintf(stderr, "astrolog: note: %s\n", rest);
 }
 
 // Everything a run holds, off the stack.  Default-initialised: the

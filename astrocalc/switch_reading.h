@@ -138,7 +138,7 @@ enum class Take {
 };
 
 struct Entry {
-    const char* name;  // the switch without its prefix
+    std::string_view name;  // the switch without its prefix
     Take take;
     int count;
     int low;
@@ -172,7 +172,8 @@ bool is_nonzero_number(std::string_view word);
 // Reading words and files (switches.cpp) ---------------------------------
 
 // Splits a line into words: blanks and tabs separate them; a word that
-// begins with '"' runs to the next '"' or the end of the line.
+// begins with '"' runs to the next '"' or the end of the line.  A line that
+// begins with a comment gives that word alone.
 void split_line(std::string_view line, std::vector<std::string_view>& words);
 
 // The switches of one line from `source`.

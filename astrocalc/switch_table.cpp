@@ -157,7 +157,8 @@ constexpr const char* other_chart = "it asks for another chart or action than th
 // The rows of the table: a switch that takes words of the kind `take`, no
 // words, a fixed number of them, or a range of objects between `low` and
 // `high` with a value for each.
-constexpr Entry takes(const char* name, Take take, Handler handler, const char* reason = nullptr)
+constexpr Entry takes(std::string_view name, Take take, Handler handler,
+                      const char* reason = nullptr)
 {
     Entry entry{};
     entry.name = name;
@@ -167,19 +168,19 @@ constexpr Entry takes(const char* name, Take take, Handler handler, const char* 
     return entry;
 }
 
-constexpr Entry none(const char* name, Handler handler, const char* reason = nullptr)
+constexpr Entry none(std::string_view name, Handler handler, const char* reason = nullptr)
 {
     return takes(name, Take::none, handler, reason);
 }
 
-constexpr Entry fixed(const char* name, int count, Handler handler)
+constexpr Entry fixed(std::string_view name, int count, Handler handler)
 {
     Entry entry = takes(name, Take::fixed, handler);
     entry.count = count;
     return entry;
 }
 
-constexpr Entry range(const char* name, int low, int high, Handler handler)
+constexpr Entry range(std::string_view name, int low, int high, Handler handler)
 {
     Entry entry = takes(name, Take::range, handler);
     entry.low = low;

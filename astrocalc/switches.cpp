@@ -115,15 +115,26 @@ bool is_settings_name(std::string_view path)
     return same_letters(base, "astrolog.dat");
 }
 
+// A word that begins with ';' (or "-;", "/;") where a switch is expected
+// ends the line.
+bool is_comment(std::string_view word)
+{
+    return !word.empty() &&
+           (word.front() == ';' ||
+            (word.size() > 1 && (word[0] == '-' || word[0] == '/') && word[1] == ';'));
+}
+
 }  // namespace
 
 // Splits a line into words: blanks and tabs separate them; a word that
-// begins with '"' runs to the next '"' or the end of the line.
+// begins with '"' runs to the next '"' or the end of the line.  A line
+// whose first word is a comment is not read beyond that word: a switch is
+// expected there, so the line holds none.
 void split_line(std::string_view line, std::vector<std::string_view>& words)
 {
     words.clear();
     std::size_t pos = 0;
-    while (pos < line.size()) {
+    while (pos < line.size() && !(words.size() == 1 && is_comment(words.front()))) {
         char c = line[pos];
         if (c == ' ' || c == '\t') {
             ++pos;
@@ -359,10 +370,7 @@ bool process_line(const std::vector<std::string_view>& words, const Source& sour
     while (cursor.left() > 0) {
         std::string_view word = cursor.peek();
         ++cursor.next;
-        bool comment = !word.empty() &&
-                       (word.front() == ';' ||
-                        (word.size() > 1 && (word[0] == '-' || word[0] == '/') && word[1] == ';'));
-        if (comment)
+        if (is_comment(word))
             return true;
         if (word.empty())
             continue;

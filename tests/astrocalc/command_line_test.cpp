@@ -439,6 +439,12 @@ TEST(Listing, DateTimeFormatsAndHouseSystemNames)
         {{"=Yt"}, "Wed Nov  1, 1995 14:30 (ST +0:00 GMT)   0:07W 51:30N"},
         {{"=Yd", "=Yt", "_Yd"}, "Wed Nov  1, 1995 14:30 (ST +0:00 GMT)   0:07W 51:30N"},
         {{"-Yt", "-Yt"}, "Wed Nov  1, 1995  2:30pm (ST +0:00 GMT)"},
+        // The hours of midnight and noon on the 12-hour clock.
+        {{"-zt", "0:05"}, "Wed Nov  1, 1995 12:05am (ST +0:00 GMT)"},
+        {{"-zt", "11:59"}, "Wed Nov  1, 1995 11:59am (ST +0:00 GMT)"},
+        {{"-zt", "12:00"}, "Wed Nov  1, 1995 12:00pm (ST +0:00 GMT)"},
+        {{"-zt", "0:05", "=Yt"}, "Wed Nov  1, 1995  0:05 (ST +0:00 GMT)"},
+        {{"-zt", "12:00", "=Yt"}, "Wed Nov  1, 1995 12:00 (ST +0:00 GMT)"},
         {{"-c", "1"}, "    Koch Houses."},
         {{"-c", "Equ"}, "    Equal Houses."},
         {{"-c", "10"}, "    Equal (MC) Houses."},
@@ -462,6 +468,33 @@ TEST(Listing, DateTimeFormatsAndHouseSystemNames)
         bool system = !c.switches.empty() && c.switches[0] == "-c";
         const std::string& seen = system ? lines[2] : lines[1];
         EXPECT_NE(seen.find(c.text), std::string::npos) << seen;
+    }
+}
+
+// The place in the header: degrees and minutes, seconds cut off; a second
+// east or south is enough for E or S, a longitude of 0 is west and a
+// latitude of 0 north.
+TEST(Listing, PlaceLettersAtZero)
+{
+    struct {
+        const char* longitude;
+        const char* latitude;
+        const char* shown;  // the header line's end
+    } cases[] = {
+        {"0:00:01E", "0:00:01S", "GMT)   0:00E  0:00S"},
+        {"0E00", "0N00", "GMT)   0:00W  0:00N"},
+        {"0:00:01W", "0:00:01N", "GMT)   0:00W  0:00N"},
+        {"179:59:59W", "89:59:59S", "GMT) 179:59W 89:59S"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        Scratch scratch;
+        RunResult run = run_astrolog(
+            {"-qb", "11", "1", "1995", "14:30", "ST", "0", c.longitude, c.latitude},
+            scratch.dir());
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::string first = lines_of(run.out)[0];
+        EXPECT_TRUE(first.ends_with(c.shown)) << first;
     }
 }
 

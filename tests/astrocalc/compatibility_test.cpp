@@ -213,6 +213,10 @@ const std::vector<FieldCase> field_cases = {
      "-qb Aug 21 1978  2:40am ST -1:00  11:30E 48:50S", "latitude '-48.5' has no letter: read as 48:50S"},
     {"OnlyTheDateAtTheDefaults", {"-z", "-1:00", "-zl", "11E30", "48N08", "-qd", "8", "21", "1978"},
      "-qb Aug 21 1978 12:00pm ST -1:00  11:30E 48:08N", ""},
+    {"OnlyTheMonthAtTheDefaults", {"-z", "-1:00", "-zl", "11E30", "48N08", "-qm", "8", "1978"},
+     "-qb Aug 1 1978 12:00am ST -1:00  11:30E 48:08N", ""},
+    {"OnlyTheYearAtTheDefaults", {"-z", "-1:00", "-zl", "11E30", "48N08", "-qy", "1978"},
+     "-qb Jan 1 1978 12:00am ST -1:00  11:30E 48:08N", ""},
     // -z0 without a value turns daylight saving time on, and off again.
     {"DaylightTurnedOn", {"-z", "-1:00", "-zl", "11E30", "48N08", "-z0", "=Yd", "-qd", "8", "21", "1978"},
      "-qb Aug 21 1978 12:00pm DT -1:00  11:30E 48:08N", ""},
@@ -463,6 +467,8 @@ TEST(LaterSettings, TogglesCountByTheirFinalState)
         {"-v0 -v0 -v0", "", "astrolog.dat: -v0: not supported: speeds relative to the average"},
         {"-sz -sh", "", "astrolog.dat: -sh: not supported: positions in hours"},
         {"=w", "-w\n-w\n", "munich.dat: -w: not supported: a wheel chart"},
+        // A wheel is refused before an interpretation, whichever came first.
+        {"=I", "-w\n", "munich.dat: -w: not supported: a wheel chart"},
     };
     for (const auto& c : still_on) {
         SCOPED_TRACE(c.message);

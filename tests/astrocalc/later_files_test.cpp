@@ -329,6 +329,8 @@ const FormCase forms[] = {
      "-qb Mar 1 -43 12:00pm ST +0:00  12:30E 41:54N"},
     {"YearBCWithDots", "@AI780\n-qb Mar 1 44B.C. 12:00pm ST 0W 12:30E 41:54N\n",
      "-qb Mar 1 -43 12:00pm ST +0:00  12:30E 41:54N"},
+    {"YearOfOneDigitBC", "@AI780\n-qb Mar 1 5BC 12:00pm ST 0W 12:30E 41:54N\n",
+     "-qb Mar 1 -4 12:00pm ST +0:00  12:30E 41:54N"},
 };
 INSTANTIATE_TEST_SUITE_P(LaterFiles, Forms, testing::ValuesIn(forms),
                          [](const auto& info) { return std::string(info.param.name); });
