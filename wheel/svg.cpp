@@ -8,6 +8,7 @@
 
 #include "listing_format.h"
 #include "data.h"
+#include "fixed_out.h"
 #include "text_out.h"
 
 namespace {
@@ -49,92 +50,6 @@ Fixed<2> number(double value)
 Fixed<3> degrees3(double value)
 {
     return {value};
-}
-
-// The value rounded to the nearest whole number, halves away from zero; the
-// values of a picture are far from the range of long long, where the
-// difference to the truncated value is exact.
-long long round_half_away(double value)
-{
-    long long whole = static_cast<long long>(value);
-    double rest = value - static_cast<double>(whole);
-    if (rest >= 0.5)
-        ++whole;
-    else if (rest <= -0.5)
-        --whole;
-    return whole;
-}
-
-// "00" to "99": two digits at a time take one division.
-constexpr std::array<char, 200> make_digit_pairs()
-{
-    std::array<char, 200> pairs{};
-    for (int i = 0; i < 100; ++i) {
-        pairs[2 * i] = static_cast<char>('0' + i / 10);
-        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-}
-constexpr std::array<char, 200> digit_pairs = make_digit_pairs();
-
-// Writes the `count` digits of `value` (less than 10 to the `count`)
-// backwards, ending at `end`, and returns where they begin.  Unsigned is 32
-// bits wide wherever the value allows, where a division by a constant is
-// cheaper.
-template <typename Unsigned>
-char* digits_before(char* end, Unsigned value, std::size_t count)
-{
-    for (; count >= 2; count -= 2) {
-        Unsigned pair = value % 100 * 2;
-        value /= 100;
-        end -= 2;
-        std::memcpy(end, digit_pairs.data() + pair, 2);
-    }
-    if (count == 1)
-        *--end = static_cast<char>('0' + value);
-    return end;
-}
-
-// The number of decimal digits of `value`, at least `least` (1 to 4).
-std::size_t digit_count(unsigned long long value, std::size_t least)
-{
-    constexpr unsigned long long powers[] = {1, 10, 100, 1000, 10000};
-    std::size_t count = least;
-    for (unsigned long long power = powers[least]; count < 20 && value >= power; power *= 10)
-        ++count;
-    return count;
-}
-
-// Appends the fixed-point text of `value` rounded to `Decimals` places;
-// never a minus sign on a zero.  A picture holds thousands of them, so the
-// digits are counted first and then written backwards in place.
-template <int Decimals>
-void append_fixed(TextOut& out, double value)
-{
-    static_assert(Decimals == 2 || Decimals == 3);
-    constexpr unsigned scale = Decimals == 2 ? 100 : 1000;
-    long long scaled = round_half_away(value * scale);
-    unsigned long long magnitude = scaled < 0 ? 0ULL - static_cast<unsigned long long>(scaled)
-                                              : static_cast<unsigned long long>(scaled);
-    // The digits of the magnitude: the decimals and at least one before
-    // the point.
-    std::size_t digits = digit_count(magnitude, Decimals + 1);
-    std::size_t length = (scaled < 0 ? 1 : 0) + digits + 1;
-    char* end = out.room(length) + length;
-    char* at;
-    if (magnitude <= 0xffffffffULL) {
-        auto small = static_cast<std::uint32_t>(magnitude);
-        at = digits_before(end, small % scale, Decimals);
-        *--at = '.';
-        at = digits_before(at, small / scale, digits - Decimals);
-    } else {
-        at = digits_before(end, magnitude % scale, Decimals);
-        *--at = '.';
-        at = digits_before(at, magnitude / scale, digits - Decimals);
-    }
-    if (scaled < 0)
-        *--at = '-';
-    out.took(length);
 }
 
 // Text for XML and HTML, appended to `out` (see xml_text); without

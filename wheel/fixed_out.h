@@ -1,0 +1,91 @@
+// fixed_out: numbers with a fixed count of decimals written into a TextOut,
+// as the picture writes its coordinates, lengths and angles.
+//
+// A picture holds more than a thousand of them, nearly all below 10000 in
+// magnitude.  Those take a short way, written forward a pair of digits at a
+// time; any other value, such as one of a broken chart, takes the general
+// way, which counts the digits first.  Both round to the nearest, halves
+// away from zero, and never write a minus sign on a zero.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "text_out.h"
+
+// The value rounded to the nearest whole number, halves away from zero; the
+// values of a picture are far from the range of long long, where the
+// difference to the truncated value is exact.
+inline long long round_half_away(double value)
+{
+    long long whole = static_cast<long long>(value);
+    double rest = value - static_cast<double>(whole);
+    if (rest >= 0.5)
+        ++whole;
+    else if (rest <= -0.5)
+        --whole;
+    return whole;
+}
+
+// "00" to "99": two digits at a time take one division.
+inline constexpr std::array<char, 200> digit_pairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// Appends the text of `value` rounded to `Decimals` (2 or 3) places, of any
+// magnitude: the general way.
+template <int Decimals>
+void append_fixed_general(TextOut& out, double value);
+
+// Appends the text of `value` rounded to `Decimals` (2 or 3) places.
+template <int Decimals>
+inline void append_fixed(TextOut& out, double value)
+{
+    static_assert(Decimals == 2 || Decimals == 3);
+    constexpr unsigned scale = Decimals == 2 ? 100 : 1000;
+    // Below this, the value rounded has at most four digits before the
+    // point: the truncated part is at most one less, the rounding adds at
+    // most one.
+    constexpr double short_way_below = 10000.0 * scale - 1.0;
+    double scaled = value * scale;
+    if (!(scaled > -short_way_below && scaled < short_way_below)) {
+        append_fixed_general<Decimals>(out, value);
+        return;
+    }
+    long long rounded = round_half_away(scaled);
+    auto magnitude = static_cast<std::uint32_t>(rounded < 0 ? -rounded : rounded);
+    std::uint32_t whole = magnitude / scale, fraction = magnitude % scale;
+    char* const start = out.room(1 + 4 + 1 + Decimals);
+    char* at = start;
+    if (rounded < 0)
+        *at++ = '-';
+    auto put_pair = [&at](std::uint32_t pair) {
+        std::memcpy(at, digit_pairs.data() + 2 * pair, 2);
+        at += 2;
+    };
+    if (whole >= 100) {
+        std::uint32_t high = whole / 100;
+        if (high >= 10)
+            put_pair(high);
+        else
+            *at++ = static_cast<char>('0' + high);
+        put_pair(whole % 100);
+    } else if (whole >= 10) {
+        put_pair(whole);
+    } else {
+        *at++ = static_cast<char>('0' + whole);
+    }
+    *at++ = '.';
+    if constexpr (Decimals == 3) {
+        *at++ = static_cast<char>('0' + fraction / 100);
+        fraction %= 100;
+    }
+    put_pair(fraction);
+    out.took(static_cast<std::size_t>(at - start));
+}
