@@ -133,6 +133,21 @@ void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>
     const WheelFrame& fr = layout.frame;
     const double fs = layout.fonts.year;
     layout.scales.reserve(house_count);
+    // The years between the ends, nearest the middle of the scale first,
+    // and the numbers placed for them: the same for every house, and their
+    // room taken once.
+    std::vector<int> years;
+    years.reserve(static_cast<std::size_t>(std::max(0, layout.rhythm - 1)));
+    for (int k = 1; k < layout.rhythm; ++k)
+        years.push_back(k);
+    double half = layout.rhythm / 2.0;
+    std::stable_sort(years.begin(), years.end(),
+                     [half](int a, int b) { return std::abs(a - half) < std::abs(b - half); });
+    std::vector<std::pair<int, PlacedText>> between;  // years, number
+    between.reserve(years.size());
+    // The rhythm, the widest number of a scale, sets the numbers' boxes.
+    const std::string widest = std::to_string(layout.rhythm);
+    const Extent e{text_width(widest, fs) / 2.0 + text_margin, line_height * fs / 2.0 + text_margin};
     for (int h = 1; h <= house_count; ++h) {
         if (size[h] <= 0)
             continue;
@@ -140,6 +155,7 @@ void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>
         scale.house = h;
         scale.ticks.reserve(static_cast<std::size_t>(layout.rhythm) + 1);
         int end_cusp = h == house_count ? 1 : h + 1;
+        scale.end_cusp = end_cusp;
         double end = layout.cusps[end_cusp].longitude;
         double start_angle = wheel_angle(layout.cusps[h].longitude, layout.ascendant);
         double span = normalised(wheel_angle(end, layout.ascendant) - start_angle);
@@ -147,26 +163,19 @@ void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>
             double a = wheel_angle(year_tick_longitude(end, size[h], layout.rhythm, k), layout.ascendant);
             scale.ticks.push_back({k, radial(layout.centre, fr.houses_outer, fr.houses_outer - 8, a)});
         }
-        scale.summary.reserve(64);
-        scale.summary.append("House ").append(std::to_string(h)).append(": ");
-        scale.summary.append(std::to_string(layout.rhythm)).append(years_after(layout.rhythm));
-        scale.summary.append(" at cusp ");
-        scale.summary.append(std::to_string(h)).append(", 0 at cusp ");
-        scale.summary.append(std::to_string(end_cusp)).append(", a tick for every year");
         // Numbers at both ends and at least one whole year between them,
         // where the house has room for them at the labels' size: the ends
         // just inside the house's cusps, the years between at their ticks
         // a row further in, so that they need no room beside the ends.
-        std::string widest = std::to_string(layout.rhythm);
-        Extent e{text_width(widest, fs) / 2.0 + text_margin, line_height * fs / 2.0 + text_margin};
         if (span > 0 && span < 170) {
             const double r_end = fr.year_numbers, r_mid = fr.year_numbers_between;
             double across_start = half_across(e, start_angle);
             double across_end = half_across(e, start_angle + span);
             double lower = angle_from_line(across_start, r_end, cusp_margin);
             double upper = span - angle_from_line(across_end, r_end, cusp_margin);
-            std::vector<PlacedText> ends;
-            if (upper >= lower) {
+            bool has_ends = upper >= lower;
+            std::array<PlacedText, 2> ends;
+            if (has_ends) {
                 ends = {centred_text(widest, point_at(layout.centre, r_end, start_angle + lower), fs),
                         centred_text("0", point_at(layout.centre, r_end, start_angle + upper), fs)};
             }
@@ -177,19 +186,10 @@ void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>
                        p.top + p.height + 2 * text_margin <= q.top ||
                        q.top + q.height + 2 * text_margin <= p.top;
             };
-            std::vector<std::pair<int, PlacedText>> between;  // years, number
-            between.reserve(static_cast<std::size_t>(layout.rhythm));
-            if (ends.size() == 2 && clear_of(ends[0], ends[1])) {
+            between.clear();
+            if (has_ends && clear_of(ends[0], ends[1])) {
                 double low = angle_from_line(across_start, r_mid, cusp_margin);
                 double high = span - angle_from_line(across_end, r_mid, cusp_margin);
-                std::vector<int> years;
-                years.reserve(static_cast<std::size_t>(layout.rhythm));
-                for (int k = 1; k < layout.rhythm; ++k)
-                    years.push_back(k);
-                double half = layout.rhythm / 2.0;
-                std::stable_sort(years.begin(), years.end(), [half](int a, int b) {
-                    return std::abs(a - half) < std::abs(b - half);
-                });
                 for (int k : years) {
                     double at = span * (layout.rhythm - k) / layout.rhythm;
                     if (at < low || at > high)
@@ -208,10 +208,10 @@ void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>
                 std::sort(between.begin(), between.end(),
                           [](const auto& a, const auto& b) { return a.first > b.first; });
                 scale.numbers.reserve(between.size() + 2);
-                scale.numbers.push_back(ends[0]);
+                scale.numbers.push_back(std::move(ends[0]));
                 for (auto& number : between)
                     scale.numbers.push_back(std::move(number.second));
-                scale.numbers.push_back(ends[1]);
+                scale.numbers.push_back(std::move(ends[1]));
             }
         }
         layout.scales.push_back(std::move(scale));

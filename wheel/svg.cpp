@@ -250,8 +250,11 @@ void append_houses(TextOut& svg, const WheelLayout& layout)
         append(svg, " stroke-width=\"", cusp.angle ? "2.5" : "1", "\"/>\n");
     }
     for (const YearScale& scale : layout.scales) {
+        // The scale in words, for the tooltip.
         append(svg, "<g class=\"scale\" data-house=\"", Whole{scale.house}, "\" stroke=\"", faint,
-               "\" stroke-width=\"1\">\n<title>", Xml{scale.summary}, "</title>\n");
+               "\" stroke-width=\"1\">\n<title>House ", Whole{scale.house}, ": ", Whole{layout.rhythm},
+               years_after(layout.rhythm), " at cusp ", Whole{scale.house}, ", 0 at cusp ",
+               Whole{scale.end_cusp}, ", a tick for every year</title>\n");
         for (const auto& [years, tick] : scale.ticks) {
             append(svg, "<line class=\"year\" data-house=\"", Whole{scale.house}, "\" data-years=\"",
                    Whole{years}, '"');
