@@ -36,7 +36,7 @@ std::size_t digit_count(unsigned long long value, std::size_t least)
 
 // The digits are counted first and then written backwards in place.
 template <int Decimals>
-void append_fixed_general(TextOut& out, double value)
+char* write_fixed_general(char* at, double value)
 {
     static_assert(Decimals == 2 || Decimals == 3);
     constexpr unsigned scale = Decimals == 2 ? 100 : 1000;
@@ -47,22 +47,22 @@ void append_fixed_general(TextOut& out, double value)
     // the point.
     std::size_t digits = digit_count(magnitude, Decimals + 1);
     std::size_t length = (scaled < 0 ? 1 : 0) + digits + 1;
-    char* end = out.room(length) + length;
-    char* at;
+    char* end = at + length;
+    char* first;
     if (magnitude <= 0xffffffffULL) {
         auto small = static_cast<std::uint32_t>(magnitude);
-        at = digits_before(end, small % scale, Decimals);
-        *--at = '.';
-        at = digits_before(at, small / scale, digits - Decimals);
+        first = digits_before(end, small % scale, Decimals);
+        *--first = '.';
+        first = digits_before(first, small / scale, digits - Decimals);
     } else {
-        at = digits_before(end, magnitude % scale, Decimals);
-        *--at = '.';
-        at = digits_before(at, magnitude / scale, digits - Decimals);
+        first = digits_before(end, magnitude % scale, Decimals);
+        *--first = '.';
+        first = digits_before(first, magnitude / scale, digits - Decimals);
     }
     if (scaled < 0)
-        *--at = '-';
-    out.took(length);
+        *--first = '-';
+    return end;
 }
 
-template void append_fixed_general<2>(TextOut& out, double value);
-template void append_fixed_general<3>(TextOut& out, double value);
+template char* write_fixed_general<2>(char* at, double value);
+template char* write_fixed_general<3>(char* at, double value);

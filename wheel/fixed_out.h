@@ -38,14 +38,19 @@ inline constexpr std::array<char, 200> digit_pairs = [] {
     return pairs;
 }();
 
-// Appends the text of `value` rounded to `Decimals` (2 or 3) places, of any
-// magnitude: the general way.
-template <int Decimals>
-void append_fixed_general(TextOut& out, double value);
+// The most bytes that the text of a number takes: a sign, the twenty digits
+// of the largest magnitude and the point.
+constexpr std::size_t fixed_most_bytes = 22;
 
-// Appends the text of `value` rounded to `Decimals` (2 or 3) places.
+// Writes the text of `value` rounded to `Decimals` (2 or 3) places at `at`,
+// of any magnitude: the general way.  Returns where the text ends.
 template <int Decimals>
-inline void append_fixed(TextOut& out, double value)
+char* write_fixed_general(char* at, double value);
+
+// Writes the text of `value` rounded to `Decimals` (2 or 3) places at `at`,
+// at most fixed_most_bytes of it, and returns where it ends.
+template <int Decimals>
+inline char* write_fixed(char* at, double value)
 {
     static_assert(Decimals == 2 || Decimals == 3);
     constexpr unsigned scale = Decimals == 2 ? 100 : 1000;
@@ -54,15 +59,11 @@ inline void append_fixed(TextOut& out, double value)
     // most one.
     constexpr double short_way_below = 10000.0 * scale - 1.0;
     double scaled = value * scale;
-    if (!(scaled > -short_way_below && scaled < short_way_below)) {
-        append_fixed_general<Decimals>(out, value);
-        return;
-    }
+    if (!(scaled > -short_way_below && scaled < short_way_below))
+        return write_fixed_general<Decimals>(at, value);
     long long rounded = round_half_away(scaled);
     auto magnitude = static_cast<std::uint32_t>(rounded < 0 ? -rounded : rounded);
     std::uint32_t whole = magnitude / scale, fraction = magnitude % scale;
-    char* const start = out.room(1 + 4 + 1 + Decimals);
-    char* at = start;
     if (rounded < 0)
         *at++ = '-';
     auto put_pair = [&at](std::uint32_t pair) {
@@ -87,5 +88,21 @@ inline void append_fixed(TextOut& out, double value)
         fraction %= 100;
     }
     put_pair(fraction);
-    out.took(static_cast<std::size_t>(at - start));
+    return at;
+}
+
+// Appends the text of `value` rounded to `Decimals` (2 or 3) places.
+template <int Decimals>
+inline void append_fixed(TextOut& out, double value)
+{
+    char* start = out.room(fixed_most_bytes);
+    out.took(static_cast<std::size_t>(write_fixed<Decimals>(start, value) - start));
+}
+
+// The same by the general way.
+template <int Decimals>
+inline void append_fixed_general(TextOut& out, double value)
+{
+    char* start = out.room(fixed_most_bytes);
+    out.took(static_cast<std::size_t>(write_fixed_general<Decimals>(start, value) - start));
 }

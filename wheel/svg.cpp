@@ -15,12 +15,12 @@ namespace {
 
 // Okabe and Ito's colours, told apart with every kind of colour blindness
 // and dark enough to read in print.
-constexpr std::string_view ink = "#222222";
-constexpr std::string_view faint = "#777777";
-constexpr std::string_view marker_colour = "#d55e00";  // vermillion
-constexpr std::string_view timing_colour = "#0072b2";  // blue
-constexpr std::string_view warning_colour = "#8f2d00";
-constexpr std::string_view sign_shade = "#eef2f5";
+constexpr char ink[] = "#222222";
+constexpr char faint[] = "#777777";
+constexpr char marker_colour[] = "#d55e00";  // vermillion
+constexpr char timing_colour[] = "#0072b2";  // blue
+constexpr char warning_colour[] = "#8f2d00";
+constexpr char sign_shade[] = "#eef2f5";
 // An arc's glyph in the arc's colour, on a white edge that sets it off
 // from the stroke beneath it.
 constexpr std::string_view arc_glyph_paint =
@@ -134,7 +134,7 @@ void put(TextOut& out, Fixed<Decimals> value)
 
 void put(TextOut& out, Whole value)
 {
-    constexpr std::size_t most = 24;  // the digits of any long long, and its sign
+    constexpr std::size_t most = 20;  // the digits of any long long, and its sign
     char* start = out.room(most);
     char* end = std::to_chars(start, start + most, value.value).ptr;
     out.took(static_cast<std::size_t>(end - start));
@@ -145,10 +145,60 @@ void put(TextOut& out, Xml text)
     append_xml_text(out, text.text);
 }
 
+// The most bytes of a piece whose length has a bound known when the
+// program is built; 0 for text of any length, such as the chart's.
+template <typename Piece>
+constexpr std::size_t most_bytes = 0;
+template <std::size_t N>
+constexpr std::size_t most_bytes<char[N]> = N - 1;
+template <>
+constexpr std::size_t most_bytes<char> = 1;
+template <int Decimals>
+constexpr std::size_t most_bytes<Fixed<Decimals>> = fixed_most_bytes;
+template <>
+constexpr std::size_t most_bytes<Whole> = 20;  // the digits of any long long, and its sign
+
+// The same pieces written in place at `at`; each returns where it ends.
+template <std::size_t N>
+char* put_at(char* at, const char (&text)[N])
+{
+    std::memcpy(at, text, N - 1);
+    return at + (N - 1);
+}
+
+char* put_at(char* at, char c)
+{
+    *at = c;
+    return at + 1;
+}
+
+template <int Decimals>
+char* put_at(char* at, Fixed<Decimals> value)
+{
+    return write_fixed<Decimals>(at, value.value);
+}
+
+char* put_at(char* at, Whole value)
+{
+    return std::to_chars(at, at + most_bytes<Whole>, value.value).ptr;
+}
+
+// Appends the pieces in turn.  When every piece has a bound, as the
+// elements' names and numbers have, the block's room is looked at once for
+// all of them.
 template <typename... Pieces>
 void append(TextOut& out, const Pieces&... pieces)
 {
-    (put(out, pieces), ...);
+    if constexpr (((most_bytes<Pieces> > 0) && ...)) {
+        constexpr std::size_t most = (most_bytes<Pieces> + ...);
+        static_assert(most <= TextOut::block_size);
+        char* const start = out.room(most);
+        char* at = start;
+        ((at = put_at(at, pieces)), ...);
+        out.took(static_cast<std::size_t>(at - start));
+    } else {
+        (put(out, pieces), ...);
+    }
 }
 
 // The names of the coordinates' attributes, such as "cx" and "cy".
