@@ -111,9 +111,16 @@ PlacedText left_text(std::string text, double x, double y, double font_size, dou
 
 double text_width(const std::string& text, double font_size, bool bold)
 {
+    const double* ascii = bold ? ascii_bold : ascii_regular;
     double ems = 0;
     for (std::size_t i = 0; i < text.size();) {
         unsigned char c = static_cast<unsigned char>(text[i]);
+        // Printable ASCII, the most of a text, straight from its table.
+        if (c >= ' ' && c <= '~') {
+            ems += ascii[c - ' '];
+            ++i;
+            continue;
+        }
         int length = c < 0x80 ? 1 : c < 0xe0 ? 2 : c < 0xf0 ? 3 : 4;
         unsigned point = length == 1 ? c : c & (0xffu >> (length + 1));
         for (int j = 1; j < length && i + j < text.size(); ++j)

@@ -243,14 +243,24 @@ void lay_out_labels(WheelLayout& layout)
     const WheelFrame& fr = layout.frame;
     const double fs = layout.fonts.label;
     const double line_step = 1.15 * fs;
-    auto extent_of = [&](const WheelBody& body, bool compact) {
-        double width = compact ? text_width(body.label.glyph + " " + body.time, fs)
-                               : std::max(text_width(body.label.position, fs), text_width(body.time, fs));
-        double height = compact ? line_height * fs : line_step + line_height * fs;
-        return Extent{width / 2.0, height / 2.0};
+    // Each body's label box, full and compact, measured once.
+    struct LabelExtents {
+        Extent full, compact;
     };
-    auto set_box = [&](WheelBody& body, const Point& c, bool compact) {
-        Extent e = extent_of(body, compact);
+    std::vector<LabelExtents> extents;
+    extents.reserve(layout.bodies.size());
+    for (const WheelBody& body : layout.bodies) {
+        double full = std::max(text_width(body.label.position, fs), text_width(body.time, fs));
+        double compact = text_width(body.label.glyph + " " + body.time, fs);
+        extents.push_back({{full / 2.0, (line_step + line_height * fs) / 2.0},
+                           {compact / 2.0, line_height * fs / 2.0}});
+    }
+    auto extent_of = [&](std::size_t i, bool compact) {
+        return compact ? extents[i].compact : extents[i].full;
+    };
+    auto set_box = [&](std::size_t i, const Point& c, bool compact) {
+        WheelBody& body = layout.bodies[i];
+        Extent e = extent_of(i, compact);
         body.label.compact = compact;
         body.label.x = c.x;
         body.label.y = c.y - e.half_height + ascent * fs;
@@ -260,16 +270,23 @@ void lay_out_labels(WheelLayout& layout)
 
     std::vector<std::size_t> outside;
     outside.reserve(layout.bodies.size());
+    // A house's bodies, their angles from its start, their markers and
+    // their labels' centres: room for all bodies, taken once.
+    std::vector<std::size_t> members;
+    std::vector<double> wanted;
+    std::vector<Point> markers, centres;
+    members.reserve(layout.bodies.size());
+    wanted.reserve(layout.bodies.size());
+    markers.reserve(layout.bodies.size());
+    centres.reserve(layout.bodies.size());
     for (int h = 1; h <= house_count; ++h) {
         HouseRoom room;
         room.start = wheel_angle(layout.cusps[h].longitude, layout.ascendant);
         room.span = normalised(
             wheel_angle(layout.cusps[h == house_count ? 1 : h + 1].longitude, layout.ascendant) -
             room.start);
-        std::vector<std::size_t> members;
-        std::vector<double> wanted;
-        members.reserve(layout.bodies.size());
-        wanted.reserve(layout.bodies.size());
+        members.clear();
+        wanted.clear();
         for (std::size_t i = 0; i < layout.bodies.size(); ++i) {
             if (layout.bodies[i].house == h)
                 members.push_back(i);
@@ -290,7 +307,7 @@ void lay_out_labels(WheelLayout& layout)
         // The widest label of the house sets the boxes' size.
         Extent full{0, 0}, compact{0, 0};
         for (std::size_t i : members) {
-            Extent a = extent_of(layout.bodies[i], false), b = extent_of(layout.bodies[i], true);
+            Extent a = extent_of(i, false), b = extent_of(i, true);
             full = {std::max(full.half_width, a.half_width), std::max(full.half_height, a.half_height)};
             compact = {std::max(compact.half_width, b.half_width), std::max(compact.half_height, b.half_height)};
         }
@@ -298,8 +315,7 @@ void lay_out_labels(WheelLayout& layout)
         // if no two boxes touch there, else loose ones, else anywhere on a
         // grid over the house.  A house that holds only some of its labels
         // keeps the first of them in the zodiac; the others go outside.
-        std::vector<Point> markers;
-        markers.reserve(members.size());
+        markers.clear();
         for (std::size_t i : members)
             markers.push_back(layout.bodies[i].marker);
         std::vector<SineCosine> directions = house_directions(room.start, room.span);
@@ -319,17 +335,18 @@ void lay_out_labels(WheelLayout& layout)
             spots = try_fit(compact);
         }
         std::size_t inside = spots.size();
+        centres.clear();
+        for (std::size_t j = 0; j < inside; ++j)
+            centres.push_back(point_at(layout.centre, spots[j].radius, spots[j].angle));
         // Two leaders that cross change labels: the two are then shorter
         // together, so that this ends.
         for (int round = 0; round < 100; ++round) {
             bool crossed = false;
             for (std::size_t a = 0; a < inside; ++a) {
                 for (std::size_t b = a + 1; b < inside; ++b) {
-                    Point pa = point_at(layout.centre, spots[a].radius, spots[a].angle);
-                    Point pb = point_at(layout.centre, spots[b].radius, spots[b].angle);
-                    if (segments_cross(layout.bodies[members[a]].marker, pa,
-                                       layout.bodies[members[b]].marker, pb)) {
+                    if (segments_cross(markers[a], centres[a], markers[b], centres[b])) {
                         std::swap(spots[a], spots[b]);
+                        std::swap(centres[a], centres[b]);
                         crossed = true;
                     }
                 }
@@ -343,13 +360,13 @@ void lay_out_labels(WheelLayout& layout)
                 outside.push_back(members[j]);
                 continue;
             }
-            Point c = point_at(layout.centre, spots[j].radius, spots[j].angle);
-            set_box(body, c, is_compact);
+            set_box(members[j], centres[j], is_compact);
             // A body that lies outside the house the listing gives it has
             // no leader: it would cross the cusp between them.
-            body.label.leader = {body.marker};
             if (normalised(body.angle - room.start) <= room.span)
-                body.label.leader.push_back(box_edge_toward(body.label.box, body.marker));
+                body.label.leader = {body.marker, box_edge_toward(body.label.box, body.marker)};
+            else
+                body.label.leader = {body.marker};
         }
     }
 
@@ -373,14 +390,14 @@ void lay_out_labels(WheelLayout& layout)
         return layout.bodies[a].longitude < layout.bodies[b].longitude;
     });
     for (std::size_t i : outside)
-        items.push_back({layout.bodies[i].angle, extent_of(layout.bodies[i], false), 1.0, {}});
+        items.push_back({layout.bodies[i].angle, extent_of(i, false), 1.0, {}});
     place_rim(items, layout.centre, fr);
     for (int c = 1; c <= house_count; ++c)
         layout.cusp_degrees[c] =
             centred_text(degree_texts[c], items[c - 1].centre, layout.fonts.rim, layout.cusps[c].angle);
     for (std::size_t j = 0; j < outside.size(); ++j) {
         WheelBody& body = layout.bodies[outside[j]];
-        set_box(body, items[house_count + j].centre, false);
+        set_box(outside[j], items[house_count + j].centre, false);
         body.label.outside = true;
         // From the body's position across the sign ring, then to the label.
         Point rim_point = point_at(layout.centre, fr.outer + 2, body.angle);
@@ -438,6 +455,35 @@ bool boxes_overlap(const Box& p, const Box& q, double margin)
              p.top + p.height + margin <= q.top || q.top + q.height + margin <= p.top);
 }
 
+// The box around the arc of `radius` about `centre` from the drawing angle
+// `from` up to `to` (less than a turn further): its ends and the points
+// where it crosses an axis.
+Box arc_bounds(const Point& centre, double radius, double from, double to)
+{
+    Point a = point_at(centre, radius, from), b = point_at(centre, radius, to);
+    double left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+    double top = std::min(a.y, b.y), bottom = std::max(a.y, b.y);
+    for (int axis = 0; axis <= 720; axis += 90) {
+        if (axis < from || axis > to)
+            continue;
+        switch (axis % 360) {
+        case 0:
+            right = centre.x + radius;
+            break;
+        case 90:
+            top = centre.y - radius;
+            break;
+        case 180:
+            left = centre.x - radius;
+            break;
+        default:
+            bottom = centre.y + radius;
+            break;
+        }
+    }
+    return {left, top, right - left, bottom - top};
+}
+
 // Each timing arc's glyph on the arc, as near to the body's end as the
 // glyphs of the other arcs, the year numbers and the labels leave room,
 // else before the arc's start in its lane; clear of the house's cusps.
@@ -452,6 +498,8 @@ void lay_out_arc_glyphs(WheelLayout& layout)
         taken.push_back(layout.house_numbers[h].box);
     for (const WheelBody& body : layout.bodies)
         taken.push_back(body.label.box);
+    std::vector<Box> near;  // the boxes taken that may be in a lane's way
+    near.reserve(taken.size() + layout.bodies.size());
     for (WheelBody& body : layout.bodies) {
         if (!body.has_arc)
             continue;
@@ -466,15 +514,30 @@ void lay_out_arc_glyphs(WheelLayout& layout)
         bool found = false;
         PlacedText placed;
         for (double fs = layout.fonts.arc_glyph; !found && fs >= 9.0; fs -= 2.0) {
-            Extent e{text_width(glyph, fs) / 2.0 + 0.5, line_height * fs / 2.0 + 0.5};
+            double width = text_width(glyph, fs);
+            Extent e{width / 2.0 + 0.5, line_height * fs / 2.0 + 0.5};
             double lower = angle_from_line(e, start, r, 1.0);
             double upper = span - angle_from_line(e, start + span, r, 1.0);
             double half = chord_angle(2.0 * e.half_width, r) / 2.0;
-            double width = text_width(glyph, fs);
+            // Every place tried lies on the arc from lower to upper: only a
+            // box that meets the box around that arc, widened by the
+            // glyph's box and the margin (and a little for the rounding of
+            // the places), can be in its way.
+            near.clear();
+            if (lower <= upper) {
+                Box lane = arc_bounds(layout.centre, r, start + lower, start + upper);
+                double grow_x = width / 2.0 + 1.0 + 1e-6, grow_y = line_height * fs / 2.0 + 1.0 + 1e-6;
+                lane = {lane.left - grow_x, lane.top - grow_y, lane.width + 2.0 * grow_x,
+                        lane.height + 2.0 * grow_y};
+                for (const Box& b : taken) {
+                    if (boxes_overlap(lane, b, 0.0))
+                        near.push_back(b);
+                }
+            }
             auto fits_at = [&](double a) {
                 Point at = point_at(layout.centre, r, start + a);
                 Box box = centred_box(at, width, fs);
-                if (std::any_of(taken.begin(), taken.end(),
+                if (std::any_of(near.begin(), near.end(),
                                 [&](const Box& b) { return boxes_overlap(box, b, 1.0); }))
                     return false;
                 placed = centred_text(glyph, at, fs);
