@@ -62,8 +62,12 @@ Needs needs_of(const Extent& e, const std::vector<SineCosine>& directions)
 
 double half_across(const Extent& e, double line_angle)
 {
-    SineCosine sc = sine_cosine(line_angle);
-    return e.half_width * std::abs(sc.sine) + e.half_height * std::abs(sc.cosine);
+    return half_across(e, sine_cosine(line_angle));
+}
+
+double half_across(const Extent& e, const SineCosine& line_direction)
+{
+    return e.half_width * std::abs(line_direction.sine) + e.half_height * std::abs(line_direction.cosine);
 }
 
 double angle_from_line(double across, double radius, double margin)
@@ -108,7 +112,7 @@ std::vector<Row> house_rows(const HouseRoom& room, const Extent& e, const WheelF
     if (outer_sq <= 0)
         return rows;
     double r = square_root(outer_sq) - radial;
-    double across_start = half_across(m, room.start);
+    double across_start = half_across(m, room.start_direction);
     double across_end = half_across(m, room.start + room.span);
     while (r - radial >= frame.labels_inner) {
         double lower = angle_from_line(across_start, r, cusp_margin);
@@ -215,7 +219,7 @@ std::vector<LabelSpot> fit_house_on_grid(const HouseRoom& room, const std::vecto
     if (room.span <= 0 || room.span >= 170)
         return spots;
     Extent m{e.half_width + text_margin, e.half_height + text_margin};
-    double across_start = half_across(m, room.start);
+    double across_start = half_across(m, room.start_direction);
     double across_end = half_across(m, room.start + room.span);
     // The grid: rings every 6 units inward, and on each the directions
     // every 1.5 degrees from the first that keeps clear of the cusp.  A
@@ -245,11 +249,10 @@ std::vector<LabelSpot> fit_house_on_grid(const HouseRoom& room, const std::vecto
     // least at its cusps or where it crosses an axis.  A ring where even
     // that corner lies beyond the outer edge holds no point (the allowance
     // covers the rounding of the points).
-    auto reach = [&](double t) {
-        SineCosine sc = sine_cosine(t);
+    auto reach = [&](const SineCosine& sc) {
         return m.half_width * std::abs(sc.cosine) + m.half_height * std::abs(sc.sine);
     };
-    double least = std::min(reach(room.start), reach(room.start + room.span));
+    double least = std::min(reach(room.start_direction), reach(sine_cosine(room.start + room.span)));
     for (int axis = 0; axis <= 720; axis += 90) {
         if (axis > room.start && axis < room.start + room.span)
             least = std::min(least, axis % 180 == 0 ? m.half_width : m.half_height);

@@ -19,6 +19,7 @@ constexpr double cusp_margin = 2.0;
 struct HouseRoom {
     double start = 0;  // drawing angle of the house's own cusp
     double span = 0;   // degrees to the cusp that ends it
+    SineCosine start_direction{};  // of `start`
 };
 
 // A row of label centres at one radius, from the house's start.
@@ -47,6 +48,7 @@ double angle_from_line(const Extent& e, double line_angle, double radius, double
 // box reaches across the line's direction from its centre, then the angle
 // at a radius.
 double half_across(const Extent& e, double line_angle);
+double half_across(const Extent& e, const SineCosine& line_direction);
 double angle_from_line(double across, double radius, double margin);
 
 // The point where the line from the box's centre toward `target` leaves

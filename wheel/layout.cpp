@@ -101,12 +101,14 @@ void lay_out_signs(WheelLayout& layout)
 {
     const WheelFrame& fr = layout.frame;
     // The corners on the sign boundaries, each shared by the two signs
-    // beside it.
+    // beside it, and the boundaries' directions, which the degree ticks
+    // there share.
+    std::array<SineCosine, 13> boundaries{};
     std::array<Point, 13> outer{}, inner{};
     for (int k = 0; k <= 12; ++k) {
-        double a = wheel_angle(k * 30.0, layout.ascendant);
-        outer[k] = point_at(layout.centre, fr.outer, a);
-        inner[k] = point_at(layout.centre, fr.ecliptic, a);
+        boundaries[k] = sine_cosine(wheel_angle(k * 30.0, layout.ascendant));
+        outer[k] = point_toward(layout.centre, fr.outer, boundaries[k]);
+        inner[k] = point_toward(layout.centre, fr.ecliptic, boundaries[k]);
     }
     for (int s = 1; s <= 12; ++s) {
         SignSector& sector = layout.signs[s];
@@ -122,13 +124,15 @@ void lay_out_signs(WheelLayout& layout)
     layout.degree_ticks.reserve(72);
     for (int d = 0; d < 360; d += 5) {
         double length = d % 10 == 0 ? 12 : 6;
-        double a = wheel_angle(d, layout.ascendant);
+        SineCosine direction =
+            d % 30 == 0 ? boundaries[d / 30] : sine_cosine(wheel_angle(d, layout.ascendant));
         layout.degree_ticks.push_back(
-            radial(layout.centre, fr.ecliptic, fr.ecliptic + length, a));
+            radial_toward(layout.centre, fr.ecliptic, fr.ecliptic + length, direction));
     }
 }
 
-void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>& size)
+void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>& size,
+                         const std::array<SineCosine, 13>& cusp_directions)
 {
     const WheelFrame& fr = layout.frame;
     const double fs = layout.fonts.year;
@@ -159,9 +163,14 @@ void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>
         double end = layout.cusps[end_cusp].longitude;
         double start_angle = wheel_angle(layout.cusps[h].longitude, layout.ascendant);
         double span = normalised(wheel_angle(end, layout.ascendant) - start_angle);
+        // The tick for 0 years lies on the cusp that ends the house.
         for (int k = 0; k <= layout.rhythm; ++k) {
-            double a = wheel_angle(year_tick_longitude(end, size[h], layout.rhythm, k), layout.ascendant);
-            scale.ticks.push_back({k, radial(layout.centre, fr.houses_outer, fr.houses_outer - 8, a)});
+            SineCosine direction =
+                k == 0 ? cusp_directions[end_cusp]
+                       : sine_cosine(wheel_angle(year_tick_longitude(end, size[h], layout.rhythm, k),
+                                                 layout.ascendant));
+            scale.ticks.push_back(
+                {k, radial_toward(layout.centre, fr.houses_outer, fr.houses_outer - 8, direction)});
         }
         // Numbers at both ends and at least one whole year between them,
         // where the house has room for them at the labels' size: the ends
@@ -169,7 +178,7 @@ void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>
         // a row further in, so that they need no room beside the ends.
         if (span > 0 && span < 170) {
             const double r_end = fr.year_numbers, r_mid = fr.year_numbers_between;
-            double across_start = half_across(e, start_angle);
+            double across_start = half_across(e, cusp_directions[h]);
             double across_end = half_across(e, start_angle + span);
             double lower = angle_from_line(across_start, r_end, cusp_margin);
             double upper = span - angle_from_line(across_end, r_end, cusp_margin);
@@ -238,7 +247,7 @@ void lay_out_house_numbers(WheelLayout& layout)
 
 // The body's label boxes and leaders, house by house, then the rim: the
 // cusps' degrees and the labels that found no room in their house.
-void lay_out_labels(WheelLayout& layout)
+void lay_out_labels(WheelLayout& layout, const std::array<SineCosine, 13>& cusp_directions)
 {
     const WheelFrame& fr = layout.frame;
     const double fs = layout.fonts.label;
@@ -285,6 +294,7 @@ void lay_out_labels(WheelLayout& layout)
         room.span = normalised(
             wheel_angle(layout.cusps[h == house_count ? 1 : h + 1].longitude, layout.ascendant) -
             room.start);
+        room.start_direction = cusp_directions[h];
         members.clear();
         wanted.clear();
         for (std::size_t i = 0; i < layout.bodies.size(); ++i) {
@@ -487,7 +497,7 @@ Box arc_bounds(const Point& centre, double radius, double from, double to)
 // Each timing arc's glyph on the arc, as near to the body's end as the
 // glyphs of the other arcs, the year numbers and the labels leave room,
 // else before the arc's start in its lane; clear of the house's cusps.
-void lay_out_arc_glyphs(WheelLayout& layout)
+void lay_out_arc_glyphs(WheelLayout& layout, const std::array<SineCosine, 13>& cusp_directions)
 {
     std::vector<Box> taken;
     for (const YearScale& scale : layout.scales) {
@@ -516,7 +526,7 @@ void lay_out_arc_glyphs(WheelLayout& layout)
         for (double fs = layout.fonts.arc_glyph; !found && fs >= 9.0; fs -= 2.0) {
             double width = text_width(glyph, fs);
             Extent e{width / 2.0 + 0.5, line_height * fs / 2.0 + 0.5};
-            double lower = angle_from_line(e, start, r, 1.0);
+            double lower = angle_from_line(half_across(e, cusp_directions[body.house]), r, 1.0);
             double upper = span - angle_from_line(e, start + span, r, 1.0);
             double half = chord_angle(2.0 * e.half_width, r) / 2.0;
             // Every place tried lies on the arc from lower to upper: only a
@@ -604,13 +614,15 @@ WheelLayout lay_out_wheel(const ChartTables& tables, const std::vector<BodyTimin
         size[c] = tables.house_size[c];
     }
     layout.ascendant = layout.cusps[1].longitude;
+    // The cusps' directions, for their lines and for the houses' sides.
+    std::array<SineCosine, 13> cusp_directions{};
     for (int c = 1; c <= house_count; ++c) {
-        double a = wheel_angle(layout.cusps[c].longitude, layout.ascendant);
-        layout.cusps[c].line = radial(layout.centre, frame.ecliptic, frame.hub, a);
+        cusp_directions[c] = sine_cosine(wheel_angle(layout.cusps[c].longitude, layout.ascendant));
+        layout.cusps[c].line = radial_toward(layout.centre, frame.ecliptic, frame.hub, cusp_directions[c]);
     }
     lay_out_signs(layout);
     lay_out_house_numbers(layout);
-    lay_out_year_scales(layout, size);
+    lay_out_year_scales(layout, size, cusp_directions);
 
     std::array<int, 13> in_house{};
     for (const BodyTiming& t : timings) {
@@ -628,7 +640,8 @@ WheelLayout lay_out_wheel(const ChartTables& tables, const std::vector<BodyTimin
         std::int64_t minutes = tables.planet_position[row_minutes][t.body];
         body.longitude = longitude_of(sign, minutes);
         body.angle = wheel_angle(body.longitude, layout.ascendant);
-        body.marker = point_at(layout.centre, frame.ecliptic, body.angle);
+        SineCosine direction = sine_cosine(body.angle);
+        body.marker = point_toward(layout.centre, frame.ecliptic, direction);
         body.label.glyph = body_glyphs[t.body];
         body.label.position = body.label.glyph + " " + position_text(sign, minutes);
         if (t.to_next > 0 && t.house >= 1 && t.house <= house_count) {
@@ -638,14 +651,14 @@ WheelLayout lay_out_wheel(const ChartTables& tables, const std::vector<BodyTimin
             double span = static_cast<double>(t.to_next) / 60.0;
             body.has_arc = true;
             body.arc_radius = frame.houses_outer - 3 - step * lanes_taken[t.house]++;
-            body.arc_from = point_at(layout.centre, body.arc_radius, body.angle);
+            body.arc_from = point_toward(layout.centre, body.arc_radius, direction);
             body.arc_to = point_at(layout.centre, body.arc_radius, body.angle + span);
             body.arc_large = span > 180;
         }
         layout.bodies.push_back(std::move(body));
     }
-    lay_out_labels(layout);
-    lay_out_arc_glyphs(layout);
+    lay_out_labels(layout, cusp_directions);
+    lay_out_arc_glyphs(layout, cusp_directions);
     lay_out_legend(layout, layout.centre.y + frame.reach, text.list_compact_positions);
     layout.wheel_box = wheel_box_of(layout);
     return layout;

@@ -34,9 +34,7 @@ double arc_sine(double x)
 // The segment from `from` to `to` along the direction `angle` from `centre`.
 Segment radial(const Point& centre, double from, double to, double angle)
 {
-    SineCosine d = sine_cosine(angle);
-    return {{centre.x + from * d.cosine, centre.y - from * d.sine},
-            {centre.x + to * d.cosine, centre.y - to * d.sine}};
+    return radial_toward(centre, from, to, sine_cosine(angle));
 }
 
 double square_root(double x)
@@ -70,8 +68,7 @@ double wheel_angle(double longitude, double ascendant)
 
 Point point_at(const Point& centre, double radius, double angle)
 {
-    SineCosine direction = sine_cosine(angle);
-    return {centre.x + radius * direction.cosine, centre.y - radius * direction.sine};
+    return point_toward(centre, radius, sine_cosine(angle));
 }
 
 double chord_angle(double chord, double radius)

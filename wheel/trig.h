@@ -104,3 +104,15 @@ double square_root(double x);
 
 // The segment from `from` to `to` along the direction `angle` from `centre`.
 Segment radial(const Point& centre, double from, double to, double angle);
+
+// The same two for a direction worked out once for several of them: the
+// point at `radius` from `centre`, and the segment from `from` to `to`.
+inline Point point_toward(const Point& centre, double radius, const SineCosine& direction)
+{
+    return {centre.x + radius * direction.cosine, centre.y - radius * direction.sine};
+}
+
+inline Segment radial_toward(const Point& centre, double from, double to, const SineCosine& direction)
+{
+    return {point_toward(centre, from, direction), point_toward(centre, to, direction)};
+}
