@@ -97,9 +97,10 @@ Point box_edge_toward(const Box& box, const Point& target)
 // where they stand (to be checked box by box); loose rows keep them apart
 // whatever the boxes' directions.
 std::vector<Row> house_rows(const HouseRoom& room, const Extent& e, const WheelFrame& frame,
-                            const std::vector<SineCosine>& directions, bool tight)
+                            const std::vector<SineCosine>& directions, bool tight, std::size_t enough)
 {
     std::vector<Row> rows;
+    rows.reserve(8);
     if (room.span <= 0 || room.span >= 170)
         return rows;
     Extent m{e.half_width + text_margin, e.half_height + text_margin};
@@ -114,12 +115,14 @@ std::vector<Row> house_rows(const HouseRoom& room, const Extent& e, const WheelF
     double r = square_root(outer_sq) - radial;
     double across_start = half_across(m, room.start_direction);
     double across_end = half_across(m, room.start + room.span);
-    while (r - radial >= frame.labels_inner) {
+    std::size_t held = 0;
+    while (r - radial >= frame.labels_inner && held < enough) {
         double lower = angle_from_line(across_start, r, cusp_margin);
         double upper = room.span - angle_from_line(across_end, r, cusp_margin);
         double gap = chord_angle(neighbour, r);
         int capacity = upper >= lower ? static_cast<int>((upper - lower) / gap) + 1 : 0;
         rows.push_back({r, lower, upper, gap, capacity});
+        held += static_cast<std::size_t>(capacity);
         if (tight) {
             r -= row_step;
             continue;

@@ -55,12 +55,14 @@ double angle_from_line(double across, double radius, double margin);
 // the box.
 Point box_edge_toward(const Box& box, const Point& target);
 
-// The rows of a house for boxes of extent `e`.  Tight rows keep the
-// neighbours in a row and the rows apart only as far as the boxes need
-// where they stand (to be checked box by box); loose rows keep them apart
-// whatever the boxes' directions.
+// The rows of a house for boxes of extent `e`, from the outermost inward,
+// no more once they hold `enough` boxes: fit_house takes no row beyond
+// those.  Tight rows keep the neighbours in a row and the rows apart only
+// as far as the boxes need where they stand (to be checked box by box);
+// loose rows keep them apart whatever the boxes' directions.
 std::vector<Row> house_rows(const HouseRoom& room, const Extent& e, const WheelFrame& frame,
-                            const std::vector<SineCosine>& directions, bool tight);
+                            const std::vector<SineCosine>& directions, bool tight,
+                            std::size_t enough = static_cast<std::size_t>(-1));
 
 // Spots for `wanted.size()` labels in the house's rows, or none when they
 // do not all fit.  `wanted` holds the bodies' angles from the house's

@@ -332,7 +332,7 @@ void lay_out_labels(WheelLayout& layout, const std::array<SineCosine, 13>& cusp_
         auto try_fit = [&](const Extent& e) {
             for (bool tight : {true, false}) {
                 std::vector<LabelSpot> found =
-                    fit_house(room, wanted, house_rows(room, e, fr, directions, tight));
+                    fit_house(room, wanted, house_rows(room, e, fr, directions, tight, wanted.size()));
                 if (!found.empty() && (!tight || apart(found, e, layout.centre)))
                     return found;
             }
