@@ -100,15 +100,18 @@ double lay_out_title(WheelLayout& layout, const PictureText& text)
 void lay_out_signs(WheelLayout& layout)
 {
     const WheelFrame& fr = layout.frame;
+    // The directions every 5 degrees of the zodiac, from 0 Aries round to
+    // it again: the sign boundaries, the signs' middles and the degree
+    // ticks all lie on them.
+    std::array<SineCosine, 73> every_five{};
+    for (int k = 0; k <= 72; ++k)
+        every_five[k] = sine_cosine(wheel_angle(5.0 * k, layout.ascendant));
     // The corners on the sign boundaries, each shared by the two signs
-    // beside it, and the boundaries' directions, which the degree ticks
-    // there share.
-    std::array<SineCosine, 13> boundaries{};
+    // beside it.
     std::array<Point, 13> outer{}, inner{};
     for (int k = 0; k <= 12; ++k) {
-        boundaries[k] = sine_cosine(wheel_angle(k * 30.0, layout.ascendant));
-        outer[k] = point_toward(layout.centre, fr.outer, boundaries[k]);
-        inner[k] = point_toward(layout.centre, fr.ecliptic, boundaries[k]);
+        outer[k] = point_toward(layout.centre, fr.outer, every_five[6 * k]);
+        inner[k] = point_toward(layout.centre, fr.ecliptic, every_five[6 * k]);
     }
     for (int s = 1; s <= 12; ++s) {
         SignSector& sector = layout.signs[s];
@@ -117,17 +120,14 @@ void lay_out_signs(WheelLayout& layout)
         sector.inner_to = inner[s];
         sector.inner_from = inner[s - 1];
         sector.glyph = centred_text(sign_glyph_texts[s],
-                                    point_at(layout.centre, fr.sign_glyphs,
-                                             wheel_angle(s * 30.0 - 15.0, layout.ascendant)),
+                                    point_toward(layout.centre, fr.sign_glyphs, every_five[6 * s - 3]),
                                     layout.fonts.sign);
     }
     layout.degree_ticks.reserve(72);
-    for (int d = 0; d < 360; d += 5) {
-        double length = d % 10 == 0 ? 12 : 6;
-        SineCosine direction =
-            d % 30 == 0 ? boundaries[d / 30] : sine_cosine(wheel_angle(d, layout.ascendant));
+    for (int k = 0; k < 72; ++k) {
+        double length = k % 2 == 0 ? 12 : 6;
         layout.degree_ticks.push_back(
-            radial_toward(layout.centre, fr.ecliptic, fr.ecliptic + length, direction));
+            radial_toward(layout.centre, fr.ecliptic, fr.ecliptic + length, every_five[k]));
     }
 }
 
