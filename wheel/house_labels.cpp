@@ -114,7 +114,7 @@ std::vector<Row> house_rows(const HouseRoom& room, const Extent& e, const WheelF
         return rows;
     double r = square_root(outer_sq) - radial;
     double across_start = half_across(m, room.start_direction);
-    double across_end = half_across(m, room.start + room.span);
+    double across_end = half_across(m, room.end_direction);
     std::size_t held = 0;
     while (r - radial >= frame.labels_inner && held < enough) {
         double lower = angle_from_line(across_start, r, cusp_margin);
@@ -223,7 +223,7 @@ std::vector<LabelSpot> fit_house_on_grid(const HouseRoom& room, const std::vecto
         return spots;
     Extent m{e.half_width + text_margin, e.half_height + text_margin};
     double across_start = half_across(m, room.start_direction);
-    double across_end = half_across(m, room.start + room.span);
+    double across_end = half_across(m, room.end_direction);
     // The grid: rings every 6 units inward, and on each the directions
     // every 1.5 degrees from the first that keeps clear of the cusp.  A
     // ring's points are worked out only when a label first looks at them,
@@ -255,7 +255,7 @@ std::vector<LabelSpot> fit_house_on_grid(const HouseRoom& room, const std::vecto
     auto reach = [&](const SineCosine& sc) {
         return m.half_width * std::abs(sc.cosine) + m.half_height * std::abs(sc.sine);
     };
-    double least = std::min(reach(room.start_direction), reach(sine_cosine(room.start + room.span)));
+    double least = std::min(reach(room.start_direction), reach(room.end_direction));
     for (int axis = 0; axis <= 720; axis += 90) {
         if (axis > room.start && axis < room.start + room.span)
             least = std::min(least, axis % 180 == 0 ? m.half_width : m.half_height);

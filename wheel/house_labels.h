@@ -19,7 +19,9 @@ constexpr double cusp_margin = 2.0;
 struct HouseRoom {
     double start = 0;  // drawing angle of the house's own cusp
     double span = 0;   // degrees to the cusp that ends it
-    SineCosine start_direction{};  // of `start`
+    // The directions of its sides, of `start` and of `start + span`, as
+    // sine_cosine gives them.
+    SineCosine start_direction{}, end_direction{};
 };
 
 // A row of label centres at one radius, from the house's start.

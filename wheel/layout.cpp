@@ -132,7 +132,7 @@ void lay_out_signs(WheelLayout& layout)
 }
 
 void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>& size,
-                         const std::array<SineCosine, 13>& cusp_directions)
+                         const std::array<HouseRoom, 13>& houses)
 {
     const WheelFrame& fr = layout.frame;
     const double fs = layout.fonts.year;
@@ -161,12 +161,12 @@ void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>
         int end_cusp = h == house_count ? 1 : h + 1;
         scale.end_cusp = end_cusp;
         double end = layout.cusps[end_cusp].longitude;
-        double start_angle = wheel_angle(layout.cusps[h].longitude, layout.ascendant);
-        double span = normalised(wheel_angle(end, layout.ascendant) - start_angle);
+        double start_angle = houses[h].start;
+        double span = houses[h].span;
         // The tick for 0 years lies on the cusp that ends the house.
         for (int k = 0; k <= layout.rhythm; ++k) {
             SineCosine direction =
-                k == 0 ? cusp_directions[end_cusp]
+                k == 0 ? houses[end_cusp].start_direction
                        : sine_cosine(wheel_angle(year_tick_longitude(end, size[h], layout.rhythm, k),
                                                  layout.ascendant));
             scale.ticks.push_back(
@@ -178,8 +178,8 @@ void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>
         // a row further in, so that they need no room beside the ends.
         if (span > 0 && span < 170) {
             const double r_end = fr.year_numbers, r_mid = fr.year_numbers_between;
-            double across_start = half_across(e, cusp_directions[h]);
-            double across_end = half_across(e, start_angle + span);
+            double across_start = half_across(e, houses[h].start_direction);
+            double across_end = half_across(e, houses[h].end_direction);
             double lower = angle_from_line(across_start, r_end, cusp_margin);
             double upper = span - angle_from_line(across_end, r_end, cusp_margin);
             bool has_ends = upper >= lower;
@@ -247,7 +247,7 @@ void lay_out_house_numbers(WheelLayout& layout)
 
 // The body's label boxes and leaders, house by house, then the rim: the
 // cusps' degrees and the labels that found no room in their house.
-void lay_out_labels(WheelLayout& layout, const std::array<SineCosine, 13>& cusp_directions)
+void lay_out_labels(WheelLayout& layout, const std::array<HouseRoom, 13>& houses)
 {
     const WheelFrame& fr = layout.frame;
     const double fs = layout.fonts.label;
@@ -289,12 +289,7 @@ void lay_out_labels(WheelLayout& layout, const std::array<SineCosine, 13>& cusp_
     markers.reserve(layout.bodies.size());
     centres.reserve(layout.bodies.size());
     for (int h = 1; h <= house_count; ++h) {
-        HouseRoom room;
-        room.start = wheel_angle(layout.cusps[h].longitude, layout.ascendant);
-        room.span = normalised(
-            wheel_angle(layout.cusps[h == house_count ? 1 : h + 1].longitude, layout.ascendant) -
-            room.start);
-        room.start_direction = cusp_directions[h];
+        const HouseRoom& room = houses[h];
         members.clear();
         wanted.clear();
         for (std::size_t i = 0; i < layout.bodies.size(); ++i) {
@@ -497,7 +492,7 @@ Box arc_bounds(const Point& centre, double radius, double from, double to)
 // Each timing arc's glyph on the arc, as near to the body's end as the
 // glyphs of the other arcs, the year numbers and the labels leave room,
 // else before the arc's start in its lane; clear of the house's cusps.
-void lay_out_arc_glyphs(WheelLayout& layout, const std::array<SineCosine, 13>& cusp_directions)
+void lay_out_arc_glyphs(WheelLayout& layout, const std::array<HouseRoom, 13>& houses)
 {
     std::vector<Box> taken;
     for (const YearScale& scale : layout.scales) {
@@ -515,9 +510,9 @@ void lay_out_arc_glyphs(WheelLayout& layout, const std::array<SineCosine, 13>& c
             continue;
         const std::string& glyph = body.label.glyph;
         double r = body.arc_radius;
-        int end_cusp = body.house == house_count ? 1 : static_cast<int>(body.house) + 1;
-        double start = wheel_angle(layout.cusps[body.house].longitude, layout.ascendant);
-        double span = normalised(wheel_angle(layout.cusps[end_cusp].longitude, layout.ascendant) - start);
+        const HouseRoom& house = houses[static_cast<std::size_t>(body.house)];
+        double start = house.start;
+        double span = house.span;
         double from = std::min(normalised(body.angle - start), span);
         // In a crowded house the glyphs get smaller before they give up
         // their place at the arc.
@@ -526,8 +521,8 @@ void lay_out_arc_glyphs(WheelLayout& layout, const std::array<SineCosine, 13>& c
         for (double fs = layout.fonts.arc_glyph; !found && fs >= 9.0; fs -= 2.0) {
             double width = text_width(glyph, fs);
             Extent e{width / 2.0 + 0.5, line_height * fs / 2.0 + 0.5};
-            double lower = angle_from_line(half_across(e, cusp_directions[body.house]), r, 1.0);
-            double upper = span - angle_from_line(e, start + span, r, 1.0);
+            double lower = angle_from_line(half_across(e, house.start_direction), r, 1.0);
+            double upper = span - angle_from_line(half_across(e, house.end_direction), r, 1.0);
             double half = chord_angle(2.0 * e.half_width, r) / 2.0;
             // Every place tried lies on the arc from lower to upper: only a
             // box that meets the box around that arc, widened by the
@@ -614,15 +609,21 @@ WheelLayout lay_out_wheel(const ChartTables& tables, const std::vector<BodyTimin
         size[c] = tables.house_size[c];
     }
     layout.ascendant = layout.cusps[1].longitude;
-    // The cusps' directions, for their lines and for the houses' sides.
-    std::array<SineCosine, 13> cusp_directions{};
-    for (int c = 1; c <= house_count; ++c) {
-        cusp_directions[c] = sine_cosine(wheel_angle(layout.cusps[c].longitude, layout.ascendant));
-        layout.cusps[c].line = radial_toward(layout.centre, frame.ecliptic, frame.hub, cusp_directions[c]);
+    // The houses' sectors on the drawing and the directions of their sides,
+    // for the cusps' lines, the year scales, the labels and the arcs.
+    std::array<HouseRoom, 13> houses{};
+    for (int h = 1; h <= house_count; ++h) {
+        houses[h].start = wheel_angle(layout.cusps[h].longitude, layout.ascendant);
+        houses[h].start_direction = sine_cosine(houses[h].start);
+        layout.cusps[h].line = radial_toward(layout.centre, frame.ecliptic, frame.hub, houses[h].start_direction);
+    }
+    for (int h = 1; h <= house_count; ++h) {
+        houses[h].span = normalised(houses[h == house_count ? 1 : h + 1].start - houses[h].start);
+        houses[h].end_direction = sine_cosine(houses[h].start + houses[h].span);
     }
     lay_out_signs(layout);
     lay_out_house_numbers(layout);
-    lay_out_year_scales(layout, size, cusp_directions);
+    lay_out_year_scales(layout, size, houses);
 
     std::array<int, 13> in_house{};
     for (const BodyTiming& t : timings) {
@@ -657,8 +658,8 @@ WheelLayout lay_out_wheel(const ChartTables& tables, const std::vector<BodyTimin
         }
         layout.bodies.push_back(std::move(body));
     }
-    lay_out_labels(layout, cusp_directions);
-    lay_out_arc_glyphs(layout, cusp_directions);
+    lay_out_labels(layout, houses);
+    lay_out_arc_glyphs(layout, houses);
     lay_out_legend(layout, layout.centre.y + frame.reach, text.list_compact_positions);
     layout.wheel_box = wheel_box_of(layout);
     return layout;
