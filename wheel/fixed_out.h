@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -59,7 +60,7 @@ inline char* write_fixed(char* at, double value)
     // most one.
     constexpr double short_way_below = 10000.0 * scale - 1.0;
     double scaled = value * scale;
-    if (!(scaled > -short_way_below && scaled < short_way_below))
+    if (!(std::abs(scaled) < short_way_below))
         return write_fixed_general<Decimals>(at, value);
     long long rounded = round_half_away(scaled);
     auto magnitude = static_cast<std::uint32_t>(rounded < 0 ? -rounded : rounded);

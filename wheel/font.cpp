@@ -77,8 +77,14 @@ Box text_box(double x, double y, double width, double font_size, int lines, doub
 
 PlacedText centred_text(std::string text, const Point& centre, double font_size, bool bold)
 {
-    PlacedText t;
     double width = text_width(text, font_size, bold);
+    return centred_text_of_width(std::move(text), centre, font_size, width, bold);
+}
+
+PlacedText centred_text_of_width(std::string text, const Point& centre, double font_size, double width,
+                                 bool bold)
+{
+    PlacedText t;
     t.text = std::move(text);
     t.font_size = font_size;
     t.bold = bold;

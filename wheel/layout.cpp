@@ -149,9 +149,17 @@ void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>
                      [half](int a, int b) { return std::abs(a - half) < std::abs(b - half); });
     std::vector<std::pair<int, PlacedText>> between;  // years, number
     between.reserve(years.size());
-    // The rhythm, the widest number of a scale, sets the numbers' boxes.
-    const std::string widest = std::to_string(layout.rhythm);
-    const Extent e{text_width(widest, fs) / 2.0 + text_margin, line_height * fs / 2.0 + text_margin};
+    // The numbers' texts and widths, and the rhythm, the widest number of
+    // a scale, which sets the numbers' room.
+    std::vector<std::pair<std::string, double>> numbers;
+    numbers.reserve(static_cast<std::size_t>(std::max(0, layout.rhythm)) + 1);
+    for (int k = 0; k <= layout.rhythm; ++k) {
+        std::string n = std::to_string(k);
+        double width = text_width(n, fs);
+        numbers.emplace_back(std::move(n), width);
+    }
+    const auto& [widest, widest_width] = numbers.back();
+    const Extent e{widest_width / 2.0 + text_margin, line_height * fs / 2.0 + text_margin};
     for (int h = 1; h <= house_count; ++h) {
         if (size[h] <= 0)
             continue;
@@ -185,8 +193,10 @@ void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>
             bool has_ends = upper >= lower;
             std::array<PlacedText, 2> ends;
             if (has_ends) {
-                ends = {centred_text(widest, point_at(layout.centre, r_end, start_angle + lower), fs),
-                        centred_text("0", point_at(layout.centre, r_end, start_angle + upper), fs)};
+                ends = {centred_text_of_width(widest, point_at(layout.centre, r_end, start_angle + lower), fs,
+                                              widest_width),
+                        centred_text_of_width(numbers[0].first, point_at(layout.centre, r_end, start_angle + upper),
+                                              fs, numbers[0].second)};
             }
             auto clear_of = [](const PlacedText& a, const PlacedText& b) {
                 const Box &p = a.box, &q = b.box;
@@ -203,8 +213,9 @@ void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>
                     double at = span * (layout.rhythm - k) / layout.rhythm;
                     if (at < low || at > high)
                         continue;
-                    PlacedText n = centred_text(std::to_string(k),
-                                                point_at(layout.centre, r_mid, start_angle + at), fs);
+                    const auto& [text, width] = numbers[static_cast<std::size_t>(k)];
+                    PlacedText n = centred_text_of_width(text, point_at(layout.centre, r_mid, start_angle + at),
+                                                         fs, width);
                     bool free = clear_of(n, ends[0]) && clear_of(n, ends[1]);
                     for (const auto& other : between)
                         free = free && clear_of(n, other.second);
@@ -380,14 +391,15 @@ void lay_out_labels(WheelLayout& layout, const std::array<HouseRoom, 13>& houses
     std::vector<RimItem> items;
     items.reserve(house_count + outside.size());
     std::array<std::string, 13> degree_texts{};
+    std::array<double, 13> degree_widths{};
     for (int c = 1; c <= house_count; ++c) {
         const CuspLine& cusp = layout.cusps[c];
         degree_texts[c] = angle_names[c] + position_text(cusp.sign, cusp.minutes);
+        degree_widths[c] = text_width(degree_texts[c], layout.fonts.rim, cusp.angle);
         // The angles' names, drawn in bold, keep to their lines most, the
         // other cusps' degrees next, and the outside labels give way.
         items.push_back({wheel_angle(cusp.longitude, layout.ascendant),
-                         {text_width(degree_texts[c], layout.fonts.rim, cusp.angle) / 2.0,
-                          line_height * layout.fonts.rim / 2.0},
+                         {degree_widths[c] / 2.0, line_height * layout.fonts.rim / 2.0},
                          cusp.angle ? 16.0 : 4.0,
                          {}});
     }
@@ -398,8 +410,8 @@ void lay_out_labels(WheelLayout& layout, const std::array<HouseRoom, 13>& houses
         items.push_back({layout.bodies[i].angle, extent_of(i, false), 1.0, {}});
     place_rim(items, layout.centre, fr);
     for (int c = 1; c <= house_count; ++c)
-        layout.cusp_degrees[c] =
-            centred_text(degree_texts[c], items[c - 1].centre, layout.fonts.rim, layout.cusps[c].angle);
+        layout.cusp_degrees[c] = centred_text_of_width(std::move(degree_texts[c]), items[c - 1].centre,
+                                                       layout.fonts.rim, degree_widths[c], layout.cusps[c].angle);
     for (std::size_t j = 0; j < outside.size(); ++j) {
         WheelBody& body = layout.bodies[outside[j]];
         set_box(outside[j], items[house_count + j].centre, false);
@@ -421,10 +433,11 @@ void lay_out_legend(WheelLayout& layout, double top, bool list_positions)
     Point c{24 + 40, y - 5 + 60};
     legend.arc_from = point_at(c, 60, 70);
     legend.arc_to = point_at(c, 60, 110);
-    legend.arc_glyph = centred_text("☉", point_at(c, 60, 70), layout.fonts.arc_glyph);
+    legend.arc_glyph = centred_text("☉", legend.arc_from, layout.fonts.arc_glyph);
     legend.arc_text = left_text(legend_arc_words, 96, y, fs, room);
     y += 26;
     legend.scale_line = {{24, y - 5}, {64, y - 5}};
+    legend.scale_ticks.reserve(5);
     for (int k = 0; k <= 4; ++k)
         legend.scale_ticks.push_back({{24.0 + 10.0 * k, y - 5}, {24.0 + 10.0 * k, y + 3}});
     legend.scale_text = left_text(legend_scale_words(layout.rhythm), 96, y, fs, room);
