@@ -149,16 +149,18 @@ void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>
                      [half](int a, int b) { return std::abs(a - half) < std::abs(b - half); });
     std::vector<std::pair<int, PlacedText>> between;  // years, number
     between.reserve(years.size());
-    // The numbers' texts and widths, and the rhythm, the widest number of
-    // a scale, which sets the numbers' room.
+    // The numbers' texts and widths from 0 up to the last between the
+    // ends, and the rhythm, the widest number of a scale, which sets the
+    // numbers' room.
     std::vector<std::pair<std::string, double>> numbers;
-    numbers.reserve(static_cast<std::size_t>(std::max(0, layout.rhythm)) + 1);
-    for (int k = 0; k <= layout.rhythm; ++k) {
+    numbers.reserve(years.size() + 1);
+    for (int k = 0; k == 0 || k < layout.rhythm; ++k) {
         std::string n = std::to_string(k);
         double width = text_width(n, fs);
         numbers.emplace_back(std::move(n), width);
     }
-    const auto& [widest, widest_width] = numbers.back();
+    const std::string widest = std::to_string(layout.rhythm);
+    const double widest_width = text_width(widest, fs);
     const Extent e{widest_width / 2.0 + text_margin, line_height * fs / 2.0 + text_margin};
     for (int h = 1; h <= house_count; ++h) {
         if (size[h] <= 0)
