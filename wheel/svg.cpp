@@ -132,13 +132,6 @@ void put(TextOut& out, Fixed<Decimals> value)
     append_fixed<Decimals>(out, value.value);
 }
 
-void put(TextOut& out, Whole value)
-{
-    constexpr std::size_t most = 20;  // the digits of any long long, and its sign
-    char* start = out.room(most);
-    char* end = std::to_chars(start, start + most, value.value).ptr;
-    out.took(static_cast<std::size_t>(end - start));
-}
 
 void put(TextOut& out, Xml text)
 {
@@ -178,9 +171,25 @@ char* put_at(char* at, Fixed<Decimals> value)
     return write_fixed<Decimals>(at, value.value);
 }
 
+// Most whole numbers of a picture are a house's, a cusp's or a year's:
+// below 100, one or two digits.
 char* put_at(char* at, Whole value)
 {
+    if (value.value >= 0 && value.value < 10) {
+        *at = static_cast<char>('0' + value.value);
+        return at + 1;
+    }
+    if (value.value >= 10 && value.value < 100) {
+        std::memcpy(at, digit_pairs.data() + 2 * value.value, 2);
+        return at + 2;
+    }
     return std::to_chars(at, at + most_bytes<Whole>, value.value).ptr;
+}
+
+void put(TextOut& out, Whole value)
+{
+    char* start = out.room(most_bytes<Whole>);
+    out.took(static_cast<std::size_t>(put_at(start, value) - start));
 }
 
 // Appends the pieces in turn.  When every piece has a bound, as the
