@@ -1,14 +1,17 @@
 // fixed_out: numbers with a fixed count of decimals written into a TextOut,
-// as the picture writes its coordinates, lengths and angles.
+// as the picture writes its coordinates, lengths and angles, and its whole
+// numbers.
 //
 // A picture holds more than a thousand of them, nearly all below 10000 in
 // magnitude.  Those take a short way, written forward a pair of digits at a
 // time; any other value, such as one of a broken chart, takes the general
 // way, which counts the digits first.  Both round to the nearest, halves
-// away from zero, and never write a minus sign on a zero.
+// away from zero, and never write a minus sign on a zero.  Whole numbers
+// below 100, the houses', cusps' and years', come from the same pairs.
 #pragma once
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -90,6 +93,25 @@ inline char* write_fixed(char* at, double value)
     }
     put_pair(fraction);
     return at;
+}
+
+// The most bytes that a whole number takes: the nineteen digits of the
+// largest long long and a sign.
+constexpr std::size_t whole_most_bytes = 20;
+
+// Writes the digits of `value` at `at`, with a minus sign when it is below
+// 0, and returns where they end.
+inline char* write_whole(char* at, long long value)
+{
+    if (value >= 0 && value < 10) {
+        *at = static_cast<char>('0' + value);
+        return at + 1;
+    }
+    if (value >= 10 && value < 100) {
+        std::memcpy(at, digit_pairs.data() + 2 * value, 2);
+        return at + 2;
+    }
+    return std::to_chars(at, at + whole_most_bytes, value).ptr;
 }
 
 // Appends the text of `value` rounded to `Decimals` (2 or 3) places.

@@ -149,7 +149,7 @@ constexpr std::size_t most_bytes<char> = 1;
 template <int Decimals>
 constexpr std::size_t most_bytes<Fixed<Decimals>> = fixed_most_bytes;
 template <>
-constexpr std::size_t most_bytes<Whole> = 20;  // the digits of any long long, and its sign
+constexpr std::size_t most_bytes<Whole> = whole_most_bytes;
 
 // The same pieces written in place at `at`; each returns where it ends.
 template <std::size_t N>
@@ -171,19 +171,9 @@ char* put_at(char* at, Fixed<Decimals> value)
     return write_fixed<Decimals>(at, value.value);
 }
 
-// Most whole numbers of a picture are a house's, a cusp's or a year's:
-// below 100, one or two digits.
 char* put_at(char* at, Whole value)
 {
-    if (value.value >= 0 && value.value < 10) {
-        *at = static_cast<char>('0' + value.value);
-        return at + 1;
-    }
-    if (value.value >= 10 && value.value < 100) {
-        std::memcpy(at, digit_pairs.data() + 2 * value.value, 2);
-        return at + 2;
-    }
-    return std::to_chars(at, at + most_bytes<Whole>, value.value).ptr;
+    return write_whole(at, value.value);
 }
 
 void put(TextOut& out, Whole value)

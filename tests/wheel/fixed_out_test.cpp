@@ -1,7 +1,10 @@
 // Numbers with a fixed count of decimals: the short way for the common
-// magnitudes writes exactly what the general way writes, at its edges too.
+// magnitudes writes exactly what the general way writes, at its edges too;
+// and whole numbers, whose short way for those below 100 writes what
+// std::to_chars writes.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -98,6 +101,22 @@ TEST(FixedOut, ShortWayWritesWhatTheGeneralWayWrites)
     for (double v : values) {
         ASSERT_EQ(fixed<2>(v), general<2>(v)) << v;
         ASSERT_EQ(fixed<3>(v), general<3>(v)) << v;
+    }
+}
+
+TEST(FixedOut, WholeNumbersAsToCharsWritesThem)
+{
+    std::vector<long long> values;
+    for (long long v = -1100; v <= 1100; ++v)
+        values.push_back(v);
+    for (long long v : {9999LL, 10000LL, 123456789LL, -123456789LL, std::numeric_limits<long long>::max(),
+                        std::numeric_limits<long long>::min()})
+        values.push_back(v);
+    for (long long v : values) {
+        char expected[whole_most_bytes], written[whole_most_bytes];
+        char* expected_end = std::to_chars(expected, expected + whole_most_bytes, v).ptr;
+        char* written_end = write_whole(written, v);
+        ASSERT_EQ(std::string(written, written_end), std::string(expected, expected_end)) << v;
     }
 }
 
