@@ -303,10 +303,10 @@ std::vector<LabelSpot> fit_house_on_grid(const HouseRoom& room, const std::vecto
             if (!ring.ready)
                 make_ready(ring);
             for (const Candidate& c : std::span(grid).subspan(ring.begin, ring.end - ring.begin)) {
-                bool free = true;
-                for (const Point& t : taken)
-                    free = free && (std::abs(t.x - c.at.x) >= 2.0 * m.half_width ||
-                                    std::abs(t.y - c.at.y) >= 2.0 * m.half_height);
+                bool free = std::all_of(taken.begin(), taken.end(), [&](const Point& t) {
+                    return std::abs(t.x - c.at.x) >= 2.0 * m.half_width ||
+                           std::abs(t.y - c.at.y) >= 2.0 * m.half_height;
+                });
                 double dx = c.at.x - marker.x, dy = c.at.y - marker.y;
                 if (free && dx * dx + dy * dy < best_distance) {
                     best = c;
