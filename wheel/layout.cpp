@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "fixed_out.h"
 #include "font.h"
 #include "house_labels.h"
 #include "rim.h"
@@ -50,19 +51,31 @@ std::string legend_scale_words(int rhythm)
            " at a house's own cusp down to 0 at the cusp that ends it";
 }
 
+// Both texts are put together in a buffer of their greatest length and
+// made a string once.
 std::string time_text(const BodyTiming& timing)
 {
-    return std::to_string(timing.years) + "Y " + std::to_string(timing.months) + "M";
+    char text[2 * whole_most_bytes + 3];
+    char* at = write_whole(text, timing.years);
+    *at++ = 'Y';
+    *at++ = ' ';
+    at = write_whole(at, timing.months);
+    *at++ = 'M';
+    return std::string(text, at);
 }
 
 std::string position_text(std::int64_t sign, std::int64_t minutes)
 {
     std::int64_t s = sign >= 1 && sign <= 12 ? sign : 0;
     std::int64_t m = minutes % 60;
-    std::string text = std::to_string(minutes / 60) + sign_glyph_texts[s];
+    const std::string_view glyph = sign_glyph_texts[s];
+    char text[2 * whole_most_bytes + 8];
+    char* at = write_whole(text, minutes / 60);
+    at = std::copy(glyph.begin(), glyph.end(), at);
     if (m >= 0 && m < 10)
-        text += '0';
-    return text + std::to_string(m);
+        *at++ = '0';
+    at = write_whole(at, m);
+    return std::string(text, at);
 }
 
 namespace {

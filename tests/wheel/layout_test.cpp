@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "house_arcs.h"
@@ -125,6 +127,46 @@ std::string timed(int rhythm, std::int64_t d, std::int64_t size)
         tables.planet_position[row_distance][k] = d;
     }
     return time_text(time_bodies(tables, rhythm, 0)[0]);
+}
+
+// The texts of a position and of a time, for the values a listing gives and
+// for any that a broken one could: the minutes always two digits when they
+// lie in 0 to 9, a sign out of range as "?", every digit of the extremes.
+TEST(WheelText, PositionAndTimeTexts)
+{
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t least = std::numeric_limits<std::int64_t>::min();
+    struct Position {
+        std::int64_t sign, minutes;
+        std::string text;
+    } positions[] = {
+        {5, 27 * 60 + 39, "27♌39"},
+        {1, 0, "0♈00"},
+        {12, 29 * 60 + 9, "29♓09"},
+        {0, 65, "1?05"},
+        {13, 600, "10?00"},
+        {3, -61, "-1♊-1"},
+        {7, most, std::to_string(most / 60) + "♎07"},
+        {7, least, std::to_string(least / 60) + "♎-8"},
+    };
+    for (const Position& p : positions)
+        EXPECT_EQ(position_text(p.sign, p.minutes), p.text) << p.sign << " " << p.minutes;
+    struct Time {
+        std::int64_t years, months;
+        std::string text;
+    } times[] = {
+        {3, 1, "3Y 1M"},
+        {0, 0, "0Y 0M"},
+        {24, 11, "24Y 11M"},
+        {-2, 5, "-2Y 5M"},
+        {least, most, std::to_string(least) + "Y " + std::to_string(most) + "M"},
+    };
+    for (const Time& t : times) {
+        BodyTiming timing;
+        timing.years = t.years;
+        timing.months = t.months;
+        EXPECT_EQ(time_text(timing), t.text);
+    }
 }
 
 // A body on the tick for k years has the time k years: the tick's arc to
