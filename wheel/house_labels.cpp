@@ -148,11 +148,10 @@ std::vector<double> spread_in_row(const std::vector<double>& wanted, double lowe
     std::vector<double> shifted(n);
     for (std::size_t i = 0; i < n; ++i)
         shifted[i] = wanted[i] - static_cast<double>(i) * gap;
-    std::vector<double> fit = nondecreasing_fit(shifted);
+    std::vector<double> placed = nondecreasing_fit(shifted);
     double high = upper - static_cast<double>(n - 1) * gap;
-    std::vector<double> placed(n);
     for (std::size_t i = 0; i < n; ++i)
-        placed[i] = std::clamp(fit[i], lower, std::max(lower, high)) + static_cast<double>(i) * gap;
+        placed[i] = std::clamp(placed[i], lower, std::max(lower, high)) + static_cast<double>(i) * gap;
     return placed;
 }
 
@@ -242,6 +241,7 @@ std::vector<LabelSpot> fit_house_on_grid(const HouseRoom& room, const std::vecto
         std::size_t begin = 0, end = 0;
     };
     std::vector<Ring> rings;
+    rings.reserve(static_cast<std::size_t>(std::max(0.0, (frame.labels_outer - frame.labels_inner) / 6.0)) + 2);
     for (double r = frame.labels_outer; r >= frame.labels_inner; r -= 6.0)
         rings.push_back({r});
     // Room for every ring's points: a ring has at most one every 1.5
