@@ -371,6 +371,28 @@ TEST(HouseLabels, NoRowTakesMoreThanItHolds)
 
 // Two leader lines cross only where each passes through the other: not
 // where one ends on the other or just short of it, nor side by side.
+// The labels take the rows from the outermost on until those hold them
+// all, and no row further in: a house keeps its labels near the ecliptic.
+TEST(HouseLabels, NoRowBeyondThoseThatHoldTheLabels)
+{
+    struct Case {
+        std::vector<Row> rows;
+        std::vector<double> wanted;
+        std::size_t rows_taken;
+    } cases[] = {
+        {{{300, 0, 40, 10, 2}, {250, 0, 40, 10, 3}}, {5, 25}, 1},
+        {{{300, 0, 40, 10, 2}, {250, 0, 40, 10, 2}, {200, 0, 40, 10, 5}}, {5, 15, 25, 35}, 2},
+        {{{300, 0, 40, 10, 1}, {250, 0, 40, 10, 1}, {200, 0, 40, 10, 1}, {150, 0, 40, 10, 4}}, {5, 15, 25}, 3},
+    };
+    const HouseRoom room{100, 60};
+    for (const Case& c : cases) {
+        std::vector<LabelSpot> spots = fit_house(room, c.wanted, c.rows);
+        ASSERT_EQ(spots.size(), c.wanted.size());
+        for (const LabelSpot& spot : spots)
+            EXPECT_GE(spot.radius, c.rows[c.rows_taken - 1].radius) << c.wanted.size();
+    }
+}
+
 TEST(HouseLabels, LeadersCrossOnlyThroughEachOther)
 {
     struct Case {
