@@ -77,8 +77,14 @@ Box text_box(double x, double y, double width, double font_size, int lines, doub
 
 PlacedText centred_text(std::string text, const Point& centre, double font_size, bool bold)
 {
-    PlacedText t;
     double width = text_width(text, font_size, bold);
+    return centred_text_of_width(std::move(text), centre, font_size, width, bold);
+}
+
+PlacedText centred_text_of_width(std::string text, const Point& centre, double font_size, double width,
+                                 bool bold)
+{
+    PlacedText t;
     t.text = std::move(text);
     t.font_size = font_size;
     t.bold = bold;
@@ -111,9 +117,16 @@ PlacedText left_text(std::string text, double x, double y, double font_size, dou
 
 double text_width(const std::string& text, double font_size, bool bold)
 {
+    const double* ascii = bold ? ascii_bold : ascii_regular;
     double ems = 0;
     for (std::size_t i = 0; i < text.size();) {
         unsigned char c = static_cast<unsigned char>(text[i]);
+        // Printable ASCII, the most of a text, straight from its table.
+        if (c >= ' ' && c <= '~') {
+            ems += ascii[c - ' '];
+            ++i;
+            continue;
+        }
         int length = c < 0x80 ? 1 : c < 0xe0 ? 2 : c < 0xf0 ? 3 : 4;
         unsigned point = length == 1 ? c : c & (0xffu >> (length + 1));
         for (int j = 1; j < length && i + j < text.size(); ++j)

@@ -31,6 +31,10 @@ Box text_box(double x, double y, double width, double font_size, int lines, doub
 // A text placed with its box centred at `centre`, in bold or not.
 PlacedText centred_text(std::string text, const Point& centre, double font_size, bool bold = false);
 
+// The same for a text whose width at `font_size` is known already.
+PlacedText centred_text_of_width(std::string text, const Point& centre, double font_size, double width,
+                                 bool bold = false);
+
 // The box of a text `width` wide centred on `centre`, as centred_text
 // places it.
 Box centred_box(const Point& centre, double width, double font_size);

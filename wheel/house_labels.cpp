@@ -62,8 +62,12 @@ Needs needs_of(const Extent& e, const std::vector<SineCosine>& directions)
 
 double half_across(const Extent& e, double line_angle)
 {
-    SineCosine sc = sine_cosine(line_angle);
-    return e.half_width * std::abs(sc.sine) + e.half_height * std::abs(sc.cosine);
+    return half_across(e, sine_cosine(line_angle));
+}
+
+double half_across(const Extent& e, const SineCosine& line_direction)
+{
+    return e.half_width * std::abs(line_direction.sine) + e.half_height * std::abs(line_direction.cosine);
 }
 
 double angle_from_line(double across, double radius, double margin)
@@ -93,9 +97,10 @@ Point box_edge_toward(const Box& box, const Point& target)
 // where they stand (to be checked box by box); loose rows keep them apart
 // whatever the boxes' directions.
 std::vector<Row> house_rows(const HouseRoom& room, const Extent& e, const WheelFrame& frame,
-                            const std::vector<SineCosine>& directions, bool tight)
+                            const std::vector<SineCosine>& directions, bool tight, std::size_t enough)
 {
     std::vector<Row> rows;
+    rows.reserve(8);
     if (room.span <= 0 || room.span >= 170)
         return rows;
     Extent m{e.half_width + text_margin, e.half_height + text_margin};
@@ -108,14 +113,16 @@ std::vector<Row> house_rows(const HouseRoom& room, const Extent& e, const WheelF
     if (outer_sq <= 0)
         return rows;
     double r = square_root(outer_sq) - radial;
-    double across_start = half_across(m, room.start);
-    double across_end = half_across(m, room.start + room.span);
-    while (r - radial >= frame.labels_inner) {
+    double across_start = half_across(m, room.start_direction);
+    double across_end = half_across(m, room.end_direction);
+    std::size_t held = 0;
+    while (r - radial >= frame.labels_inner && held < enough) {
         double lower = angle_from_line(across_start, r, cusp_margin);
         double upper = room.span - angle_from_line(across_end, r, cusp_margin);
         double gap = chord_angle(neighbour, r);
         int capacity = upper >= lower ? static_cast<int>((upper - lower) / gap) + 1 : 0;
         rows.push_back({r, lower, upper, gap, capacity});
+        held += static_cast<std::size_t>(capacity);
         if (tight) {
             r -= row_step;
             continue;
@@ -141,11 +148,10 @@ std::vector<double> spread_in_row(const std::vector<double>& wanted, double lowe
     std::vector<double> shifted(n);
     for (std::size_t i = 0; i < n; ++i)
         shifted[i] = wanted[i] - static_cast<double>(i) * gap;
-    std::vector<double> fit = nondecreasing_fit(shifted);
+    std::vector<double> placed = nondecreasing_fit(shifted);
     double high = upper - static_cast<double>(n - 1) * gap;
-    std::vector<double> placed(n);
     for (std::size_t i = 0; i < n; ++i)
-        placed[i] = std::clamp(fit[i], lower, std::max(lower, high)) + static_cast<double>(i) * gap;
+        placed[i] = std::clamp(placed[i], lower, std::max(lower, high)) + static_cast<double>(i) * gap;
     return placed;
 }
 
@@ -215,8 +221,8 @@ std::vector<LabelSpot> fit_house_on_grid(const HouseRoom& room, const std::vecto
     if (room.span <= 0 || room.span >= 170)
         return spots;
     Extent m{e.half_width + text_margin, e.half_height + text_margin};
-    double across_start = half_across(m, room.start);
-    double across_end = half_across(m, room.start + room.span);
+    double across_start = half_across(m, room.start_direction);
+    double across_end = half_across(m, room.end_direction);
     // The grid: rings every 6 units inward, and on each the directions
     // every 1.5 degrees from the first that keeps clear of the cusp.  A
     // ring's points are worked out only when a label first looks at them,
@@ -235,6 +241,7 @@ std::vector<LabelSpot> fit_house_on_grid(const HouseRoom& room, const std::vecto
         std::size_t begin = 0, end = 0;
     };
     std::vector<Ring> rings;
+    rings.reserve(static_cast<std::size_t>(std::max(0.0, (frame.labels_outer - frame.labels_inner) / 6.0)) + 2);
     for (double r = frame.labels_outer; r >= frame.labels_inner; r -= 6.0)
         rings.push_back({r});
     // Room for every ring's points: a ring has at most one every 1.5
@@ -245,11 +252,10 @@ std::vector<LabelSpot> fit_house_on_grid(const HouseRoom& room, const std::vecto
     // least at its cusps or where it crosses an axis.  A ring where even
     // that corner lies beyond the outer edge holds no point (the allowance
     // covers the rounding of the points).
-    auto reach = [&](double t) {
-        SineCosine sc = sine_cosine(t);
+    auto reach = [&](const SineCosine& sc) {
         return m.half_width * std::abs(sc.cosine) + m.half_height * std::abs(sc.sine);
     };
-    double least = std::min(reach(room.start), reach(room.start + room.span));
+    double least = std::min(reach(room.start_direction), reach(room.end_direction));
     for (int axis = 0; axis <= 720; axis += 90) {
         if (axis > room.start && axis < room.start + room.span)
             least = std::min(least, axis % 180 == 0 ? m.half_width : m.half_height);
@@ -297,10 +303,10 @@ std::vector<LabelSpot> fit_house_on_grid(const HouseRoom& room, const std::vecto
             if (!ring.ready)
                 make_ready(ring);
             for (const Candidate& c : std::span(grid).subspan(ring.begin, ring.end - ring.begin)) {
-                bool free = true;
-                for (const Point& t : taken)
-                    free = free && (std::abs(t.x - c.at.x) >= 2.0 * m.half_width ||
-                                    std::abs(t.y - c.at.y) >= 2.0 * m.half_height);
+                bool free = std::all_of(taken.begin(), taken.end(), [&](const Point& t) {
+                    return std::abs(t.x - c.at.x) >= 2.0 * m.half_width ||
+                           std::abs(t.y - c.at.y) >= 2.0 * m.half_height;
+                });
                 double dx = c.at.x - marker.x, dy = c.at.y - marker.y;
                 if (free && dx * dx + dy * dy < best_distance) {
                     best = c;

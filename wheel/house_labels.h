@@ -19,6 +19,9 @@ constexpr double cusp_margin = 2.0;
 struct HouseRoom {
     double start = 0;  // drawing angle of the house's own cusp
     double span = 0;   // degrees to the cusp that ends it
+    // The directions of its sides, of `start` and of `start + span`, as
+    // sine_cosine gives them.
+    SineCosine start_direction{}, end_direction{};
 };
 
 // A row of label centres at one radius, from the house's start.
@@ -47,18 +50,21 @@ double angle_from_line(const Extent& e, double line_angle, double radius, double
 // box reaches across the line's direction from its centre, then the angle
 // at a radius.
 double half_across(const Extent& e, double line_angle);
+double half_across(const Extent& e, const SineCosine& line_direction);
 double angle_from_line(double across, double radius, double margin);
 
 // The point where the line from the box's centre toward `target` leaves
 // the box.
 Point box_edge_toward(const Box& box, const Point& target);
 
-// The rows of a house for boxes of extent `e`.  Tight rows keep the
-// neighbours in a row and the rows apart only as far as the boxes need
-// where they stand (to be checked box by box); loose rows keep them apart
-// whatever the boxes' directions.
+// The rows of a house for boxes of extent `e`, from the outermost inward,
+// no more once they hold `enough` boxes: fit_house takes no row beyond
+// those.  Tight rows keep the neighbours in a row and the rows apart only
+// as far as the boxes need where they stand (to be checked box by box);
+// loose rows keep them apart whatever the boxes' directions.
 std::vector<Row> house_rows(const HouseRoom& room, const Extent& e, const WheelFrame& frame,
-                            const std::vector<SineCosine>& directions, bool tight);
+                            const std::vector<SineCosine>& directions, bool tight,
+                            std::size_t enough = static_cast<std::size_t>(-1));
 
 // Spots for `wanted.size()` labels in the house's rows, or none when they
 // do not all fit.  `wanted` holds the bodies' angles from the house's

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "fixed_out.h"
 #include "font.h"
 #include "house_labels.h"
 #include "rim.h"
@@ -50,19 +51,31 @@ std::string legend_scale_words(int rhythm)
            " at a house's own cusp down to 0 at the cusp that ends it";
 }
 
+// Both texts are put together in a buffer of their greatest length and
+// made a string once.
 std::string time_text(const BodyTiming& timing)
 {
-    return std::to_string(timing.years) + "Y " + std::to_string(timing.months) + "M";
+    char text[2 * whole_most_bytes + 3];
+    char* at = write_whole(text, timing.years);
+    *at++ = 'Y';
+    *at++ = ' ';
+    at = write_whole(at, timing.months);
+    *at++ = 'M';
+    return std::string(text, at);
 }
 
 std::string position_text(std::int64_t sign, std::int64_t minutes)
 {
     std::int64_t s = sign >= 1 && sign <= 12 ? sign : 0;
     std::int64_t m = minutes % 60;
-    std::string text = std::to_string(minutes / 60) + sign_glyph_texts[s];
+    const std::string_view glyph = sign_glyph_texts[s];
+    char text[2 * whole_most_bytes + 8];
+    char* at = write_whole(text, minutes / 60);
+    at = std::copy(glyph.begin(), glyph.end(), at);
     if (m >= 0 && m < 10)
-        text += '0';
-    return text + std::to_string(m);
+        *at++ = '0';
+    at = write_whole(at, m);
+    return std::string(text, at);
 }
 
 namespace {
@@ -100,13 +113,18 @@ double lay_out_title(WheelLayout& layout, const PictureText& text)
 void lay_out_signs(WheelLayout& layout)
 {
     const WheelFrame& fr = layout.frame;
+    // The directions every 5 degrees of the zodiac, from 0 Aries round to
+    // it again: the sign boundaries, the signs' middles and the degree
+    // ticks all lie on them.
+    std::array<SineCosine, 73> every_five{};
+    for (int k = 0; k <= 72; ++k)
+        every_five[k] = sine_cosine(wheel_angle(5.0 * k, layout.ascendant));
     // The corners on the sign boundaries, each shared by the two signs
     // beside it.
     std::array<Point, 13> outer{}, inner{};
     for (int k = 0; k <= 12; ++k) {
-        double a = wheel_angle(k * 30.0, layout.ascendant);
-        outer[k] = point_at(layout.centre, fr.outer, a);
-        inner[k] = point_at(layout.centre, fr.ecliptic, a);
+        outer[k] = point_toward(layout.centre, fr.outer, every_five[6 * k]);
+        inner[k] = point_toward(layout.centre, fr.ecliptic, every_five[6 * k]);
     }
     for (int s = 1; s <= 12; ++s) {
         SignSector& sector = layout.signs[s];
@@ -115,24 +133,48 @@ void lay_out_signs(WheelLayout& layout)
         sector.inner_to = inner[s];
         sector.inner_from = inner[s - 1];
         sector.glyph = centred_text(sign_glyph_texts[s],
-                                    point_at(layout.centre, fr.sign_glyphs,
-                                             wheel_angle(s * 30.0 - 15.0, layout.ascendant)),
+                                    point_toward(layout.centre, fr.sign_glyphs, every_five[6 * s - 3]),
                                     layout.fonts.sign);
     }
     layout.degree_ticks.reserve(72);
-    for (int d = 0; d < 360; d += 5) {
-        double length = d % 10 == 0 ? 12 : 6;
-        double a = wheel_angle(d, layout.ascendant);
+    for (int k = 0; k < 72; ++k) {
+        double length = k % 2 == 0 ? 12 : 6;
         layout.degree_ticks.push_back(
-            radial(layout.centre, fr.ecliptic, fr.ecliptic + length, a));
+            radial_toward(layout.centre, fr.ecliptic, fr.ecliptic + length, every_five[k]));
     }
 }
 
-void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>& size)
+void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>& size,
+                         const std::array<HouseRoom, 13>& houses)
 {
     const WheelFrame& fr = layout.frame;
     const double fs = layout.fonts.year;
     layout.scales.reserve(house_count);
+    // The years between the ends, nearest the middle of the scale first,
+    // and the numbers placed for them: the same for every house, and their
+    // room taken once.
+    std::vector<int> years;
+    years.reserve(static_cast<std::size_t>(std::max(0, layout.rhythm - 1)));
+    for (int k = 1; k < layout.rhythm; ++k)
+        years.push_back(k);
+    double half = layout.rhythm / 2.0;
+    std::stable_sort(years.begin(), years.end(),
+                     [half](int a, int b) { return std::abs(a - half) < std::abs(b - half); });
+    std::vector<std::pair<int, PlacedText>> between;  // years, number
+    between.reserve(years.size());
+    // The numbers' texts and widths from 0 up to the last between the
+    // ends, and the rhythm, the widest number of a scale, which sets the
+    // numbers' room.
+    std::vector<std::pair<std::string, double>> numbers;
+    numbers.reserve(years.size() + 1);
+    for (int k = 0; k == 0 || k < layout.rhythm; ++k) {
+        std::string n = std::to_string(k);
+        double width = text_width(n, fs);
+        numbers.emplace_back(std::move(n), width);
+    }
+    const std::string widest = std::to_string(layout.rhythm);
+    const double widest_width = text_width(widest, fs);
+    const Extent e{widest_width / 2.0 + text_margin, line_height * fs / 2.0 + text_margin};
     for (int h = 1; h <= house_count; ++h) {
         if (size[h] <= 0)
             continue;
@@ -140,35 +182,36 @@ void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>
         scale.house = h;
         scale.ticks.reserve(static_cast<std::size_t>(layout.rhythm) + 1);
         int end_cusp = h == house_count ? 1 : h + 1;
+        scale.end_cusp = end_cusp;
         double end = layout.cusps[end_cusp].longitude;
-        double start_angle = wheel_angle(layout.cusps[h].longitude, layout.ascendant);
-        double span = normalised(wheel_angle(end, layout.ascendant) - start_angle);
+        double start_angle = houses[h].start;
+        double span = houses[h].span;
+        // The tick for 0 years lies on the cusp that ends the house.
         for (int k = 0; k <= layout.rhythm; ++k) {
-            double a = wheel_angle(year_tick_longitude(end, size[h], layout.rhythm, k), layout.ascendant);
-            scale.ticks.push_back({k, radial(layout.centre, fr.houses_outer, fr.houses_outer - 8, a)});
+            SineCosine direction =
+                k == 0 ? houses[end_cusp].start_direction
+                       : sine_cosine(wheel_angle(year_tick_longitude(end, size[h], layout.rhythm, k),
+                                                 layout.ascendant));
+            scale.ticks.push_back(
+                {k, radial_toward(layout.centre, fr.houses_outer, fr.houses_outer - 8, direction)});
         }
-        scale.summary.reserve(64);
-        scale.summary.append("House ").append(std::to_string(h)).append(": ");
-        scale.summary.append(std::to_string(layout.rhythm)).append(years_after(layout.rhythm));
-        scale.summary.append(" at cusp ");
-        scale.summary.append(std::to_string(h)).append(", 0 at cusp ");
-        scale.summary.append(std::to_string(end_cusp)).append(", a tick for every year");
         // Numbers at both ends and at least one whole year between them,
         // where the house has room for them at the labels' size: the ends
         // just inside the house's cusps, the years between at their ticks
         // a row further in, so that they need no room beside the ends.
-        std::string widest = std::to_string(layout.rhythm);
-        Extent e{text_width(widest, fs) / 2.0 + text_margin, line_height * fs / 2.0 + text_margin};
         if (span > 0 && span < 170) {
             const double r_end = fr.year_numbers, r_mid = fr.year_numbers_between;
-            double across_start = half_across(e, start_angle);
-            double across_end = half_across(e, start_angle + span);
+            double across_start = half_across(e, houses[h].start_direction);
+            double across_end = half_across(e, houses[h].end_direction);
             double lower = angle_from_line(across_start, r_end, cusp_margin);
             double upper = span - angle_from_line(across_end, r_end, cusp_margin);
-            std::vector<PlacedText> ends;
-            if (upper >= lower) {
-                ends = {centred_text(widest, point_at(layout.centre, r_end, start_angle + lower), fs),
-                        centred_text("0", point_at(layout.centre, r_end, start_angle + upper), fs)};
+            bool has_ends = upper >= lower;
+            std::array<PlacedText, 2> ends;
+            if (has_ends) {
+                ends = {centred_text_of_width(widest, point_at(layout.centre, r_end, start_angle + lower), fs,
+                                              widest_width),
+                        centred_text_of_width(numbers[0].first, point_at(layout.centre, r_end, start_angle + upper),
+                                              fs, numbers[0].second)};
             }
             auto clear_of = [](const PlacedText& a, const PlacedText& b) {
                 const Box &p = a.box, &q = b.box;
@@ -177,25 +220,17 @@ void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>
                        p.top + p.height + 2 * text_margin <= q.top ||
                        q.top + q.height + 2 * text_margin <= p.top;
             };
-            std::vector<std::pair<int, PlacedText>> between;  // years, number
-            between.reserve(static_cast<std::size_t>(layout.rhythm));
-            if (ends.size() == 2 && clear_of(ends[0], ends[1])) {
+            between.clear();
+            if (has_ends && clear_of(ends[0], ends[1])) {
                 double low = angle_from_line(across_start, r_mid, cusp_margin);
                 double high = span - angle_from_line(across_end, r_mid, cusp_margin);
-                std::vector<int> years;
-                years.reserve(static_cast<std::size_t>(layout.rhythm));
-                for (int k = 1; k < layout.rhythm; ++k)
-                    years.push_back(k);
-                double half = layout.rhythm / 2.0;
-                std::stable_sort(years.begin(), years.end(), [half](int a, int b) {
-                    return std::abs(a - half) < std::abs(b - half);
-                });
                 for (int k : years) {
                     double at = span * (layout.rhythm - k) / layout.rhythm;
                     if (at < low || at > high)
                         continue;
-                    PlacedText n = centred_text(std::to_string(k),
-                                                point_at(layout.centre, r_mid, start_angle + at), fs);
+                    const auto& [text, width] = numbers[static_cast<std::size_t>(k)];
+                    PlacedText n = centred_text_of_width(text, point_at(layout.centre, r_mid, start_angle + at),
+                                                         fs, width);
                     bool free = clear_of(n, ends[0]) && clear_of(n, ends[1]);
                     for (const auto& other : between)
                         free = free && clear_of(n, other.second);
@@ -208,10 +243,10 @@ void lay_out_year_scales(WheelLayout& layout, const std::array<std::int64_t, 13>
                 std::sort(between.begin(), between.end(),
                           [](const auto& a, const auto& b) { return a.first > b.first; });
                 scale.numbers.reserve(between.size() + 2);
-                scale.numbers.push_back(ends[0]);
+                scale.numbers.push_back(std::move(ends[0]));
                 for (auto& number : between)
                     scale.numbers.push_back(std::move(number.second));
-                scale.numbers.push_back(ends[1]);
+                scale.numbers.push_back(std::move(ends[1]));
             }
         }
         layout.scales.push_back(std::move(scale));
@@ -238,19 +273,29 @@ void lay_out_house_numbers(WheelLayout& layout)
 
 // The body's label boxes and leaders, house by house, then the rim: the
 // cusps' degrees and the labels that found no room in their house.
-void lay_out_labels(WheelLayout& layout)
+void lay_out_labels(WheelLayout& layout, const std::array<HouseRoom, 13>& houses)
 {
     const WheelFrame& fr = layout.frame;
     const double fs = layout.fonts.label;
     const double line_step = 1.15 * fs;
-    auto extent_of = [&](const WheelBody& body, bool compact) {
-        double width = compact ? text_width(body.label.glyph + " " + body.time, fs)
-                               : std::max(text_width(body.label.position, fs), text_width(body.time, fs));
-        double height = compact ? line_height * fs : line_step + line_height * fs;
-        return Extent{width / 2.0, height / 2.0};
+    // Each body's label box, full and compact, measured once.
+    struct LabelExtents {
+        Extent full, compact;
     };
-    auto set_box = [&](WheelBody& body, const Point& c, bool compact) {
-        Extent e = extent_of(body, compact);
+    std::vector<LabelExtents> extents;
+    extents.reserve(layout.bodies.size());
+    for (const WheelBody& body : layout.bodies) {
+        double full = std::max(text_width(body.label.position, fs), text_width(body.time, fs));
+        double compact = text_width(body.label.glyph + " " + body.time, fs);
+        extents.push_back({{full / 2.0, (line_step + line_height * fs) / 2.0},
+                           {compact / 2.0, line_height * fs / 2.0}});
+    }
+    auto extent_of = [&](std::size_t i, bool compact) {
+        return compact ? extents[i].compact : extents[i].full;
+    };
+    auto set_box = [&](std::size_t i, const Point& c, bool compact) {
+        WheelBody& body = layout.bodies[i];
+        Extent e = extent_of(i, compact);
         body.label.compact = compact;
         body.label.x = c.x;
         body.label.y = c.y - e.half_height + ascent * fs;
@@ -260,16 +305,19 @@ void lay_out_labels(WheelLayout& layout)
 
     std::vector<std::size_t> outside;
     outside.reserve(layout.bodies.size());
+    // A house's bodies, their angles from its start, their markers and
+    // their labels' centres: room for all bodies, taken once.
+    std::vector<std::size_t> members;
+    std::vector<double> wanted;
+    std::vector<Point> markers, centres;
+    members.reserve(layout.bodies.size());
+    wanted.reserve(layout.bodies.size());
+    markers.reserve(layout.bodies.size());
+    centres.reserve(layout.bodies.size());
     for (int h = 1; h <= house_count; ++h) {
-        HouseRoom room;
-        room.start = wheel_angle(layout.cusps[h].longitude, layout.ascendant);
-        room.span = normalised(
-            wheel_angle(layout.cusps[h == house_count ? 1 : h + 1].longitude, layout.ascendant) -
-            room.start);
-        std::vector<std::size_t> members;
-        std::vector<double> wanted;
-        members.reserve(layout.bodies.size());
-        wanted.reserve(layout.bodies.size());
+        const HouseRoom& room = houses[h];
+        members.clear();
+        wanted.clear();
         for (std::size_t i = 0; i < layout.bodies.size(); ++i) {
             if (layout.bodies[i].house == h)
                 members.push_back(i);
@@ -290,7 +338,7 @@ void lay_out_labels(WheelLayout& layout)
         // The widest label of the house sets the boxes' size.
         Extent full{0, 0}, compact{0, 0};
         for (std::size_t i : members) {
-            Extent a = extent_of(layout.bodies[i], false), b = extent_of(layout.bodies[i], true);
+            Extent a = extent_of(i, false), b = extent_of(i, true);
             full = {std::max(full.half_width, a.half_width), std::max(full.half_height, a.half_height)};
             compact = {std::max(compact.half_width, b.half_width), std::max(compact.half_height, b.half_height)};
         }
@@ -298,15 +346,14 @@ void lay_out_labels(WheelLayout& layout)
         // if no two boxes touch there, else loose ones, else anywhere on a
         // grid over the house.  A house that holds only some of its labels
         // keeps the first of them in the zodiac; the others go outside.
-        std::vector<Point> markers;
-        markers.reserve(members.size());
+        markers.clear();
         for (std::size_t i : members)
             markers.push_back(layout.bodies[i].marker);
         std::vector<SineCosine> directions = house_directions(room.start, room.span);
         auto try_fit = [&](const Extent& e) {
             for (bool tight : {true, false}) {
                 std::vector<LabelSpot> found =
-                    fit_house(room, wanted, house_rows(room, e, fr, directions, tight));
+                    fit_house(room, wanted, house_rows(room, e, fr, directions, tight, wanted.size()));
                 if (!found.empty() && (!tight || apart(found, e, layout.centre)))
                     return found;
             }
@@ -319,17 +366,18 @@ void lay_out_labels(WheelLayout& layout)
             spots = try_fit(compact);
         }
         std::size_t inside = spots.size();
+        centres.clear();
+        for (std::size_t j = 0; j < inside; ++j)
+            centres.push_back(point_at(layout.centre, spots[j].radius, spots[j].angle));
         // Two leaders that cross change labels: the two are then shorter
         // together, so that this ends.
         for (int round = 0; round < 100; ++round) {
             bool crossed = false;
             for (std::size_t a = 0; a < inside; ++a) {
                 for (std::size_t b = a + 1; b < inside; ++b) {
-                    Point pa = point_at(layout.centre, spots[a].radius, spots[a].angle);
-                    Point pb = point_at(layout.centre, spots[b].radius, spots[b].angle);
-                    if (segments_cross(layout.bodies[members[a]].marker, pa,
-                                       layout.bodies[members[b]].marker, pb)) {
+                    if (segments_cross(markers[a], centres[a], markers[b], centres[b])) {
                         std::swap(spots[a], spots[b]);
+                        std::swap(centres[a], centres[b]);
                         crossed = true;
                     }
                 }
@@ -343,13 +391,13 @@ void lay_out_labels(WheelLayout& layout)
                 outside.push_back(members[j]);
                 continue;
             }
-            Point c = point_at(layout.centre, spots[j].radius, spots[j].angle);
-            set_box(body, c, is_compact);
+            set_box(members[j], centres[j], is_compact);
             // A body that lies outside the house the listing gives it has
             // no leader: it would cross the cusp between them.
-            body.label.leader = {body.marker};
             if (normalised(body.angle - room.start) <= room.span)
-                body.label.leader.push_back(box_edge_toward(body.label.box, body.marker));
+                body.label.leader = {body.marker, box_edge_toward(body.label.box, body.marker)};
+            else
+                body.label.leader = {body.marker};
         }
     }
 
@@ -358,14 +406,15 @@ void lay_out_labels(WheelLayout& layout)
     std::vector<RimItem> items;
     items.reserve(house_count + outside.size());
     std::array<std::string, 13> degree_texts{};
+    std::array<double, 13> degree_widths{};
     for (int c = 1; c <= house_count; ++c) {
         const CuspLine& cusp = layout.cusps[c];
         degree_texts[c] = angle_names[c] + position_text(cusp.sign, cusp.minutes);
+        degree_widths[c] = text_width(degree_texts[c], layout.fonts.rim, cusp.angle);
         // The angles' names, drawn in bold, keep to their lines most, the
         // other cusps' degrees next, and the outside labels give way.
         items.push_back({wheel_angle(cusp.longitude, layout.ascendant),
-                         {text_width(degree_texts[c], layout.fonts.rim, cusp.angle) / 2.0,
-                          line_height * layout.fonts.rim / 2.0},
+                         {degree_widths[c] / 2.0, line_height * layout.fonts.rim / 2.0},
                          cusp.angle ? 16.0 : 4.0,
                          {}});
     }
@@ -373,14 +422,14 @@ void lay_out_labels(WheelLayout& layout)
         return layout.bodies[a].longitude < layout.bodies[b].longitude;
     });
     for (std::size_t i : outside)
-        items.push_back({layout.bodies[i].angle, extent_of(layout.bodies[i], false), 1.0, {}});
+        items.push_back({layout.bodies[i].angle, extent_of(i, false), 1.0, {}});
     place_rim(items, layout.centre, fr);
     for (int c = 1; c <= house_count; ++c)
-        layout.cusp_degrees[c] =
-            centred_text(degree_texts[c], items[c - 1].centre, layout.fonts.rim, layout.cusps[c].angle);
+        layout.cusp_degrees[c] = centred_text_of_width(std::move(degree_texts[c]), items[c - 1].centre,
+                                                       layout.fonts.rim, degree_widths[c], layout.cusps[c].angle);
     for (std::size_t j = 0; j < outside.size(); ++j) {
         WheelBody& body = layout.bodies[outside[j]];
-        set_box(body, items[house_count + j].centre, false);
+        set_box(outside[j], items[house_count + j].centre, false);
         body.label.outside = true;
         // From the body's position across the sign ring, then to the label.
         Point rim_point = point_at(layout.centre, fr.outer + 2, body.angle);
@@ -399,10 +448,11 @@ void lay_out_legend(WheelLayout& layout, double top, bool list_positions)
     Point c{24 + 40, y - 5 + 60};
     legend.arc_from = point_at(c, 60, 70);
     legend.arc_to = point_at(c, 60, 110);
-    legend.arc_glyph = centred_text("☉", point_at(c, 60, 70), layout.fonts.arc_glyph);
+    legend.arc_glyph = centred_text("☉", legend.arc_from, layout.fonts.arc_glyph);
     legend.arc_text = left_text(legend_arc_words, 96, y, fs, room);
     y += 26;
     legend.scale_line = {{24, y - 5}, {64, y - 5}};
+    legend.scale_ticks.reserve(5);
     for (int k = 0; k <= 4; ++k)
         legend.scale_ticks.push_back({{24.0 + 10.0 * k, y - 5}, {24.0 + 10.0 * k, y + 3}});
     legend.scale_text = left_text(legend_scale_words(layout.rhythm), 96, y, fs, room);
@@ -438,10 +488,39 @@ bool boxes_overlap(const Box& p, const Box& q, double margin)
              p.top + p.height + margin <= q.top || q.top + q.height + margin <= p.top);
 }
 
+// The box around the arc of `radius` about `centre` from the drawing angle
+// `from` up to `to` (less than a turn further): its ends and the points
+// where it crosses an axis.
+Box arc_bounds(const Point& centre, double radius, double from, double to)
+{
+    Point a = point_at(centre, radius, from), b = point_at(centre, radius, to);
+    double left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+    double top = std::min(a.y, b.y), bottom = std::max(a.y, b.y);
+    for (int axis = 0; axis <= 720; axis += 90) {
+        if (axis < from || axis > to)
+            continue;
+        switch (axis % 360) {
+        case 0:
+            right = centre.x + radius;
+            break;
+        case 90:
+            top = centre.y - radius;
+            break;
+        case 180:
+            left = centre.x - radius;
+            break;
+        default:
+            bottom = centre.y + radius;
+            break;
+        }
+    }
+    return {left, top, right - left, bottom - top};
+}
+
 // Each timing arc's glyph on the arc, as near to the body's end as the
 // glyphs of the other arcs, the year numbers and the labels leave room,
 // else before the arc's start in its lane; clear of the house's cusps.
-void lay_out_arc_glyphs(WheelLayout& layout)
+void lay_out_arc_glyphs(WheelLayout& layout, const std::array<HouseRoom, 13>& houses)
 {
     std::vector<Box> taken;
     for (const YearScale& scale : layout.scales) {
@@ -452,29 +531,46 @@ void lay_out_arc_glyphs(WheelLayout& layout)
         taken.push_back(layout.house_numbers[h].box);
     for (const WheelBody& body : layout.bodies)
         taken.push_back(body.label.box);
+    std::vector<Box> near;  // the boxes taken that may be in a lane's way
+    near.reserve(taken.size() + layout.bodies.size());
     for (WheelBody& body : layout.bodies) {
         if (!body.has_arc)
             continue;
         const std::string& glyph = body.label.glyph;
         double r = body.arc_radius;
-        int end_cusp = body.house == house_count ? 1 : static_cast<int>(body.house) + 1;
-        double start = wheel_angle(layout.cusps[body.house].longitude, layout.ascendant);
-        double span = normalised(wheel_angle(layout.cusps[end_cusp].longitude, layout.ascendant) - start);
+        const HouseRoom& house = houses[static_cast<std::size_t>(body.house)];
+        double start = house.start;
+        double span = house.span;
         double from = std::min(normalised(body.angle - start), span);
         // In a crowded house the glyphs get smaller before they give up
         // their place at the arc.
         bool found = false;
         PlacedText placed;
         for (double fs = layout.fonts.arc_glyph; !found && fs >= 9.0; fs -= 2.0) {
-            Extent e{text_width(glyph, fs) / 2.0 + 0.5, line_height * fs / 2.0 + 0.5};
-            double lower = angle_from_line(e, start, r, 1.0);
-            double upper = span - angle_from_line(e, start + span, r, 1.0);
-            double half = chord_angle(2.0 * e.half_width, r) / 2.0;
             double width = text_width(glyph, fs);
+            Extent e{width / 2.0 + 0.5, line_height * fs / 2.0 + 0.5};
+            double lower = angle_from_line(half_across(e, house.start_direction), r, 1.0);
+            double upper = span - angle_from_line(half_across(e, house.end_direction), r, 1.0);
+            double half = chord_angle(2.0 * e.half_width, r) / 2.0;
+            // Every place tried lies on the arc from lower to upper: only a
+            // box that meets the box around that arc, widened by the
+            // glyph's box and the margin (and a little for the rounding of
+            // the places), can be in its way.
+            near.clear();
+            if (lower <= upper) {
+                Box lane = arc_bounds(layout.centre, r, start + lower, start + upper);
+                double grow_x = width / 2.0 + 1.0 + 1e-6, grow_y = line_height * fs / 2.0 + 1.0 + 1e-6;
+                lane = {lane.left - grow_x, lane.top - grow_y, lane.width + 2.0 * grow_x,
+                        lane.height + 2.0 * grow_y};
+                for (const Box& b : taken) {
+                    if (boxes_overlap(lane, b, 0.0))
+                        near.push_back(b);
+                }
+            }
             auto fits_at = [&](double a) {
                 Point at = point_at(layout.centre, r, start + a);
                 Box box = centred_box(at, width, fs);
-                if (std::any_of(taken.begin(), taken.end(),
+                if (std::any_of(near.begin(), near.end(),
                                 [&](const Box& b) { return boxes_overlap(box, b, 1.0); }))
                     return false;
                 placed = centred_text(glyph, at, fs);
@@ -541,13 +637,21 @@ WheelLayout lay_out_wheel(const ChartTables& tables, const std::vector<BodyTimin
         size[c] = tables.house_size[c];
     }
     layout.ascendant = layout.cusps[1].longitude;
-    for (int c = 1; c <= house_count; ++c) {
-        double a = wheel_angle(layout.cusps[c].longitude, layout.ascendant);
-        layout.cusps[c].line = radial(layout.centre, frame.ecliptic, frame.hub, a);
+    // The houses' sectors on the drawing and the directions of their sides,
+    // for the cusps' lines, the year scales, the labels and the arcs.
+    std::array<HouseRoom, 13> houses{};
+    for (int h = 1; h <= house_count; ++h) {
+        houses[h].start = wheel_angle(layout.cusps[h].longitude, layout.ascendant);
+        houses[h].start_direction = sine_cosine(houses[h].start);
+        layout.cusps[h].line = radial_toward(layout.centre, frame.ecliptic, frame.hub, houses[h].start_direction);
+    }
+    for (int h = 1; h <= house_count; ++h) {
+        houses[h].span = normalised(houses[h == house_count ? 1 : h + 1].start - houses[h].start);
+        houses[h].end_direction = sine_cosine(houses[h].start + houses[h].span);
     }
     lay_out_signs(layout);
     lay_out_house_numbers(layout);
-    lay_out_year_scales(layout, size);
+    lay_out_year_scales(layout, size, houses);
 
     std::array<int, 13> in_house{};
     for (const BodyTiming& t : timings) {
@@ -565,7 +669,8 @@ WheelLayout lay_out_wheel(const ChartTables& tables, const std::vector<BodyTimin
         std::int64_t minutes = tables.planet_position[row_minutes][t.body];
         body.longitude = longitude_of(sign, minutes);
         body.angle = wheel_angle(body.longitude, layout.ascendant);
-        body.marker = point_at(layout.centre, frame.ecliptic, body.angle);
+        SineCosine direction = sine_cosine(body.angle);
+        body.marker = point_toward(layout.centre, frame.ecliptic, direction);
         body.label.glyph = body_glyphs[t.body];
         body.label.position = body.label.glyph + " " + position_text(sign, minutes);
         if (t.to_next > 0 && t.house >= 1 && t.house <= house_count) {
@@ -575,14 +680,14 @@ WheelLayout lay_out_wheel(const ChartTables& tables, const std::vector<BodyTimin
             double span = static_cast<double>(t.to_next) / 60.0;
             body.has_arc = true;
             body.arc_radius = frame.houses_outer - 3 - step * lanes_taken[t.house]++;
-            body.arc_from = point_at(layout.centre, body.arc_radius, body.angle);
+            body.arc_from = point_toward(layout.centre, body.arc_radius, direction);
             body.arc_to = point_at(layout.centre, body.arc_radius, body.angle + span);
             body.arc_large = span > 180;
         }
         layout.bodies.push_back(std::move(body));
     }
-    lay_out_labels(layout);
-    lay_out_arc_glyphs(layout);
+    lay_out_labels(layout, houses);
+    lay_out_arc_glyphs(layout, houses);
     lay_out_legend(layout, layout.centre.y + frame.reach, text.list_compact_positions);
     layout.wheel_box = wheel_box_of(layout);
     return layout;

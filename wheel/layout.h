@@ -180,9 +180,9 @@ struct CuspLine {
 // the house is wide enough for them.
 struct YearScale {
     int house = 0;
+    int end_cusp = 0;  // the cusp that ends the house, where the scale is at 0
     std::vector<std::pair<int, Segment>> ticks;  // years, tick
     std::vector<PlacedText> numbers;
-    std::string summary;  // the scale in words, for the tooltip
 };
 
 // The legend below the wheel: a sample of the timing arc and of the year

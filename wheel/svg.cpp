@@ -8,18 +8,19 @@
 
 #include "listing_format.h"
 #include "data.h"
+#include "fixed_out.h"
 #include "text_out.h"
 
 namespace {
 
 // Okabe and Ito's colours, told apart with every kind of colour blindness
 // and dark enough to read in print.
-constexpr std::string_view ink = "#222222";
-constexpr std::string_view faint = "#777777";
-constexpr std::string_view marker_colour = "#d55e00";  // vermillion
-constexpr std::string_view timing_colour = "#0072b2";  // blue
-constexpr std::string_view warning_colour = "#8f2d00";
-constexpr std::string_view sign_shade = "#eef2f5";
+constexpr char ink[] = "#222222";
+constexpr char faint[] = "#777777";
+constexpr char marker_colour[] = "#d55e00";  // vermillion
+constexpr char timing_colour[] = "#0072b2";  // blue
+constexpr char warning_colour[] = "#8f2d00";
+constexpr char sign_shade[] = "#eef2f5";
 // An arc's glyph in the arc's colour, on a white edge that sets it off
 // from the stroke beneath it.
 constexpr std::string_view arc_glyph_paint =
@@ -49,92 +50,6 @@ Fixed<2> number(double value)
 Fixed<3> degrees3(double value)
 {
     return {value};
-}
-
-// The value rounded to the nearest whole number, halves away from zero; the
-// values of a picture are far from the range of long long, where the
-// difference to the truncated value is exact.
-long long round_half_away(double value)
-{
-    long long whole = static_cast<long long>(value);
-    double rest = value - static_cast<double>(whole);
-    if (rest >= 0.5)
-        ++whole;
-    else if (rest <= -0.5)
-        --whole;
-    return whole;
-}
-
-// "00" to "99": two digits at a time take one division.
-constexpr std::array<char, 200> make_digit_pairs()
-{
-    std::array<char, 200> pairs{};
-    for (int i = 0; i < 100; ++i) {
-        pairs[2 * i] = static_cast<char>('0' + i / 10);
-        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-}
-constexpr std::array<char, 200> digit_pairs = make_digit_pairs();
-
-// Writes the `count` digits of `value` (less than 10 to the `count`)
-// backwards, ending at `end`, and returns where they begin.  Unsigned is 32
-// bits wide wherever the value allows, where a division by a constant is
-// cheaper.
-template <typename Unsigned>
-char* digits_before(char* end, Unsigned value, std::size_t count)
-{
-    for (; count >= 2; count -= 2) {
-        Unsigned pair = value % 100 * 2;
-        value /= 100;
-        end -= 2;
-        std::memcpy(end, digit_pairs.data() + pair, 2);
-    }
-    if (count == 1)
-        *--end = static_cast<char>('0' + value);
-    return end;
-}
-
-// The number of decimal digits of `value`, at least `least` (1 to 4).
-std::size_t digit_count(unsigned long long value, std::size_t least)
-{
-    constexpr unsigned long long powers[] = {1, 10, 100, 1000, 10000};
-    std::size_t count = least;
-    for (unsigned long long power = powers[least]; count < 20 && value >= power; power *= 10)
-        ++count;
-    return count;
-}
-
-// Appends the fixed-point text of `value` rounded to `Decimals` places;
-// never a minus sign on a zero.  A picture holds thousands of them, so the
-// digits are counted first and then written backwards in place.
-template <int Decimals>
-void append_fixed(TextOut& out, double value)
-{
-    static_assert(Decimals == 2 || Decimals == 3);
-    constexpr unsigned scale = Decimals == 2 ? 100 : 1000;
-    long long scaled = round_half_away(value * scale);
-    unsigned long long magnitude = scaled < 0 ? 0ULL - static_cast<unsigned long long>(scaled)
-                                              : static_cast<unsigned long long>(scaled);
-    // The digits of the magnitude: the decimals and at least one before
-    // the point.
-    std::size_t digits = digit_count(magnitude, Decimals + 1);
-    std::size_t length = (scaled < 0 ? 1 : 0) + digits + 1;
-    char* end = out.room(length) + length;
-    char* at;
-    if (magnitude <= 0xffffffffULL) {
-        auto small = static_cast<std::uint32_t>(magnitude);
-        at = digits_before(end, small % scale, Decimals);
-        *--at = '.';
-        at = digits_before(at, small / scale, digits - Decimals);
-    } else {
-        at = digits_before(end, magnitude % scale, Decimals);
-        *--at = '.';
-        at = digits_before(at, magnitude / scale, digits - Decimals);
-    }
-    if (scaled < 0)
-        *--at = '-';
-    out.took(length);
 }
 
 // Text for XML and HTML, appended to `out` (see xml_text); without
@@ -217,23 +132,72 @@ void put(TextOut& out, Fixed<Decimals> value)
     append_fixed<Decimals>(out, value.value);
 }
 
-void put(TextOut& out, Whole value)
-{
-    constexpr std::size_t most = 24;  // the digits of any long long, and its sign
-    char* start = out.room(most);
-    char* end = std::to_chars(start, start + most, value.value).ptr;
-    out.took(static_cast<std::size_t>(end - start));
-}
 
 void put(TextOut& out, Xml text)
 {
     append_xml_text(out, text.text);
 }
 
+// The most bytes of a piece whose length has a bound known when the
+// program is built; 0 for text of any length, such as the chart's.
+template <typename Piece>
+constexpr std::size_t most_bytes = 0;
+template <std::size_t N>
+constexpr std::size_t most_bytes<char[N]> = N - 1;
+template <>
+constexpr std::size_t most_bytes<char> = 1;
+template <int Decimals>
+constexpr std::size_t most_bytes<Fixed<Decimals>> = fixed_most_bytes;
+template <>
+constexpr std::size_t most_bytes<Whole> = whole_most_bytes;
+
+// The same pieces written in place at `at`; each returns where it ends.
+template <std::size_t N>
+char* put_at(char* at, const char (&text)[N])
+{
+    std::memcpy(at, text, N - 1);
+    return at + (N - 1);
+}
+
+char* put_at(char* at, char c)
+{
+    *at = c;
+    return at + 1;
+}
+
+template <int Decimals>
+char* put_at(char* at, Fixed<Decimals> value)
+{
+    return write_fixed<Decimals>(at, value.value);
+}
+
+char* put_at(char* at, Whole value)
+{
+    return write_whole(at, value.value);
+}
+
+void put(TextOut& out, Whole value)
+{
+    char* start = out.room(most_bytes<Whole>);
+    out.took(static_cast<std::size_t>(put_at(start, value) - start));
+}
+
+// Appends the pieces in turn.  When every piece has a bound, as the
+// elements' names and numbers have, the block's room is looked at once for
+// all of them.
 template <typename... Pieces>
 void append(TextOut& out, const Pieces&... pieces)
 {
-    (put(out, pieces), ...);
+    if constexpr (((most_bytes<Pieces> > 0) && ...)) {
+        constexpr std::size_t most = (most_bytes<Pieces> + ...);
+        static_assert(most <= TextOut::block_size);
+        char* const start = out.room(most);
+        char* at = start;
+        ((at = put_at(at, pieces)), ...);
+        out.took(static_cast<std::size_t>(at - start));
+    } else {
+        (put(out, pieces), ...);
+    }
 }
 
 // The names of the coordinates' attributes, such as "cx" and "cy".
@@ -335,8 +299,11 @@ void append_houses(TextOut& svg, const WheelLayout& layout)
         append(svg, " stroke-width=\"", cusp.angle ? "2.5" : "1", "\"/>\n");
     }
     for (const YearScale& scale : layout.scales) {
+        // The scale in words, for the tooltip.
         append(svg, "<g class=\"scale\" data-house=\"", Whole{scale.house}, "\" stroke=\"", faint,
-               "\" stroke-width=\"1\">\n<title>", Xml{scale.summary}, "</title>\n");
+               "\" stroke-width=\"1\">\n<title>House ", Whole{scale.house}, ": ", Whole{layout.rhythm},
+               years_after(layout.rhythm), " at cusp ", Whole{scale.house}, ", 0 at cusp ",
+               Whole{scale.end_cusp}, ", a tick for every year</title>\n");
         for (const auto& [years, tick] : scale.ticks) {
             append(svg, "<line class=\"year\" data-house=\"", Whole{scale.house}, "\" data-years=\"",
                    Whole{years}, '"');

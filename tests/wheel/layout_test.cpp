@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "house_arcs.h"
@@ -125,6 +127,46 @@ std::string timed(int rhythm, std::int64_t d, std::int64_t size)
         tables.planet_position[row_distance][k] = d;
     }
     return time_text(time_bodies(tables, rhythm, 0)[0]);
+}
+
+// The texts of a position and of a time, for the values a listing gives and
+// for any that a broken one could: the minutes always two digits when they
+// lie in 0 to 9, a sign out of range as "?", every digit of the extremes.
+TEST(WheelText, PositionAndTimeTexts)
+{
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t least = std::numeric_limits<std::int64_t>::min();
+    struct Position {
+        std::int64_t sign, minutes;
+        std::string text;
+    } positions[] = {
+        {5, 27 * 60 + 39, "27♌39"},
+        {1, 0, "0♈00"},
+        {12, 29 * 60 + 9, "29♓09"},
+        {0, 65, "1?05"},
+        {13, 600, "10?00"},
+        {3, -61, "-1♊-1"},
+        {7, most, std::to_string(most / 60) + "♎07"},
+        {7, least, std::to_string(least / 60) + "♎-8"},
+    };
+    for (const Position& p : positions)
+        EXPECT_EQ(position_text(p.sign, p.minutes), p.text) << p.sign << " " << p.minutes;
+    struct Time {
+        std::int64_t years, months;
+        std::string text;
+    } times[] = {
+        {3, 1, "3Y 1M"},
+        {0, 0, "0Y 0M"},
+        {24, 11, "24Y 11M"},
+        {-2, 5, "-2Y 5M"},
+        {least, most, std::to_string(least) + "Y " + std::to_string(most) + "M"},
+    };
+    for (const Time& t : times) {
+        BodyTiming timing;
+        timing.years = t.years;
+        timing.months = t.months;
+        EXPECT_EQ(time_text(timing), t.text);
+    }
 }
 
 // A body on the tick for k years has the time k years: the tick's arc to
@@ -329,6 +371,28 @@ TEST(HouseLabels, NoRowTakesMoreThanItHolds)
 
 // Two leader lines cross only where each passes through the other: not
 // where one ends on the other or just short of it, nor side by side.
+// The labels take the rows from the outermost on until those hold them
+// all, and no row further in: a house keeps its labels near the ecliptic.
+TEST(HouseLabels, NoRowBeyondThoseThatHoldTheLabels)
+{
+    struct Case {
+        std::vector<Row> rows;
+        std::vector<double> wanted;
+        std::size_t rows_taken;
+    } cases[] = {
+        {{{300, 0, 40, 10, 2}, {250, 0, 40, 10, 3}}, {5, 25}, 1},
+        {{{300, 0, 40, 10, 2}, {250, 0, 40, 10, 2}, {200, 0, 40, 10, 5}}, {5, 15, 25, 35}, 2},
+        {{{300, 0, 40, 10, 1}, {250, 0, 40, 10, 1}, {200, 0, 40, 10, 1}, {150, 0, 40, 10, 4}}, {5, 15, 25}, 3},
+    };
+    const HouseRoom room{100, 60};
+    for (const Case& c : cases) {
+        std::vector<LabelSpot> spots = fit_house(room, c.wanted, c.rows);
+        ASSERT_EQ(spots.size(), c.wanted.size());
+        for (const LabelSpot& spot : spots)
+            EXPECT_GE(spot.radius, c.rows[c.rows_taken - 1].radius) << c.wanted.size();
+    }
+}
+
 TEST(HouseLabels, LeadersCrossOnlyThroughEachOther)
 {
     struct Case {
