@@ -62,8 +62,17 @@ std::optional<PictureKind> picture_kind(std::string_view output)
 bool names_same_file(const std::string& a, const std::string& b)
 {
     struct stat sa {}, sb {};
-    if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
+    bool a_exists = ::stat(a.c_str(), &sa) == 0;
+    bool a_missing = !a_exists && errno == ENOENT;
+    bool b_exists = ::stat(b.c_str(), &sb) == 0;
+    bool b_missing = !b_exists && errno == ENOENT;
+    if (a_exists && b_exists)
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    // A name that finds a file and one that finds nothing (no such file or
+    // directory) are two names.  Other failures, such as a directory on
+    // the way that may not be searched, leave it to the paths.
+    if ((a_exists && b_missing) || (a_missing && b_exists))
+        return false;
     return resolved(a) == resolved(b);
 }
 

@@ -20,7 +20,8 @@ enum class PictureKind { svg, html, json, csv };
 std::optional<PictureKind> picture_kind(std::string_view output);
 
 // True when `a` and `b` name the same file: the same file on disk when both
-// exist, else the same path once their directories are resolved.
+// exist, never when one exists and the other finds no such file or
+// directory, else the same path once their directories are resolved.
 bool names_same_file(const std::string& a, const std::string& b);
 
 // A picture written to its new file and not yet in place.
