@@ -218,17 +218,18 @@ measure() {
     done
 }
 
-# pratio I J: the median over the rounds of command I's time over J's.
+# pratio I J: the median over the rounds of command I's time over J's, to three
+# decimals, so that no verdict is rounded in its favour.
 pratio() {
     paste -d' ' "$scratch/round-medians.$1" "$scratch/round-medians.$2" |
-        awk '{ print $1 / $2 }' | median | awk '{ printf "%.2f", $1 }'
+        awk '{ print $1 / $2 }' | median | awk '{ printf "%.3f", $1 }'
 }
 
 # pfloor I J K: the median over the rounds of command I's time over the sum
 # of J's and K's.
 pfloor() {
     paste -d' ' "$scratch/round-medians.$1" "$scratch/round-medians.$2" "$scratch/round-medians.$3" |
-        awk '{ print $1 / ($2 + $3) }' | median | awk '{ printf "%.2f", $1 }'
+        awk '{ print $1 / ($2 + $3) }' | median | awk '{ printf "%.3f", $1 }'
 }
 
 # instructions DIR CMD...: the instructions that valgrind counts for one run
