@@ -107,6 +107,16 @@ void append_percent(std::string& out, double value)
     out.append(start, length);
 }
 
+// An arc of the report and its share of the house: "<- 570'(44.1%)->".
+void append_arc(std::string& out, std::int64_t arc, double percent)
+{
+    out += "<-";
+    append_integer(out, arc, 4);
+    out += "'(";
+    append_percent(out, percent);
+    out += "%)->";
+}
+
 }  // namespace
 
 std::string format_percent(double value)
@@ -201,17 +211,13 @@ void print_report(const std::vector<BodyTiming>& timings, const std::string& inp
         append_integer(text, t.house_size, 4);
         text += "': [";
         append_integer(text, t.house, 2);
-        text += "]  <-";
-        append_integer(text, t.to_next, 4);
-        text += "'(";
-        append_percent(text, t.to_next_percent);
-        text += "%)->  ";
+        text += "]  ";
+        append_arc(text, t.to_next, t.to_next_percent);
+        text += "  ";
         text += label;
-        text += "  <-";
-        append_integer(text, t.from_own, 4);
-        text += "'(";
-        append_percent(text, t.from_own_percent);
-        text += "%)->  [";
+        text += "  ";
+        append_arc(text, t.from_own, t.from_own_percent);
+        text += "  [";
         append_integer(text, t.previous_house, 2);
         text += "]\n";
     }
